@@ -1,0 +1,29 @@
+# Helpers shared by every folder's CMakeLists.txt.
+
+# cv_add_library(<name> SOURCES <files...> LIBS <libs...>)
+# A static library of one subsystem; headers are included as "<folder>/<File>.h".
+function(cv_add_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${name} PUBLIC ${ARG_LIBS})
+  target_compile_options(${name} PRIVATE -Wall -Wextra)
+endfunction()
+
+# cv_add_qtest(<name> SOURCES <files...> LIBS <libs...> [TIMEOUT <seconds>] [ENV <VAR=value>...])
+# One QtTest executable registered with CTest. Widgets run on the offscreen platform and
+# the test's settings never touch the user's own (QStandardPaths test mode, own HOME).
+function(cv_add_qtest name)
+  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE Qt6::Test cv_testsupport ${ARG_LIBS})
+  target_compile_options(${name} PRIVATE -Wall -Wextra)
+  add_dependencies(${name} cv_program_folder)
+  add_test(NAME ${name} COMMAND ${name})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 300)
+  endif()
+  set_tests_properties(${name} PROPERTIES
+    TIMEOUT ${ARG_TIMEOUT}
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_MEDIA_BACKEND=gstreamer;CV_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp;${ARG_ENV}")
+endfunction()

@@ -1,0 +1,77 @@
+#include "app/SettingsStore.h"
+
+#include <QDir>
+#include <QSettings>
+#include <QStandardPaths>
+
+namespace {
+
+const QString HueKey = QStringLiteral("HUE");
+const QString SaturationKey = QStringLiteral("Satu");
+const QString UpdateKey = QStringLiteral("Update");
+const QString RecordDirKey = QStringLiteral("RecordDir");
+
+int readInt(const QSettings &settings, const QString &key, int fallback)
+{
+    const QVariant value = settings.value(key);
+    if (!value.isValid())
+        return fallback;
+    bool ok = false;
+    const int number = value.toString().trimmed().toInt(&ok);
+    return ok ? number : fallback;
+}
+
+} // namespace
+
+SettingsStore::SettingsStore()
+    : m_settings(std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
+                                             QStringLiteral("Cindervale"),
+                                             QStringLiteral("Settings")))
+{
+}
+
+SettingsStore::SettingsStore(const QString &iniPath)
+    : m_settings(std::make_unique<QSettings>(iniPath, QSettings::IniFormat))
+{
+}
+
+SettingsStore::~SettingsStore() = default;
+
+void SettingsStore::load()
+{
+    m_settings->sync();
+    m_hue = readInt(*m_settings, HueKey, DefaultHue);
+    m_saturation = readInt(*m_settings, SaturationKey, DefaultSaturation);
+    m_update = readInt(*m_settings, UpdateKey, DefaultUpdate);
+    const QVariant folder = m_settings->value(RecordDirKey);
+    // Only a value that cannot be read as text takes the default: an empty text is the
+    // user's choice of no folder and stays empty.
+    if (folder.isValid() && folder.canConvert<QString>() && folder.typeId() != QMetaType::QVariantList)
+        m_recordDir = folder.toString();
+    else
+        m_recordDir = defaultRecordDir();
+}
+
+void SettingsStore::save()
+{
+    m_settings->setValue(HueKey, m_hue);
+    m_settings->setValue(SaturationKey, m_saturation);
+    m_settings->setValue(UpdateKey, m_update);
+    m_settings->setValue(RecordDirKey, m_recordDir);
+    m_settings->sync();
+}
+
+QString SettingsStore::location() const
+{
+    return m_settings->fileName();
+}
+
+QString SettingsStore::defaultRecordDir()
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::MoviesLocation);
+    if (folder.isEmpty())
+        return {};
+    if (!QDir().mkpath(folder))
+        return {};
+    return QDir::toNativeSeparators(folder);
+}

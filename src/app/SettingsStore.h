@@ -1,0 +1,61 @@
+#pragma once
+
+#include <memory>
+
+#include <QString>
+
+class QSettings;
+
+/**
+ * The four user settings, kept under Software\Cindervale\Settings: the registry on
+ * Windows, an INI file in the user's config folder elsewhere (QSettings picks).
+ *
+ * | key         | type    | default                                   | meaning                          |
+ * |-------------|---------|-------------------------------------------|----------------------------------|
+ * | "HUE"       | int     | 32                                        | theme hue in degrees, 0..359     |
+ * | "Satu"      | int     | 88                                        | theme saturation; 100 means 0.0  |
+ * | "Update"    | int     | 1                                         | not 0: check for updates at start|
+ * | "RecordDir" | text    | the user's Videos folder (created), or "" | output folder                    |
+ *
+ * The values are read once at start and written once at exit; in between they live here
+ * and the windows change them through the setters. A value that cannot be read as its type
+ * takes its default; a stored empty RecordDir stays empty.
+ */
+class SettingsStore final
+{
+public:
+    /// The user's own settings.
+    SettingsStore();
+    /// Settings kept in the given INI file (tests, portable use).
+    explicit SettingsStore(const QString &iniPath);
+    ~SettingsStore();
+    SettingsStore(const SettingsStore &) = delete;
+    SettingsStore &operator=(const SettingsStore &) = delete;
+
+    void load();
+    void save();
+    /// Where the settings are kept (a file path, or the registry key on Windows).
+    QString location() const;
+
+    int hue() const { return m_hue; }
+    void setHue(int hue) { m_hue = hue; }
+    int saturation() const { return m_saturation; }
+    void setSaturation(int saturation) { m_saturation = saturation; }
+    int update() const { return m_update; }
+    void setUpdate(int update) { m_update = update; }
+    QString recordDir() const { return m_recordDir; }
+    void setRecordDir(const QString &folder) { m_recordDir = folder; }
+
+    static constexpr int DefaultHue = 32;
+    static constexpr int DefaultSaturation = 88;
+    static constexpr int DefaultUpdate = 1;
+    /// The user's Videos folder, created when missing; empty when there is none.
+    static QString defaultRecordDir();
+
+private:
+    std::unique_ptr<QSettings> m_settings;
+    int m_hue = DefaultHue;
+    int m_saturation = DefaultSaturation;
+    int m_update = DefaultUpdate;
+    QString m_recordDir;
+};

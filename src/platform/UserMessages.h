@@ -1,0 +1,31 @@
+#pragma once
+
+#include <functional>
+
+#include <QMessageBox>
+#include <QString>
+
+class QWidget;
+
+/**
+ * The program's message boxes. Boxes owned by a window are modal to it and carry the
+ * application's name as caption (the program file's name without extension). Boxes with
+ * no owner are not modal to anything, so every window of the program stays usable while
+ * they are open; their answer arrives through a callback.
+ */
+namespace UserMessages {
+
+/// The caption of owned boxes: the program file's name without extension.
+QString applicationName();
+
+/// A modal box owned by owner; returns the button pressed (Escape gives the escape button).
+QMessageBox::StandardButton show(QWidget *owner, const QString &text,
+                                 QMessageBox::Icon icon = QMessageBox::NoIcon,
+                                 QMessageBox::StandardButtons buttons = QMessageBox::Ok);
+
+/// A box with no owner window, shown at once; returns immediately.
+QMessageBox *showUnowned(const QString &caption, const QString &text, QMessageBox::Icon icon,
+                         QMessageBox::StandardButtons buttons,
+                         std::function<void(QMessageBox::StandardButton)> onAnswer = {});
+
+} // namespace UserMessages

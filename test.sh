@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test.
+#   ./test.sh             the normal build in build/
+#   ./test.sh --sanitize  an AddressSanitizer + UBSan build in build-sanitize/
+set -euo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+bash "$here/scripts/install-deps.sh"
+
+build="$here/build"
+cmake_args=()
+if [ "${1:-}" = "--sanitize" ]; then
+  build="$here/build-sanitize"
+  cmake_args+=(-DCV_SANITIZE=ON -DCV_BUILD_BENCH=OFF)
+  export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1"
+  export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+fi
+bash "$here/scripts/build.sh" "$build" "${cmake_args[@]}"
+cd "$build"
+ctest --output-on-failure -j 2 --timeout 600

@@ -1,0 +1,114 @@
+#include "TestMedia.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace TestMedia {
+
+namespace {
+
+QString g_lastError;
+
+QTemporaryDir &tempDir()
+{
+    static QTemporaryDir dir = [] {
+        const QString base = qEnvironmentVariable("CV_TEST_TMP", QDir::tempPath());
+        QDir().mkpath(base);
+        return QTemporaryDir(base + QStringLiteral("/media-XXXXXX"));
+    }();
+    return dir;
+}
+
+} // namespace
+
+QString folder()
+{
+    return tempDir().path();
+}
+
+int run(const QString &program, const QStringList &arguments, QByteArray *output, int timeoutMs)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    if (!process.waitForStarted(10000))
+        return -1;
+    process.closeWriteChannel();
+    if (!process.waitForFinished(timeoutMs)) {
+        process.kill();
+        process.waitForFinished();
+        return -1;
+    }
+    if (output)
+        *output = process.readAll();
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
+QString make(const QString &fileName, const QStringList &ffmpegArgs)
+{
+    const QString path = QDir(folder()).filePath(fileName);
+    if (QFileInfo(path).size() > 0)
+        return path;
+    QStringList args{QStringLiteral("-y"), QStringLiteral("-hide_banner"),
+                     QStringLiteral("-loglevel"), QStringLiteral("error"),
+                     QStringLiteral("-nostdin")};
+    args << ffmpegArgs << path;
+    QByteArray output;
+    const int code = run(QStringLiteral("ffmpeg"), args, &output);
+    if (code != 0) {
+        g_lastError = QString::fromUtf8(output);
+        QFile::remove(path);
+        return {};
+    }
+    return path;
+}
+
+QString clip(const QString &fileName, double seconds, const QString &size, const QString &rate,
+             bool withAudio, const QStringList &extraArgs)
+{
+    const QString duration = QString::number(seconds, 'f', 3);
+    QStringList args{QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                     QStringLiteral("testsrc2=size=%1:rate=%2:duration=%3").arg(size, rate, duration)};
+    if (withAudio)
+        args << QStringLiteral("-f") << QStringLiteral("lavfi") << QStringLiteral("-i")
+             << QStringLiteral("sine=frequency=440:sample_rate=44100:duration=%1").arg(duration);
+    args << QStringLiteral("-pix_fmt") << QStringLiteral("yuv420p");
+    args << extraArgs;
+    return make(fileName, args);
+}
+
+QJsonObject probe(const QString &path)
+{
+    QProcess process;
+    process.start(QStringLiteral("ffprobe"),
+                  {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-print_format"),
+                   QStringLiteral("json"), QStringLiteral("-show_format"),
+                   QStringLiteral("-show_streams"), path});
+    if (!process.waitForFinished(60000) || process.exitCode() != 0) {
+        g_lastError = QString::fromUtf8(process.readAllStandardError());
+        return {};
+    }
+    return QJsonDocument::fromJson(process.readAllStandardOutput()).object();
+}
+
+QJsonObject firstStream(const QJsonObject &probeResult, const QString &codecType)
+{
+    const QJsonArray streams = probeResult.value(QStringLiteral("streams")).toArray();
+    for (const QJsonValue &s : streams) {
+        if (s.toObject().value(QStringLiteral("codec_type")).toString() == codecType)
+            return s.toObject();
+    }
+    return {};
+}
+
+QString lastError()
+{
+    return g_lastError;
+}
+
+} // namespace TestMedia

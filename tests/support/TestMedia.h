@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QString>
+#include <QStringList>
+
+/**
+ * Real media for tests, made on the spot by ffmpeg from its lavfi sources, and ffprobe's
+ * view of a file. Files go to one temporary folder per test process and are made once
+ * per name.
+ */
+namespace TestMedia {
+
+/// The folder every test file of this process goes to.
+QString folder();
+
+/// Runs `ffmpeg -y -hide_banner -loglevel error <args> <folder>/<fileName>` once per name;
+/// returns the full path, or an empty string when ffmpeg failed (with its message in
+/// lastError()).
+QString make(const QString &fileName, const QStringList &ffmpegArgs);
+
+/// A test pattern clip with a sine tone: `seconds` long, size "WxH", rate as ffmpeg reads it
+/// ("25", "30000/1001"), with or without sound. The container follows the file's extension;
+/// extra arguments go before the output (codec choices, say).
+QString clip(const QString &fileName, double seconds, const QString &size = QStringLiteral("320x240"),
+             const QString &rate = QStringLiteral("25"), bool withAudio = true,
+             const QStringList &extraArgs = {});
+
+/// ffprobe -show_format -show_streams as JSON; an empty object when ffprobe failed.
+QJsonObject probe(const QString &path);
+
+/// The first stream of a kind ("video", "audio") in a probe result; empty when none.
+QJsonObject firstStream(const QJsonObject &probeResult, const QString &codecType);
+
+/// Runs a program and returns its exit code (-1 when it could not start); output optional.
+int run(const QString &program, const QStringList &arguments, QByteArray *output = nullptr,
+        int timeoutMs = 120000);
+
+QString lastError();
+
+} // namespace TestMedia
