@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+/**
+ * The output options of one conversion run. An empty text leaves its option out of the
+ * command line. The first seven are captured when the user presses Convert and stay fixed
+ * for the run; the last three are read again at the start of every source, so a profile
+ * or codec change during a run reaches the sources that follow it.
+ */
+struct ConversionSettings
+{
+    QString strOutputFolder;
+    QString strResolution;
+    QString strVideoBitrate;
+    QString strFrameRate;
+    QString strSampleRate;
+    QString strAudioBitrate;
+    /// The encoder's full path as it is (no quotes); the display text quotes it.
+    QString strEncoderPath;
+
+    QString strFormat;
+    QString strVideoCodecOptions;
+    QString strAudioCodecOptions;
+};

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <functional>
+
+#include <QString>
+#include <QStringList>
+
+#include "engine/RunFlags.h"
+
+/// How one encoder run ended, beyond the 1 / 0 / -1 of RunEncoder.
+struct EncoderRunResult
+{
+    /// 1: the encoder's output ended; 0: the encoder could not be started; -1: stopped.
+    int code = 0;
+    /// The encoder ended with a failure (a non-zero exit status or a signal not of ours).
+    bool failed = false;
+    int exitCode = 0;
+    /// Why the encoder could not be started (code 0).
+    QString startError;
+    /// The last lines the encoder printed, oldest first.
+    QStringList lastLines;
+
+    /// The line that best says what went wrong: the last line the encoder printed, or the
+    /// reason it could not start.
+    QString errorLine() const;
+};
+
+/**
+ * Runs the encoder once for one source: reads its output in pieces of at most 4095 bytes,
+ * reports the output time of the last "time=" stamp of each read, and stops it on request.
+ *
+ * Stopping writes "q" and a line feed to the encoder and gives it a grace period to finish
+ * the file (so a kept partial file is playable); only an encoder that has not ended by then
+ * is terminated. The child is always reaped, and its exit status tells a failed encode apart
+ * from a finished one.
+ */
+class EncoderRunner final
+{
+public:
+    explicit EncoderRunner(RunFlags &flags);
+
+    /// Called on the runner's thread with the output time in whole seconds, whenever a read
+    /// moves it.
+    void setProgressCallback(std::function<void(int seconds)> callback);
+    /// How long an encoder gets to finish its file after "q" (default 3000 ms).
+    void setStopGraceMs(int ms) { m_stopGraceMs = ms; }
+
+    /// Runs the encoder given as argv[0] with its arguments. 1 when its output ended, 0 when
+    /// it could not be started, -1 when it was stopped on request. Blocks until then.
+    int RunEncoder(const QStringList &arguments);
+    const EncoderRunResult &lastResult() const { return m_result; }
+
+    /// How long a silent encoder may keep a stop request waiting.
+    static constexpr int PollMs = 200;
+
+private:
+    RunFlags &m_flags;
+    std::function<void(int)> m_progress;
+    int m_stopGraceMs = 3000;
+    EncoderRunResult m_result;
+};

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <atomic>
+
+/**
+ * The two flags through which the window thread and the conversion worker coordinate.
+ * Each holds 0 or 1 and is only ever exchanged as a whole.
+ */
+struct RunFlags
+{
+    /// 1 from the moment a run starts until its worker's very last step.
+    std::atomic<int> m_bConverting{0};
+    /// 1 from a press of Stop until the runner acts on it (or a new run discards it).
+    std::atomic<int> m_bStopRequested{0};
+};

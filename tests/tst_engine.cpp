@@ -1,0 +1,243 @@
+// The command line and the progress stamps: pure functions, no encoder involved.
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "engine/CommandLine.h"
+#include "engine/ProgressParser.h"
+
+Q_DECLARE_METATYPE(ConversionSettings)
+
+namespace {
+
+ConversionSettings workedExample()
+{
+    ConversionSettings s;
+    s.strEncoderPath = QStringLiteral("/opt/Tools/Conv/vc");
+    s.strFormat = QStringLiteral("mp4");
+    s.strVideoCodecOptions = QStringLiteral("-vcodec mpeg4");
+    s.strResolution = QStringLiteral("640x480");
+    s.strVideoBitrate = QStringLiteral("768");
+    s.strFrameRate = QStringLiteral("25");
+    s.strAudioCodecOptions = QStringLiteral("-acodec aac");
+    s.strAudioBitrate = QStringLiteral("128");
+    s.strSampleRate = QStringLiteral("44100");
+    s.strOutputFolder = QStringLiteral("/out");
+    return s;
+}
+
+const QString Source = QStringLiteral("/clips/holiday.avi");
+
+} // namespace
+
+class TestEngine : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void outputName_data();
+    void outputName();
+    void commandLine_data();
+    void commandLine();
+    void argumentsKeepPathsWhole_data();
+    void argumentsKeepPathsWhole();
+    void normalise_data();
+    void normalise();
+    void outputNeverOverwritesSource();
+    void progress_data();
+    void progress();
+};
+
+void TestEngine::outputName_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("last full stop only") << "/clips/holiday.trip.avi" << "mp4" << "holiday.trip.mp4";
+    QTest::newRow("no full stop") << "/my.clips/holiday" << "mp4" << "holiday.mp4";
+    QTest::newRow("no separator") << "clip.avi" << "flv" << "clip.flv";
+    QTest::newRow("hidden file") << "/clips/.avi" << "mp3" << ".mp3";
+    QTest::newRow("blanks and quotes") << "/a b/it's \"x\".mkv" << "avi" << "it's \"x\".avi";
+}
+
+void TestEngine::outputName()
+{
+    QFETCH(QString, source);
+    QFETCH(QString, format);
+    QFETCH(QString, expected);
+    QCOMPARE(CommandLine::ComposeOutputName(source, format), expected);
+}
+
+void TestEngine::commandLine_data()
+{
+    QTest::addColumn<ConversionSettings>("settings");
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("expected");
+
+    const ConversionSettings full = workedExample();
+    QTest::newRow("worked example")
+            << full << Source
+            << R"("/opt/Tools/Conv/vc" -i "/clips/holiday.avi" -f mp4 -vcodec mpeg4 -s 640x480 -b 768k -r 25 -acodec aac -ab 128k -ar 44100 -y -strict experimental -scodec copy "/out/holiday.mp4")";
+
+    ConversionSettings left = full;
+    left.strResolution = left.strVideoBitrate = left.strFrameRate = left.strAudioBitrate
+            = left.strSampleRate = QString();
+    QTest::newRow("options left out")
+            << left << Source
+            << R"("/opt/Tools/Conv/vc" -i "/clips/holiday.avi" -f mp4 -vcodec mpeg4 -acodec aac -y -strict experimental -scodec copy "/out/holiday.mp4")";
+
+    ConversionSettings noCodecs = left;
+    noCodecs.strVideoCodecOptions.clear();
+    noCodecs.strAudioCodecOptions.clear();
+    QTest::newRow("empty codec options: two blanks, then nothing")
+            << noCodecs << Source
+            << R"("/opt/Tools/Conv/vc" -i "/clips/holiday.avi" -f mp4  -y -strict experimental -scodec copy "/out/holiday.mp4")";
+
+    ConversionSettings root = left;
+    root.strOutputFolder = QStringLiteral("/");
+    QTest::newRow("folder ending in a separator keeps both")
+            << root << Source
+            << R"("/opt/Tools/Conv/vc" -i "/clips/holiday.avi" -f mp4 -vcodec mpeg4 -acodec aac -y -strict experimental -scodec copy "//holiday.mp4")";
+
+    ConversionSettings blanks = left;
+    blanks.strVideoBitrate = QStringLiteral("  ");
+    QTest::newRow("blank bit rate still counts")
+            << blanks << Source
+            << R"("/opt/Tools/Conv/vc" -i "/clips/holiday.avi" -f mp4 -vcodec mpeg4 -b   k -acodec aac -y -strict experimental -scodec copy "/out/holiday.mp4")";
+
+    ConversionSettings words = left;
+    words.strVideoBitrate = QStringLiteral("Keep original");
+    QTest::newRow("words in the bit rate pass as text")
+            << words << Source
+            << R"("/opt/Tools/Conv/vc" -i "/clips/holiday.avi" -f mp4 -vcodec mpeg4 -b Keep originalk -acodec aac -y -strict experimental -scodec copy "/out/holiday.mp4")";
+
+    ConversionSettings rates = left;
+    rates.strSampleRate = QStringLiteral("48000");
+    rates.strAudioBitrate = QStringLiteral("192");
+    QTest::newRow("audio bit rate before sample rate")
+            << rates << QStringLiteral("/my.clips/holiday")
+            << R"("/opt/Tools/Conv/vc" -i "/my.clips/holiday" -f mp4 -vcodec mpeg4 -acodec aac -ab 192k -ar 48000 -y -strict experimental -scodec copy "/out/holiday.mp4")";
+}
+
+void TestEngine::commandLine()
+{
+    QFETCH(ConversionSettings, settings);
+    QFETCH(QString, source);
+    QFETCH(QString, expected);
+    QCOMPARE(CommandLine::ComposeCommandLine(settings, source), expected);
+}
+
+void TestEngine::argumentsKeepPathsWhole_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("folder");
+    QTest::newRow("blanks") << "/my clips/a b.avi" << "/out put";
+    QTest::newRow("quotes") << "/clips/say \"hi\".avi" << "/o'ut";
+    QTest::newRow("leading dash") << "-i.avi" << "-out";
+    QTest::newRow("shell characters") << "/c/$(rm -rf x);`id`.avi" << "/o/*";
+    QTest::newRow("non-ASCII") << "/clips/Größe ñ 映画.avi" << "/Ausgabe";
+}
+
+void TestEngine::argumentsKeepPathsWhole()
+{
+    QFETCH(QString, source);
+    QFETCH(QString, folder);
+    ConversionSettings s = workedExample();
+    s.strEncoderPath = QStringLiteral("/opt/my tools/vc");
+    s.strOutputFolder = folder;
+    const QStringList args = CommandLine::composeArguments(s, source);
+    const QString output = folder + QLatin1Char('/') + CommandLine::ComposeOutputName(source, s.strFormat);
+    const QStringList expected{s.strEncoderPath, "-i", source, "-f", "mp4", "-vcodec", "mpeg4",
+                               "-s", "640x480", "-b", "768k", "-r", "25", "-acodec", "aac",
+                               "-ab", "128k", "-ar", "44100", "-y", "-strict", "experimental",
+                               "-scodec", "copy", output};
+    QCOMPARE(args, expected);
+}
+
+void TestEngine::normalise_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("resolution");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("N/A") << "N/A" << false << "";
+    QTest::newRow("n/a") << "n/a" << false << "";
+    QTest::newRow("Keep original, resolution") << "Keep original" << true << "";
+    QTest::newRow("KEEP ORIGINAL") << "KEEP ORIGINAL" << true << "";
+    QTest::newRow("keep original") << "keep original" << true << "";
+    QTest::newRow("N/A in the resolution") << "n/A" << true << "";
+    QTest::newRow("Keep original elsewhere") << "Keep original" << false << "Keep original";
+    QTest::newRow("blanks around") << " N/A" << false << " N/A";
+    QTest::newRow("a value") << "768" << false << "768";
+    QTest::newRow("non-ASCII look-alike") << QString::fromUtf8("KEEP ORİGİNAL") << true
+                                          << QString::fromUtf8("KEEP ORİGİNAL");
+}
+
+void TestEngine::normalise()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, resolution);
+    QFETCH(QString, expected);
+    QCOMPARE(CommandLine::normaliseOption(text, resolution), expected);
+}
+
+void TestEngine::outputNeverOverwritesSource()
+{
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("clip.mp4"));
+    QFile(source).open(QIODevice::WriteOnly);
+    ConversionSettings s = workedExample();
+    s.strOutputFolder = dir.path();
+
+    QCOMPARE(CommandLine::safeOutputName(s, source), QStringLiteral("clip (1).mp4"));
+    QFile(dir.filePath(QStringLiteral("clip (1).mp4"))).open(QIODevice::WriteOnly);
+    QCOMPARE(CommandLine::safeOutputName(s, source), QStringLiteral("clip (2).mp4"));
+
+    // Another format, or another folder, names another file: nothing changes.
+    s.strFormat = QStringLiteral("avi");
+    QCOMPARE(CommandLine::safeOutputName(s, source), QStringLiteral("clip.avi"));
+    s.strFormat = QStringLiteral("mp4");
+    s.strOutputFolder = dir.path() + QStringLiteral("/sub");
+    QCOMPARE(CommandLine::safeOutputName(s, source), QStringLiteral("clip.mp4"));
+    // The same folder written differently is still the same folder.
+    s.strOutputFolder = dir.path() + QStringLiteral("/./");
+    QCOMPARE(CommandLine::safeOutputName(s, source), QStringLiteral("clip (2).mp4"));
+}
+
+void TestEngine::progress_data()
+{
+    QTest::addColumn<QList<QByteArray>>("reads");
+    QTest::addColumn<QList<int>>("expected"); // -1: the read finished no stamp
+    using R = QList<QByteArray>;
+    using E = QList<int>;
+    QTest::newRow("one stamp") << R{"frame=1 time=00:00:07.87 bitrate=1\r"} << E{8};
+    QTest::newRow("last of several") << R{"time=00:00:05.12 x\rtime=00:00:06.40 x\r"} << E{6};
+    QTest::newRow("half down") << R{"time=00:01:05.49 \r"} << E{65};
+    QTest::newRow("half up") << R{"time=00:01:05.50 \r"} << E{66};
+    QTest::newRow("hours") << R{"time=01:01:05.00 \r"} << E{3665};
+    QTest::newRow("plain seconds") << R{"time=12.34 \r"} << E{12};
+    QTest::newRow("N/A leaves it") << R{"time=N/A bitrate=N/A\r"} << E{-1};
+    QTest::newRow("negative leaves it") << R{"time=-00:00:00.04 \r"} << E{-1};
+    QTest::newRow("garbage leaves it") << R{"time=::: \r"} << E{-1};
+    QTest::newRow("no stamp") << R{"Input #0, lavfi\n"} << E{-1};
+    QTest::newRow("stamp cut in the value")
+            << R{"frame=5 time=00:0", "0:07.87 bitrate=1\r"} << E{-1, 8};
+    QTest::newRow("marker cut") << R{"frame=5 ti", "me=00:00:03.00 x\r"} << E{-1, 3};
+    QTest::newRow("earlier stamp counts while the last is cut")
+            << R{"time=00:00:02.00 x\rtime=00:00:0", "3.00 x\r"} << E{2, 3};
+    QTest::newRow("zero byte hides nothing")
+            << R{QByteArray("a\0b time=00:00:04.00 \r", 22)} << E{4};
+}
+
+void TestEngine::progress()
+{
+    QFETCH(QList<QByteArray>, reads);
+    QFETCH(QList<int>, expected);
+    ProgressParser parser;
+    for (qsizetype i = 0; i < reads.size(); ++i) {
+        const std::optional<int> got = parser.feed(reads.at(i));
+        QCOMPARE(got.value_or(-1), expected.at(i));
+    }
+}
+
+QTEST_APPLESS_MAIN(TestEngine)
+#include "tst_engine.moc"

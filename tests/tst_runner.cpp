@@ -1,0 +1,208 @@
+// The encoder runner against real ffmpeg (through the `vc` link in the program folder) and,
+// for what ffmpeg cannot be made to print on cue, a small stand-in encoder.
+#include <atomic>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "TestMedia.h"
+#include "engine/CommandLine.h"
+#include "engine/EncoderRunner.h"
+
+namespace {
+
+QString binFile(const QString &name)
+{
+    return QCoreApplication::applicationDirPath() + QLatin1Char('/') + name;
+}
+
+ConversionSettings mp4Settings(const QString &outputFolder)
+{
+    ConversionSettings s;
+    s.strEncoderPath = binFile(QStringLiteral("vc"));
+    s.strOutputFolder = outputFolder;
+    s.strFormat = QStringLiteral("mp4");
+    s.strVideoCodecOptions = QStringLiteral("-vcodec libx264 -preset fast -pix_fmt yuv420p -sn");
+    s.strAudioCodecOptions = QStringLiteral("-acodec aac -ac 2 -sn");
+    s.strVideoBitrate = QStringLiteral("800");
+    s.strAudioBitrate = QStringLiteral("128");
+    return s;
+}
+
+double probedDuration(const QString &path)
+{
+    return TestMedia::probe(path).value(QStringLiteral("format")).toObject()
+            .value(QStringLiteral("duration")).toString().toDouble();
+}
+
+} // namespace
+
+class TestRunner : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void convertsAndFollowsProgress();
+    void stopKeepsAPlayablePartialFile();
+    void missingEncoderGivesZero();
+    void failingEncodeIsReportedWithItsLastLine();
+    void fakeStampCutAcrossReads();
+    void stopWhileSilent();
+    void stopAnEncoderThatIgnoresQuit();
+    void exitStatusOfAFinishedRun_data();
+    void exitStatusOfAFinishedRun();
+
+private:
+    QTemporaryDir m_out;
+};
+
+void TestRunner::convertsAndFollowsProgress()
+{
+    const QString source = TestMedia::clip(QStringLiteral("three.avi"), 3.0, QStringLiteral("320x240"),
+                                           QStringLiteral("25"), true, {"-c:v", "mpeg4"});
+    QVERIFY2(!source.isEmpty(), qPrintable(TestMedia::lastError()));
+    const ConversionSettings s = mp4Settings(m_out.path());
+
+    RunFlags flags;
+    EncoderRunner runner(flags);
+    QList<int> positions;
+    runner.setProgressCallback([&](int seconds) { positions << seconds; });
+    QCOMPARE(runner.RunEncoder(CommandLine::composeArguments(s, source)), 1);
+    QVERIFY(!runner.lastResult().failed);
+    QVERIFY(!positions.isEmpty());
+    QCOMPARE(positions.constLast(), 3);
+    QVERIFY(std::is_sorted(positions.begin(), positions.end()));
+
+    const QJsonObject probe = TestMedia::probe(m_out.filePath(QStringLiteral("three.mp4")));
+    QCOMPARE(TestMedia::firstStream(probe, "video").value("codec_name").toString(), "h264");
+    QCOMPARE(TestMedia::firstStream(probe, "audio").value("codec_name").toString(), "aac");
+}
+
+void TestRunner::stopKeepsAPlayablePartialFile()
+{
+    // Long and large enough that the stop lands well before the end.
+    const QString source = TestMedia::clip(QStringLiteral("long.avi"), 40.0, QStringLiteral("640x480"),
+                                           QStringLiteral("25"), true, {"-c:v", "mpeg4", "-q:v", "5"});
+    QVERIFY2(!source.isEmpty(), qPrintable(TestMedia::lastError()));
+    ConversionSettings s = mp4Settings(m_out.path());
+    s.strVideoCodecOptions = QStringLiteral("-vcodec libx264 -preset slow -pix_fmt yuv420p -sn");
+
+    RunFlags flags;
+    EncoderRunner runner(flags);
+    int last = 0;
+    runner.setProgressCallback([&](int seconds) {
+        last = seconds;
+        if (seconds >= 2)
+            flags.m_bStopRequested = 1;
+    });
+    QCOMPARE(runner.RunEncoder(CommandLine::composeArguments(s, source)), -1);
+    QCOMPARE(flags.m_bStopRequested.load(), 0);
+    QVERIFY(last < 40);
+
+    const QString partial = m_out.filePath(QStringLiteral("long.mp4"));
+    QVERIFY(QFileInfo(partial).size() > 0);
+    const double duration = probedDuration(partial);
+    QVERIFY2(duration >= 1.0 && duration < 40.0, qPrintable(QString::number(duration)));
+}
+
+void TestRunner::missingEncoderGivesZero()
+{
+    ConversionSettings s = mp4Settings(m_out.path());
+    s.strEncoderPath = m_out.filePath(QStringLiteral("no-such-folder/vc"));
+    RunFlags flags;
+    EncoderRunner runner(flags);
+    QCOMPARE(runner.RunEncoder(CommandLine::composeArguments(s, QStringLiteral("/x.avi"))), 0);
+    QVERIFY(!runner.lastResult().startError.isEmpty());
+    QCOMPARE(runner.lastResult().errorLine(), runner.lastResult().startError);
+}
+
+void TestRunner::failingEncodeIsReportedWithItsLastLine()
+{
+    const QString notMedia = m_out.filePath(QStringLiteral("notes.avi"));
+    QFile f(notMedia);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("just some text, not a video\n");
+    f.close();
+
+    RunFlags flags;
+    EncoderRunner runner(flags);
+    QCOMPARE(runner.RunEncoder(CommandLine::composeArguments(mp4Settings(m_out.path()), notMedia)), 1);
+    QVERIFY(runner.lastResult().failed);
+    QVERIFY(runner.lastResult().exitCode != 0);
+    QVERIFY2(runner.lastResult().errorLine().contains(QStringLiteral("Invalid data")),
+             qPrintable(runner.lastResult().errorLine()));
+}
+
+void TestRunner::fakeStampCutAcrossReads()
+{
+    RunFlags flags;
+    EncoderRunner runner(flags);
+    QList<int> positions;
+    runner.setProgressCallback([&](int seconds) { positions << seconds; });
+    const QStringList args{binFile("cv_fake_encoder"), "out:frame=1 time=00:00:01.00 x\\r",
+                           "sleep:100", "out:frame=2 time=00:0", "sleep:300",
+                           "out:0:07.87 bitrate=1\\r", "sleep:100",
+                           "out:a\\0b time=00:00:09.00 x\\r", "exit:0"};
+    QCOMPARE(runner.RunEncoder(args), 1);
+    QCOMPARE(positions, (QList<int>{1, 8, 9}));
+    QVERIFY(!runner.lastResult().failed);
+}
+
+void TestRunner::stopWhileSilent()
+{
+    RunFlags flags;
+    EncoderRunner runner(flags);
+    flags.m_bStopRequested = 1;
+    QElapsedTimer timer;
+    timer.start();
+    // Silent for a minute, but ends at once on "q".
+    const int result = runner.RunEncoder({binFile("cv_fake_encoder"), "wait-q:60000", "exit:0"});
+    QCOMPARE(result, -1);
+    QVERIFY2(timer.elapsed() < 5000, "a silent encoder kept the stop waiting");
+    QCOMPARE(flags.m_bStopRequested.load(), 0);
+}
+
+void TestRunner::stopAnEncoderThatIgnoresQuit()
+{
+    RunFlags flags;
+    EncoderRunner runner(flags);
+    runner.setStopGraceMs(300);
+    flags.m_bStopRequested = 1;
+    QElapsedTimer timer;
+    timer.start();
+    const int result = runner.RunEncoder({binFile("cv_fake_encoder"), "sleep:60000"});
+    QCOMPARE(result, -1);
+    QVERIFY2(timer.elapsed() < 10000, "an encoder that ignores q was not ended");
+}
+
+void TestRunner::exitStatusOfAFinishedRun_data()
+{
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<bool>("failed");
+    QTest::addColumn<QString>("lastLine");
+    QTest::newRow("clean") << QStringList{"out:time=00:00:01.00 x\\r", "exit:0"} << false << "time=00:00:01.00 x";
+    QTest::newRow("error on stderr")
+            << QStringList{"err:Conversion failed!\\n", "exit:1"} << true << "Conversion failed!";
+    QTest::newRow("lines split by cr and lf")
+            << QStringList{"out:a\\rb\\n\\nEncoder gave up\\r\\n", "exit:2"} << true << "Encoder gave up";
+}
+
+void TestRunner::exitStatusOfAFinishedRun()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(bool, failed);
+    QFETCH(QString, lastLine);
+    RunFlags flags;
+    EncoderRunner runner(flags);
+    QCOMPARE(runner.RunEncoder(QStringList{binFile("cv_fake_encoder")} + steps), 1);
+    QCOMPARE(runner.lastResult().failed, failed);
+    QCOMPARE(runner.lastResult().errorLine(), lastLine);
+}
+
+QTEST_GUILESS_MAIN(TestRunner)
+#include "tst_runner.moc"
