@@ -1,0 +1,3 @@
+add_executable(bench_runner bench_runner.cpp)
+target_link_libraries(bench_runner PRIVATE cv_engine)
+add_dependencies(bench_runner cv_program_folder)
