@@ -1,0 +1,112 @@
+#include "engine/ConvertCommand.h"
+
+#include <system_error>
+
+#include "engine/BatchJob.h"
+#include "engine/CommandLine.h"
+#include "engine/ConversionHost.h"
+#include "engine/RunFlags.h"
+#include "platform/PlatformPaths.h"
+
+ConvertCommand::ConvertCommand(ConversionHost &host, RunFlags &flags)
+    : m_host(host)
+    , m_flags(flags)
+    , m_programFolder(PlatformPaths::programFolder())
+{
+}
+
+ConvertCommand::~ConvertCommand()
+{
+    waitForRun();
+}
+
+QString ConvertCommand::emptyMessage(Option option)
+{
+    switch (option) {
+    case Option::VideoCodec: return QStringLiteral("Please select video codec.");
+    case Option::Resolution: return QStringLiteral("Please select resolution.");
+    case Option::VideoBitrate: return QStringLiteral("Please select video bitrate.");
+    case Option::FrameRate: return QStringLiteral("Please select fps.");
+    case Option::AudioCodec: return QStringLiteral("Please select audio codec.");
+    case Option::SampleRate: return QStringLiteral("Please select sample rate.");
+    case Option::AudioBitrate: return QStringLiteral("Please select audio bitrate.");
+    }
+    return {};
+}
+
+ConvertCommand::Outcome ConvertCommand::OnConvert(Form &form)
+{
+    m_message.clear();
+    m_outputFolderStored = false;
+    if (m_flags.m_bConverting.load() == 1) {
+        m_flags.m_bStopRequested.exchange(1);
+        return Outcome::StopRequested;
+    }
+
+    if (form.sourceCount() <= 0) {
+        m_message = QStringLiteral("Please add video files for converting.");
+        return Outcome::Refused;
+    }
+    const QString folder = form.outputFolder();
+    if (folder.isEmpty()) {
+        m_message = QStringLiteral("Please select output directory.");
+        return Outcome::Refused;
+    }
+    m_settings.strOutputFolder = folder;
+    m_outputFolderStored = true;
+
+    // Each field is stored the moment it is read, so a refused press keeps what it read.
+    const struct {
+        Option option;
+        QString ConversionSettings::*field;
+    } order[] = {
+            {Option::VideoCodec, nullptr},
+            {Option::Resolution, &ConversionSettings::strResolution},
+            {Option::VideoBitrate, &ConversionSettings::strVideoBitrate},
+            {Option::FrameRate, &ConversionSettings::strFrameRate},
+            {Option::AudioCodec, nullptr},
+            {Option::SampleRate, &ConversionSettings::strSampleRate},
+            {Option::AudioBitrate, &ConversionSettings::strAudioBitrate},
+    };
+    for (const auto &step : order) {
+        const QString text = form.optionText(step.option);
+        if (step.field)
+            m_settings.*step.field = text;
+        if (text.isEmpty()) {
+            m_message = emptyMessage(step.option);
+            return Outcome::Refused;
+        }
+    }
+
+    m_settings.strResolution = CommandLine::normaliseOption(m_settings.strResolution, true);
+    m_settings.strVideoBitrate = CommandLine::normaliseOption(m_settings.strVideoBitrate, false);
+    m_settings.strFrameRate = CommandLine::normaliseOption(m_settings.strFrameRate, false);
+    m_settings.strSampleRate = CommandLine::normaliseOption(m_settings.strSampleRate, false);
+    m_settings.strAudioBitrate = CommandLine::normaliseOption(m_settings.strAudioBitrate, false);
+    m_settings.strEncoderPath = PlatformPaths::join(m_programFolder, PlatformPaths::encoderFileName());
+
+    // The previous worker has cleared the run flag as its last act; joining it is immediate.
+    waitForRun();
+    // A stop pressed after the previous run's last encoder had ended must not stop this one.
+    m_flags.m_bStopRequested.exchange(0);
+    m_flags.m_bConverting.exchange(1);
+    m_job = std::make_unique<BatchJob>(m_host, m_flags, m_settings);
+    m_job->setStopGraceMs(m_stopGraceMs);
+    try {
+        m_worker = std::thread([job = m_job.get()] { job->ConvertThreadProc(); });
+    } catch (const std::system_error &error) {
+        m_flags.m_bConverting.exchange(0);
+        m_job.reset();
+        m_message = QStringLiteral("The conversion could not be started: %1")
+                            .arg(QString::fromLocal8Bit(error.what()));
+        return Outcome::NotStarted;
+    }
+    m_host.setConvertLook(ConvertLook::Running);
+    return Outcome::Started;
+}
+
+void ConvertCommand::waitForRun()
+{
+    if (m_worker.joinable())
+        m_worker.join();
+}

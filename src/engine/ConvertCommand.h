@@ -1,0 +1,77 @@
+#pragma once
+
+#include <memory>
+#include <thread>
+
+#include <QString>
+
+#include "engine/ConversionSettings.h"
+
+class BatchJob;
+class ConversionHost;
+struct RunFlags;
+
+/**
+ * The Convert button: outside a run it checks that there is something to convert, an output
+ * folder and every option, captures the options and starts a run on a worker thread;
+ * during a run a press only asks the run to stop.
+ */
+class ConvertCommand final
+{
+public:
+    /// The seven option boxes, in the order they are checked.
+    enum class Option { VideoCodec, Resolution, VideoBitrate, FrameRate, AudioCodec, SampleRate, AudioBitrate };
+
+    /// What the command reads from the window at the moment of the press.
+    class Form
+    {
+    public:
+        virtual ~Form() = default;
+        virtual int sourceCount() = 0;
+        virtual QString outputFolder() = 0;
+        virtual QString optionText(Option option) = 0;
+    };
+
+    enum class Outcome {
+        StopRequested, ///< a run was in progress; it has been asked to stop
+        Refused,       ///< a check failed; message() says which
+        Started,       ///< the run is on its way
+        NotStarted     ///< the worker could not be started; message() says why
+    };
+
+    ConvertCommand(ConversionHost &host, RunFlags &flags);
+    ~ConvertCommand();
+    ConvertCommand(const ConvertCommand &) = delete;
+    ConvertCommand &operator=(const ConvertCommand &) = delete;
+
+    /// The folder that holds the encoder.
+    void setProgramFolder(const QString &folder) { m_programFolder = folder; }
+    void setStopGraceMs(int ms) { m_stopGraceMs = ms; }
+
+    Outcome OnConvert(Form &form);
+    QString message() const { return m_message; }
+    /// Whether the last press got as far as storing the output folder.
+    bool outputFolderStored() const { return m_outputFolderStored; }
+
+    /// The captured options; they keep their values after a run and after a refusal.
+    const ConversionSettings &settings() const { return m_settings; }
+
+    /// Waits for the current run's worker, if any, to end (the command line waits; the
+    /// window never does).
+    void waitForRun();
+    /// The last run, once it is over (for reporting); null before the first.
+    const BatchJob *lastRun() const { return m_job.get(); }
+
+    static QString emptyMessage(Option option);
+
+private:
+    ConversionHost &m_host;
+    RunFlags &m_flags;
+    QString m_programFolder;
+    int m_stopGraceMs = 3000;
+    ConversionSettings m_settings;
+    QString m_message;
+    bool m_outputFolderStored = false;
+    std::unique_ptr<BatchJob> m_job;
+    std::thread m_worker;
+};
