@@ -36,21 +36,47 @@ QString ConvertCommand::emptyMessage(Option option)
 
 ConvertCommand::Outcome ConvertCommand::OnConvert(Form &form)
 {
-    m_message.clear();
-    m_outputFolderStored = false;
     if (m_flags.m_bConverting.load() == 1) {
+        m_message.clear();
+        m_outputFolderStored = false;
         m_flags.m_bStopRequested.exchange(1);
         return Outcome::StopRequested;
     }
+    if (!captureSettings(form))
+        return Outcome::Refused;
 
+    // The previous worker has cleared the run flag as its last act; joining it is immediate.
+    waitForRun();
+    // A stop pressed after the previous run's last encoder had ended must not stop this one.
+    m_flags.m_bStopRequested.exchange(0);
+    m_flags.m_bConverting.exchange(1);
+    m_job = std::make_unique<BatchJob>(m_host, m_flags, m_settings);
+    m_job->setStopGraceMs(m_stopGraceMs);
+    try {
+        m_worker = std::thread([job = m_job.get()] { job->ConvertThreadProc(); });
+    } catch (const std::system_error &error) {
+        m_flags.m_bConverting.exchange(0);
+        m_job.reset();
+        m_message = QStringLiteral("The conversion could not be started: %1")
+                            .arg(QString::fromLocal8Bit(error.what()));
+        return Outcome::NotStarted;
+    }
+    m_host.setConvertLook(ConvertLook::Running);
+    return Outcome::Started;
+}
+
+bool ConvertCommand::captureSettings(Form &form)
+{
+    m_message.clear();
+    m_outputFolderStored = false;
     if (form.sourceCount() <= 0) {
         m_message = QStringLiteral("Please add video files for converting.");
-        return Outcome::Refused;
+        return false;
     }
     const QString folder = form.outputFolder();
     if (folder.isEmpty()) {
         m_message = QStringLiteral("Please select output directory.");
-        return Outcome::Refused;
+        return false;
     }
     m_settings.strOutputFolder = folder;
     m_outputFolderStored = true;
@@ -74,7 +100,7 @@ ConvertCommand::Outcome ConvertCommand::OnConvert(Form &form)
             m_settings.*step.field = text;
         if (text.isEmpty()) {
             m_message = emptyMessage(step.option);
-            return Outcome::Refused;
+            return false;
         }
     }
 
@@ -84,25 +110,7 @@ ConvertCommand::Outcome ConvertCommand::OnConvert(Form &form)
     m_settings.strSampleRate = CommandLine::normaliseOption(m_settings.strSampleRate, false);
     m_settings.strAudioBitrate = CommandLine::normaliseOption(m_settings.strAudioBitrate, false);
     m_settings.strEncoderPath = PlatformPaths::join(m_programFolder, PlatformPaths::encoderFileName());
-
-    // The previous worker has cleared the run flag as its last act; joining it is immediate.
-    waitForRun();
-    // A stop pressed after the previous run's last encoder had ended must not stop this one.
-    m_flags.m_bStopRequested.exchange(0);
-    m_flags.m_bConverting.exchange(1);
-    m_job = std::make_unique<BatchJob>(m_host, m_flags, m_settings);
-    m_job->setStopGraceMs(m_stopGraceMs);
-    try {
-        m_worker = std::thread([job = m_job.get()] { job->ConvertThreadProc(); });
-    } catch (const std::system_error &error) {
-        m_flags.m_bConverting.exchange(0);
-        m_job.reset();
-        m_message = QStringLiteral("The conversion could not be started: %1")
-                            .arg(QString::fromLocal8Bit(error.what()));
-        return Outcome::NotStarted;
-    }
-    m_host.setConvertLook(ConvertLook::Running);
-    return Outcome::Started;
+    return true;
 }
 
 void ConvertCommand::waitForRun()

@@ -49,6 +49,9 @@ public:
     void setStopGraceMs(int ms) { m_stopGraceMs = ms; }
 
     Outcome OnConvert(Form &form);
+    /// The checks and the capture of a press, without starting anything: true when a run
+    /// could start with settings(); otherwise message() says what is missing.
+    bool captureSettings(Form &form);
     QString message() const { return m_message; }
     /// Whether the last press got as far as storing the output folder.
     bool outputFolderStored() const { return m_outputFolderStored; }
