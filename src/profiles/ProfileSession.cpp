@@ -1,0 +1,159 @@
+#include "profiles/ProfileSession.h"
+
+#include "platform/PlatformPaths.h"
+#include "profiles/AudioPageModel.h"
+#include "profiles/MemoryOptionList.h"
+#include "profiles/OptionList.h"
+#include "profiles/ProfileLoader.h"
+#include "profiles/ProfileNames.h"
+#include "profiles/ProfileReaders.h"
+#include "profiles/VideoPageModel.h"
+
+ProfileSession::ProfileSession(const QString &dataFolder, QObject *parent)
+    : QObject(parent)
+{
+    // The codec lists offer only their entries; the five value lists take typed text.
+    for (size_t i = 0; i < m_ownLists.size(); ++i) {
+        const auto option = Option(i);
+        const bool editable = option != Option::VideoCodec && option != Option::AudioCodec;
+        m_ownLists[i] = std::make_unique<MemoryOptionList>(editable);
+    }
+    m_lists.videoCodec = m_ownLists[size_t(Option::VideoCodec)].get();
+    m_lists.resolution = m_ownLists[size_t(Option::Resolution)].get();
+    m_lists.videoBitrate = m_ownLists[size_t(Option::VideoBitrate)].get();
+    m_lists.frameRate = m_ownLists[size_t(Option::FrameRate)].get();
+    m_lists.audioCodec = m_ownLists[size_t(Option::AudioCodec)].get();
+    m_lists.audioBitrate = m_ownLists[size_t(Option::AudioBitrate)].get();
+    m_lists.sampleRate = m_ownLists[size_t(Option::SampleRate)].get();
+    build(dataFolder);
+}
+
+ProfileSession::ProfileSession(const QString &dataFolder, const OptionLists &lists, QObject *parent)
+    : QObject(parent)
+    , m_lists(lists)
+{
+    Q_ASSERT(lists.isComplete());
+    build(dataFolder);
+}
+
+ProfileSession::~ProfileSession() = default;
+
+void ProfileSession::build(const QString &dataFolder)
+{
+    m_videoPage = std::make_unique<VideoPageModel>(*m_lists.videoCodec, *m_lists.resolution,
+                                                   *m_lists.videoBitrate, *m_lists.frameRate,
+                                                   m_catalogue.videoCodecs, m_strings);
+    m_audioPage = std::make_unique<AudioPageModel>(*m_lists.audioCodec, *m_lists.audioBitrate,
+                                                   *m_lists.sampleRate, m_catalogue.audioCodecs,
+                                                   m_strings);
+    m_loader = std::make_unique<ProfileLoader>(dataFolder, m_lists, m_catalogue, m_strings,
+                                               *m_videoPage, *m_audioPage, m_problems);
+    m_videoPage->setPresetDefaults([this] { m_loader->ApplyPresetDefaults(1); });
+    m_audioPage->setPresetDefaults([this] { m_loader->ApplyPresetDefaults(2); });
+    m_problems.setSink([this](const QString &message) { Q_EMIT dataFileProblem(message); });
+}
+
+QString ProfileSession::defaultDataFolder()
+{
+    return PlatformPaths::join(PlatformPaths::programFolder(), QStringLiteral("data"));
+}
+
+void ProfileSession::loadStartupProfile()
+{
+    m_loader->setCurrentProfile(0);
+    m_loader->LoadProfile(ProfileLoader::tagFor(0));
+}
+
+void ProfileSession::OnProfileSelected(int number)
+{
+    m_loader->OnProfileSelected(number);
+}
+
+int ProfileSession::currentProfile() const
+{
+    return m_loader->currentProfile();
+}
+
+bool ProfileSession::chooseCodec(OptionList &codecList, const QString &name)
+{
+    for (int row = 0; row < codecList.count(); ++row) {
+        if (codecList.itemText(row).compare(name, Qt::CaseInsensitive) == 0) {
+            codecList.selectRow(row);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ProfileSession::chooseVideoCodec(const QString &name)
+{
+    if (!chooseCodec(*m_lists.videoCodec, name))
+        return false;
+    m_videoPage->OnSelChangeCodec();
+    return true;
+}
+
+bool ProfileSession::chooseAudioCodec(const QString &name)
+{
+    if (!chooseCodec(*m_lists.audioCodec, name))
+        return false;
+    m_audioPage->OnSelChangeCodec();
+    return true;
+}
+
+OptionList &ProfileSession::list(Option option) const
+{
+    switch (option) {
+    case Option::VideoCodec:
+        return *m_lists.videoCodec;
+    case Option::Resolution:
+        return *m_lists.resolution;
+    case Option::VideoBitrate:
+        return *m_lists.videoBitrate;
+    case Option::FrameRate:
+        return *m_lists.frameRate;
+    case Option::AudioCodec:
+        return *m_lists.audioCodec;
+    case Option::AudioBitrate:
+        return *m_lists.audioBitrate;
+    case Option::SampleRate:
+        break;
+    }
+    return *m_lists.sampleRate;
+}
+
+bool ProfileSession::typeText(Option option, const QString &text)
+{
+    return list(option).setTypedText(text);
+}
+
+QString ProfileSession::text(Option option) const
+{
+    return list(option).currentText();
+}
+
+ProfileSession::OptionTexts ProfileSession::texts() const
+{
+    return {text(Option::VideoCodec), text(Option::Resolution), text(Option::VideoBitrate),
+            text(Option::FrameRate),  text(Option::AudioCodec), text(Option::AudioBitrate),
+            text(Option::SampleRate)};
+}
+
+ProfileSession::ProfileInfo ProfileSession::profileInfo(int number) const
+{
+    ProfileInfo info;
+    info.number = number;
+    info.caption = ProfileNames::caption(number);
+    const QString dataFolder = m_loader->dataFolder();
+    ProfileMapping mapping;
+    if (!ProfileReaders::ReadProfileMapping(dataFolder, ProfileLoader::tagFor(number), &mapping))
+        return info;
+    info.type = QString::fromUtf8(mapping.type);
+    PresetValues preset;
+    if (!ProfileReaders::ReadPreset(ProfileReaders::presetPath(dataFolder, mapping.preset),
+                                    &preset))
+        return info;
+    info.outputFormat = preset.outputFormat;
+    info.found = true;
+    return info;
+}

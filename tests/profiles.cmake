@@ -1,0 +1,9 @@
+# Tests of the profiles subsystem: readers on fixtures, the loader and page logic without
+# widgets, the shipped data (also through the real encoder), and the widgets.
+set(CV_PROFILES_FIXTURES ${CMAKE_CURRENT_SOURCE_DIR}/data/profiles)
+
+cv_add_qtest(tst_profiles_readers
+  SOURCES tst_profiles_readers.cpp
+  LIBS cv_profiles)
+target_compile_definitions(tst_profiles_readers PRIVATE
+  CV_PROFILES_FIXTURES="${CV_PROFILES_FIXTURES}")
