@@ -1,0 +1,638 @@
+#include <memory>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include "skin/CxSkinButton.h"
+
+// The skin button driven as a user drives it: mouse events through the window (so masks,
+// the implicit grab and hovering work as on screen), keys to the focused button, and the
+// pictures read back from what the button paints.
+
+namespace {
+
+const QColor NormalColor(200, 0, 0);
+const QColor DownColor(0, 0, 200);
+const QColor OverColor(0, 160, 0);
+const QColor DisabledColor(220, 220, 0);
+const QColor FocusColor(200, 0, 200);
+const QColor FaceColor(0x77, 0x77, 0x77);
+const QColor HostColor(0x30, 0x30, 0x30);
+const QSize PictureSize(40, 24);
+
+QImage solid(const QColor &color, QSize size = PictureSize)
+{
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(color);
+    return image;
+}
+
+// A mask drawn in text: '#' button, '.' white, 't' transparent, 'n' near-white (0xFEFFFF).
+QImage maskFrom(const QStringList &rows)
+{
+    QImage image(int(rows.first().size()), int(rows.size()), QImage::Format_ARGB32);
+    for (int y = 0; y < rows.size(); ++y) {
+        for (int x = 0; x < rows[y].size(); ++x) {
+            const QChar c = rows[y][x];
+            const QRgb pixel = c == '#'   ? qRgb(0, 0, 0)
+                               : c == 't' ? qRgba(0, 0, 0, 0)
+                               : c == 'n' ? qRgb(0xFE, 0xFF, 0xFF)
+                                          : qRgb(255, 255, 255);
+            image.setPixel(x, y, pixel);
+        }
+    }
+    return image;
+}
+
+// A top-level window of a known plain colour holding one skin button at (20, 20).
+struct Host
+{
+    explicit Host(CxSkinButton::CheckType type = CxSkinButton::CheckType::Push)
+    {
+        QPalette palette = window.palette();
+        palette.setColor(QPalette::Window, HostColor);
+        palette.setColor(QPalette::Button, FaceColor);
+        window.setPalette(palette);
+        window.resize(200, 120);
+        button = new CxSkinButton(&window, type);
+        button->setGeometry(20, 20, 10, 10);
+    }
+    bool show()
+    {
+        window.show();
+        return QTest::qWaitForWindowExposed(&window);
+    }
+    QPoint at(QPoint inButton) const { return button->mapTo(&window, inButton); }
+    QPoint center() const { return at(button->rect().center()); }
+    QWindow *handle() { return window.windowHandle(); }
+    // The platform drops a move to where the pointer already is, so come from elsewhere.
+    void hover(QPoint inWindow)
+    {
+        QTest::mouseMove(handle(), inWindow == QPoint(1, 1) ? QPoint(2, 2) : QPoint(1, 1));
+        QTest::mouseMove(handle(), inWindow);
+    }
+    QColor shown(QPoint inButton = QPoint(3, 3)) const
+    {
+        return button->grab().toImage().pixelColor(inButton);
+    }
+
+    QWidget window;
+    CxSkinButton *button = nullptr;
+};
+
+enum class Pictures { All, NoOver, NoDown, NoFocus, NoNormal, NoDisabled };
+enum class State { Idle, Hovered, Pressed, Checked, Focused, HoveredAndFocused, Disabled };
+
+bool near(const QColor &a, const QColor &b, int tolerance = 2)
+{
+    return qAbs(a.red() - b.red()) <= tolerance && qAbs(a.green() - b.green()) <= tolerance &&
+           qAbs(a.blue() - b.blue()) <= tolerance;
+}
+
+QRect boundsOf(const QImage &image, const QColor &color)
+{
+    QRect bounds;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixelColor(x, y) == color)
+                bounds |= QRect(x, y, 1, 1);
+    return bounds;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Pictures)
+Q_DECLARE_METATYPE(State)
+Q_DECLARE_METATYPE(CxSkinButton::CheckType)
+
+class TestSkinButton : public QObject
+{
+    Q_OBJECT
+private slots:
+    void pictureForState_data();
+    void pictureForState();
+    void hoverReturnsOnlyAfterMoveFollowingRelease();
+    void pressedLookFollowsPointer();
+    void captionSinksWhenPressed();
+    void captionEmbossedWhenDisabled();
+    void checkOnRelease_data();
+    void checkOnRelease();
+    void spaceBar_data();
+    void spaceBar();
+    void spaceCancelledByFocusLossDoesNotSwallowNextClick();
+    void pushButtonNeverChecked();
+    void doubleClickIsTwoPresses();
+    void radioGroup();
+    void regionFromMask_data();
+    void regionFromMask();
+    void maskedSkinShapesButton_data();
+    void maskedSkinShapesButton();
+    void alphaSkinBlendsOverParentBackground();
+    void sizeFollowsPictures();
+};
+
+void TestSkinButton::pictureForState_data()
+{
+    QTest::addColumn<bool>("masked");
+    QTest::addColumn<Pictures>("pictures");
+    QTest::addColumn<State>("state");
+    QTest::addColumn<QColor>("expected");
+
+    QTest::newRow("idle") << false << Pictures::All << State::Idle << NormalColor;
+    QTest::newRow("hovered") << false << Pictures::All << State::Hovered << OverColor;
+    QTest::newRow("hovered, no hover picture")
+            << false << Pictures::NoOver << State::Hovered << NormalColor;
+    QTest::newRow("pressed") << false << Pictures::All << State::Pressed << DownColor;
+    QTest::newRow("pressed, no down picture")
+            << false << Pictures::NoDown << State::Pressed << FaceColor;
+    QTest::newRow("checked") << false << Pictures::All << State::Checked << DownColor;
+    QTest::newRow("focused") << false << Pictures::All << State::Focused << FocusColor;
+    QTest::newRow("focused, no focus picture")
+            << false << Pictures::NoFocus << State::Focused << NormalColor;
+    QTest::newRow("hover wins over focus")
+            << false << Pictures::All << State::HoveredAndFocused << OverColor;
+    QTest::newRow("disabled") << false << Pictures::All << State::Disabled << DisabledColor;
+    QTest::newRow("disabled, no disabled picture")
+            << false << Pictures::NoDisabled << State::Disabled << NormalColor;
+    QTest::newRow("no normal picture") << false << Pictures::NoNormal << State::Idle << FaceColor;
+    QTest::newRow("no normal picture, hovered")
+            << false << Pictures::NoNormal << State::Hovered << FaceColor;
+    QTest::newRow("masked idle") << true << Pictures::All << State::Idle << NormalColor;
+    QTest::newRow("masked hovered") << true << Pictures::All << State::Hovered << OverColor;
+    QTest::newRow("masked pressed") << true << Pictures::All << State::Pressed << DownColor;
+    QTest::newRow("masked disabled shows normal")
+            << true << Pictures::All << State::Disabled << NormalColor;
+}
+
+void TestSkinButton::pictureForState()
+{
+    QFETCH(bool, masked);
+    QFETCH(Pictures, pictures);
+    QFETCH(State, state);
+    QFETCH(QColor, expected);
+
+    const auto type = state == State::Checked ? CxSkinButton::CheckType::CheckBox
+                                              : CxSkinButton::CheckType::Push;
+    Host host(type);
+    auto pick = [&](Pictures missing, const QColor &color) {
+        return pictures == missing ? QImage() : solid(color);
+    };
+    if (masked) {
+        host.button->SetSkin(pick(Pictures::NoNormal, NormalColor),
+                             pick(Pictures::NoDown, DownColor), pick(Pictures::NoOver, OverColor),
+                             solid(Qt::black));
+    } else {
+        host.button->SetAlphaSkin(
+                pick(Pictures::NoNormal, NormalColor), pick(Pictures::NoDown, DownColor),
+                pick(Pictures::NoOver, OverColor), pick(Pictures::NoDisabled, DisabledColor),
+                pick(Pictures::NoFocus, FocusColor));
+    }
+    auto *other = new QPushButton(QStringLiteral("other"), &host.window);
+    other->move(100, 80);
+    QVERIFY(host.show());
+    // The first control of a window takes the focus; only the focus rows want it here.
+    other->setFocus();
+
+    switch (state) {
+    case State::Idle:
+        break;
+    case State::Hovered:
+        host.hover(host.center());
+        break;
+    case State::Pressed:
+        QTest::mousePress(host.handle(), Qt::LeftButton, {}, host.center());
+        QVERIFY(host.button->isDown());
+        break;
+    case State::Checked:
+        host.button->setChecked(true);
+        break;
+    case State::Focused:
+    case State::HoveredAndFocused:
+        host.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&host.window));
+        host.button->setFocus();
+        QVERIFY(host.button->hasFocus());
+        if (state == State::HoveredAndFocused)
+            host.hover(host.center());
+        break;
+    case State::Disabled:
+        host.button->setEnabled(false);
+        break;
+    }
+    QCOMPARE(host.shown(), expected);
+    if (state == State::Pressed)
+        QTest::mouseRelease(host.handle(), Qt::LeftButton, {}, host.center());
+}
+
+void TestSkinButton::hoverReturnsOnlyAfterMoveFollowingRelease()
+{
+    Host host;
+    host.button->SetAlphaSkin(solid(NormalColor), solid(DownColor), solid(OverColor));
+    QVERIFY(host.show());
+
+    host.hover(host.center());
+    QCOMPARE(host.shown(), OverColor);
+    QTest::mousePress(host.handle(), Qt::LeftButton, {}, host.center());
+    QCOMPARE(host.shown(), DownColor);
+    QTest::mouseRelease(host.handle(), Qt::LeftButton, {}, host.center());
+    // Still over the button, but no move since the release.
+    QCOMPARE(host.shown(), NormalColor);
+    QTest::mouseMove(host.handle(), host.center() + QPoint(1, 0));
+    QCOMPARE(host.shown(), OverColor);
+    QTest::mouseMove(host.handle(), QPoint(150, 100));
+    QTRY_COMPARE(host.shown(), NormalColor);
+}
+
+void TestSkinButton::pressedLookFollowsPointer()
+{
+    Host host(CxSkinButton::CheckType::CheckBox);
+    host.button->SetAlphaSkin(solid(NormalColor), solid(DownColor), solid(OverColor));
+    QVERIFY(host.show());
+    QSignalSpy clicked(host.button, &QAbstractButton::clicked);
+
+    QTest::mousePress(host.handle(), Qt::LeftButton, {}, host.center());
+    QCOMPARE(host.shown(), DownColor);
+    QTest::mouseMove(host.handle(), QPoint(150, 100));
+    QVERIFY(!host.button->isDown());
+    // Off the button while held: neither pressed nor hovered.
+    QCOMPARE(host.shown(), NormalColor);
+    QTest::mouseMove(host.handle(), host.center());
+    QVERIFY(host.button->isDown());
+    QCOMPARE(host.shown(), DownColor);
+    QTest::mouseRelease(host.handle(), Qt::LeftButton, {}, host.center());
+    QCOMPARE(clicked.count(), 1);
+    QVERIFY(host.button->isChecked());
+}
+
+void TestSkinButton::captionSinksWhenPressed()
+{
+    Host host;
+    const QColor plain(90, 90, 90);
+    host.button->SetAlphaSkin(solid(plain), solid(plain));
+    host.button->setText(QStringLiteral("Go"));
+    QFont font = host.button->font();
+    font.setPixelSize(14);
+    font.setStyleStrategy(QFont::NoAntialias);
+    host.button->setFont(font);
+    QVERIFY(host.show());
+
+    const QImage idle = host.button->grab().toImage();
+    host.button->setDown(true);
+    const QImage pressed = host.button->grab().toImage();
+    QVERIFY(idle != pressed);
+    for (int y = 0; y + 1 < idle.height(); ++y)
+        for (int x = 0; x + 1 < idle.width(); ++x)
+            QCOMPARE(pressed.pixel(x + 1, y + 1), idle.pixel(x, y));
+}
+
+void TestSkinButton::captionEmbossedWhenDisabled()
+{
+    Host host;
+    const QColor plain(90, 90, 90);
+    host.button->SetAlphaSkin(solid(plain), solid(plain));
+    host.button->setText(QStringLiteral("Go"));
+    QFont font = host.button->font();
+    font.setPixelSize(14);
+    font.setStyleStrategy(QFont::NoAntialias);
+    host.button->setFont(font);
+    QPalette palette = host.button->palette();
+    const QColor light(250, 250, 250), grey(140, 140, 140), text(10, 10, 10);
+    palette.setColor(QPalette::Disabled, QPalette::Light, light);
+    palette.setColor(QPalette::Disabled, QPalette::ButtonText, grey);
+    palette.setColor(QPalette::Active, QPalette::ButtonText, text);
+    palette.setColor(QPalette::Inactive, QPalette::ButtonText, text);
+    host.button->setPalette(palette);
+    host.button->setEnabled(false);
+    QVERIFY(host.show());
+
+    const QImage shown = host.button->grab().toImage();
+    const QRect greyBounds = boundsOf(shown, grey);
+    const QRect lightBounds = boundsOf(shown, light);
+    QVERIFY(!greyBounds.isEmpty());
+    QVERIFY(!lightBounds.isEmpty());
+    QVERIFY(boundsOf(shown, text).isEmpty());
+    // The highlight lies one pixel right of and below the grey caption.
+    QCOMPARE(lightBounds.right(), greyBounds.right() + 1);
+    QCOMPARE(lightBounds.bottom(), greyBounds.bottom() + 1);
+}
+
+void TestSkinButton::checkOnRelease_data()
+{
+    QTest::addColumn<CxSkinButton::CheckType>("type");
+    QTest::addColumn<bool>("initiallyChecked");
+    QTest::addColumn<bool>("releaseOver");
+    QTest::addColumn<bool>("expectChecked");
+    QTest::addColumn<int>("expectClicks");
+
+    using T = CxSkinButton::CheckType;
+    QTest::newRow("check box checks") << T::CheckBox << false << true << true << 1;
+    QTest::newRow("check box unchecks") << T::CheckBox << true << true << false << 1;
+    QTest::newRow("check box, released outside") << T::CheckBox << false << false << false << 0;
+    QTest::newRow("radio checks") << T::Radio << false << true << true << 1;
+    QTest::newRow("radio stays checked") << T::Radio << true << true << true << 1;
+    QTest::newRow("radio, released outside") << T::Radio << false << false << false << 0;
+    QTest::newRow("push button") << T::Push << false << true << false << 1;
+}
+
+void TestSkinButton::checkOnRelease()
+{
+    QFETCH(CxSkinButton::CheckType, type);
+    QFETCH(bool, initiallyChecked);
+    QFETCH(bool, releaseOver);
+    QFETCH(bool, expectChecked);
+    QFETCH(int, expectClicks);
+
+    Host host(type);
+    host.button->SetAlphaSkin(solid(NormalColor), solid(DownColor));
+    host.button->setChecked(initiallyChecked);
+    QVERIFY(host.show());
+    QList<bool> seenByOwner;
+    connect(host.button, &QAbstractButton::clicked, host.button,
+            [&] { seenByOwner << host.button->isChecked(); });
+
+    QTest::mousePress(host.handle(), Qt::LeftButton, {}, host.center());
+    // Nothing changes on the press.
+    QCOMPARE(host.button->isChecked(), initiallyChecked);
+    const QPoint releaseAt = releaseOver ? host.center() : QPoint(150, 100);
+    if (!releaseOver)
+        QTest::mouseMove(host.handle(), releaseAt);
+    QTest::mouseRelease(host.handle(), Qt::LeftButton, {}, releaseAt);
+
+    QCOMPARE(host.button->isChecked(), expectChecked);
+    QCOMPARE(seenByOwner.size(), expectClicks);
+    // The owner's click handler already sees the new state.
+    if (expectClicks)
+        QCOMPARE(seenByOwner.first(), expectChecked);
+}
+
+void TestSkinButton::spaceBar_data()
+{
+    QTest::addColumn<CxSkinButton::CheckType>("type");
+    QTest::addColumn<bool>("initiallyChecked");
+    QTest::addColumn<bool>("expectChecked");
+
+    using T = CxSkinButton::CheckType;
+    QTest::newRow("check box checks") << T::CheckBox << false << true;
+    QTest::newRow("check box unchecks") << T::CheckBox << true << false;
+    QTest::newRow("radio checks") << T::Radio << false << true;
+    QTest::newRow("radio stays checked") << T::Radio << true << true;
+    QTest::newRow("push button") << T::Push << false << false;
+}
+
+void TestSkinButton::spaceBar()
+{
+    QFETCH(CxSkinButton::CheckType, type);
+    QFETCH(bool, initiallyChecked);
+    QFETCH(bool, expectChecked);
+
+    Host host(type);
+    host.button->SetAlphaSkin(solid(NormalColor), solid(DownColor));
+    host.button->setChecked(initiallyChecked);
+    QVERIFY(host.show());
+    host.button->setFocus();
+    QSignalSpy clicked(host.button, &QAbstractButton::clicked);
+
+    QTest::keyPress(host.button, Qt::Key_Space);
+    // Toggled on the key-down, before any click.
+    QCOMPARE(host.button->isChecked(), expectChecked);
+    QCOMPARE(clicked.count(), 0);
+    // A held key repeats its key-down; that is not a second toggle.
+    QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), true);
+    QApplication::sendEvent(host.button, &repeat);
+    QCOMPARE(host.button->isChecked(), expectChecked);
+
+    QTest::keyRelease(host.button, Qt::Key_Space);
+    QCOMPARE(clicked.count(), 1);
+    QCOMPARE(host.button->isChecked(), expectChecked);
+}
+
+void TestSkinButton::spaceCancelledByFocusLossDoesNotSwallowNextClick()
+{
+    Host host(CxSkinButton::CheckType::CheckBox);
+    host.button->SetAlphaSkin(solid(NormalColor), solid(DownColor));
+    auto *other = new QPushButton(QStringLiteral("other"), &host.window);
+    other->move(100, 80);
+    QVERIFY(host.show());
+    host.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&host.window));
+    host.button->setFocus();
+
+    QTest::keyPress(host.button, Qt::Key_Space);
+    QVERIFY(host.button->isChecked());
+    other->setFocus();
+    QTest::keyRelease(other, Qt::Key_Space);
+    QVERIFY(host.button->isChecked());
+
+    QTest::mouseClick(host.handle(), Qt::LeftButton, {}, host.center());
+    QVERIFY(!host.button->isChecked());
+}
+
+void TestSkinButton::pushButtonNeverChecked()
+{
+    Host host;
+    host.button->setChecked(true);
+    QVERIFY(!host.button->isChecked());
+    host.button->setCheckType(CxSkinButton::CheckType::CheckBox);
+    host.button->setChecked(true);
+    QVERIFY(host.button->isChecked());
+    // Becoming a push button again drops the check.
+    host.button->setCheckType(CxSkinButton::CheckType::Push);
+    QVERIFY(!host.button->isChecked());
+}
+
+void TestSkinButton::doubleClickIsTwoPresses()
+{
+    Host host(CxSkinButton::CheckType::CheckBox);
+    host.button->SetAlphaSkin(solid(NormalColor), solid(DownColor));
+    QVERIFY(host.show());
+    QSignalSpy clicked(host.button, &QAbstractButton::clicked);
+    QSignalSpy toggled(host.button, &QAbstractButton::toggled);
+
+    QTest::mouseDClick(host.handle(), Qt::LeftButton, {}, host.center());
+    QCOMPARE(clicked.count(), 2);
+    QCOMPARE(toggled.count(), 2);
+    QVERIFY(!host.button->isChecked());
+}
+
+void TestSkinButton::radioGroup()
+{
+    using T = CxSkinButton::CheckType;
+    QWidget parent;
+    auto *a = new CxSkinButton(T::Radio, &parent);
+    auto *b = new CxSkinButton(T::Radio, &parent);
+    auto *c = new CxSkinButton(T::Radio, &parent);
+    auto *otherGroup = new CxSkinButton(T::Radio, &parent);
+    otherGroup->setRadioGroup(1);
+    auto *checkBox = new CxSkinButton(T::CheckBox, &parent);
+    QWidget elsewhere;
+    auto *otherParent = new CxSkinButton(T::Radio, &elsewhere);
+    for (auto *button : {a, otherGroup, checkBox, otherParent})
+        button->setChecked(true);
+    QCoreApplication::processEvents();
+
+    // Direct events, so that nothing posted is handled before we look.
+    QTest::mouseClick(b, Qt::LeftButton);
+    QVERIFY(b->isChecked());
+    QVERIFY(a->isChecked());
+    QTRY_VERIFY(!a->isChecked());
+    QVERIFY(b->isChecked());
+    QVERIFY(!c->isChecked());
+    QVERIFY(otherGroup->isChecked());
+    QVERIFY(checkBox->isChecked());
+    QVERIFY(otherParent->isChecked());
+
+    // The owner checking one works the same way.
+    c->setChecked(true);
+    QVERIFY(b->isChecked());
+    QTRY_VERIFY(!b->isChecked());
+    QVERIFY(c->isChecked());
+
+    // A button that goes away before its uncheck arrives takes the call with it.
+    a->setChecked(true);
+    delete c;
+    QCoreApplication::processEvents();
+    QVERIFY(a->isChecked());
+    QVERIFY(!b->isChecked());
+}
+
+void TestSkinButton::regionFromMask_data()
+{
+    QTest::addColumn<QStringList>("mask");
+    QTest::addColumn<QList<QRect>>("expected");
+
+    QTest::newRow("all white") << QStringList{"....", "....", "...."} << QList<QRect>{};
+    QTest::newRow("all button") << QStringList{"###", "###"} << QList<QRect>{{0, 0, 3, 2}};
+    QTest::newRow("single pixel in the last column")
+            << QStringList{"....", "...#", "...."} << QList<QRect>{{3, 1, 1, 1}};
+    QTest::newRow("runs reaching the right edge")
+            << QStringList{".###", "#..#"}
+            << QList<QRect>{{1, 0, 3, 1}, {0, 1, 1, 1}, {3, 1, 1, 1}};
+    QTest::newRow("two runs in a row")
+            << QStringList{"##.##."} << QList<QRect>{{0, 0, 2, 1}, {3, 0, 2, 1}};
+    QTest::newRow("round button") << QStringList{".##.", "####", "####", ".##."}
+                                  << QList<QRect>{{1, 0, 2, 1}, {0, 1, 4, 2}, {1, 3, 2, 1}};
+    QTest::newRow("transparent counts as white")
+            << QStringList{"t#t", "ttt"} << QList<QRect>{{1, 0, 1, 1}};
+    QTest::newRow("only pure white is outside")
+            << QStringList{"n..", "..."} << QList<QRect>{{0, 0, 1, 1}};
+}
+
+void TestSkinButton::regionFromMask()
+{
+    QFETCH(QStringList, mask);
+    QFETCH(QList<QRect>, expected);
+
+    QRegion expectedRegion;
+    for (const QRect &rect : expected)
+        expectedRegion += rect;
+    const QRegion region = CxSkinButton::regionFromMask(maskFrom(mask));
+    QCOMPARE(region.isEmpty(), expected.isEmpty());
+    QVERIFY2(region.xored(expectedRegion).isEmpty(),
+             qPrintable(QStringLiteral("bounding %1,%2 %3x%4")
+                                .arg(region.boundingRect().x())
+                                .arg(region.boundingRect().y())
+                                .arg(region.boundingRect().width())
+                                .arg(region.boundingRect().height())));
+}
+
+void TestSkinButton::maskedSkinShapesButton_data()
+{
+    QTest::addColumn<QStringList>("mask");
+    QTest::addColumn<QPoint>("inside");
+    QTest::addColumn<QPoint>("outside");
+
+    // A diamond-ish button of 6 x 4: the corners are white.
+    QTest::newRow("shaped") << QStringList{"..##..", "######", "######", "..##.."} << QPoint(3, 1)
+                            << QPoint(0, 0);
+    QTest::newRow("all white") << QStringList{"......", "......", "......", "......"}
+                               << QPoint(-1, -1) << QPoint(3, 1);
+}
+
+void TestSkinButton::maskedSkinShapesButton()
+{
+    QFETCH(QStringList, mask);
+    QFETCH(QPoint, inside);
+    QFETCH(QPoint, outside);
+
+    Host host;
+    const QImage maskImage = maskFrom(mask);
+    host.button->SetSkin(solid(NormalColor), solid(DownColor), solid(OverColor), maskImage);
+    QVERIFY(host.show());
+    QSignalSpy clicked(host.button, &QAbstractButton::clicked);
+
+    // The button takes the mask's size, and its shape is the mask's region.
+    QCOMPARE(host.button->size(), maskImage.size());
+    QVERIFY(host.button->hasShape());
+    QVERIFY(host.button->shape().xored(CxSkinButton::regionFromMask(maskImage)).isEmpty());
+
+    const QImage window = host.window.grab().toImage();
+    QCOMPARE(window.pixelColor(host.at(outside)), HostColor);
+    QCOMPARE(host.window.childAt(host.at(outside)), nullptr);
+    QTest::mouseClick(host.handle(), Qt::LeftButton, {}, host.at(outside));
+    QCOMPARE(clicked.count(), 0);
+
+    if (inside.x() >= 0) {
+        QCOMPARE(window.pixelColor(host.at(inside)), NormalColor);
+        QTest::mouseClick(host.handle(), Qt::LeftButton, {}, host.at(inside));
+        QCOMPARE(clicked.count(), 1);
+    } else {
+        // No button pixel: the button is invisible everywhere.
+        QVERIFY(host.button->shape().isEmpty());
+        for (int y = 0; y < maskImage.height(); ++y)
+            for (int x = 0; x < maskImage.width(); ++x)
+                QCOMPARE(window.pixelColor(host.at(QPoint(x, y))), HostColor);
+    }
+}
+
+void TestSkinButton::alphaSkinBlendsOverParentBackground()
+{
+    Host host;
+    QImage half(PictureSize, QImage::Format_ARGB32);
+    half.fill(QColor(255, 0, 0, 128)); // straight alpha, as the pictures come
+    QImage clear(PictureSize, QImage::Format_ARGB32);
+    clear.fill(Qt::transparent);
+    host.button->SetAlphaSkin(half, clear);
+    QVERIFY(host.show());
+
+    auto colourOver = [&](const QColor &background) {
+        QPalette palette = host.window.palette();
+        palette.setColor(QPalette::Window, background);
+        host.window.setPalette(palette);
+        return host.window.grab().toImage().pixelColor(host.at(QPoint(5, 5)));
+    };
+    QVERIFY(near(colourOver(Qt::black), QColor(128, 0, 0)));
+    QVERIFY(near(colourOver(Qt::white), QColor(255, 127, 127)));
+    // A fully transparent picture shows the parent as it is, even when pressed.
+    host.button->setDown(true);
+    QCOMPARE(colourOver(QColor(10, 120, 30)), QColor(10, 120, 30));
+    // Grabbed alone, the button still shows its parent's background under the picture.
+    host.button->setDown(false);
+    QVERIFY(near(host.shown(QPoint(5, 5)), QColor(132, 60, 15)));
+}
+
+void TestSkinButton::sizeFollowsPictures()
+{
+    Host host;
+    host.button->resize(33, 17);
+    // A normal picture that could not be loaded leaves the size alone.
+    host.button->SetAlphaSkin(QImage(), solid(DownColor));
+    QCOMPARE(host.button->size(), QSize(33, 17));
+    host.button->SetAlphaSkin(solid(NormalColor, {31, 26}), solid(DownColor, {31, 26}));
+    QCOMPARE(host.button->size(), QSize(31, 26));
+    QCOMPARE(host.button->sizeHint(), QSize(31, 26));
+    QCOMPARE(host.button->pos(), QPoint(20, 20));
+    // Masked: the mask's size, not the pictures'.
+    host.button->SetSkin(solid(NormalColor), solid(DownColor), QImage(),
+                         maskFrom({"#####", "#####"}));
+    QCOMPARE(host.button->size(), QSize(5, 2));
+    // Numbers with no picture behind them load nothing and change nothing.
+    host.button->SetAlphaSkin(9999, 9998);
+    QCOMPARE(host.button->size(), QSize(5, 2));
+    QCOMPARE(host.shown(QPoint(1, 1)), FaceColor);
+}
+
+QTEST_MAIN(TestSkinButton)
+#include "tst_skin_button.moc"
