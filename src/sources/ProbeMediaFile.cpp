@@ -1,0 +1,317 @@
+#include "sources/ProbeMediaFile.h"
+
+#include <algorithm>
+#include <climits>
+#include <memory>
+
+#include <QFileInfo>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/imgutils.h>
+#include <libswscale/swscale.h>
+}
+
+namespace {
+
+// A damaged file can keep a demuxer producing packets that never reach the grab time; these
+// bounds end the search well after any sane file has delivered its frame.
+constexpr int kMaxPacketsPerPass = 20000;
+constexpr int kMaxSendErrors = 200;
+
+struct FormatCloser
+{
+    void operator()(AVFormatContext *context) const { avformat_close_input(&context); }
+};
+struct CodecFreer
+{
+    void operator()(AVCodecContext *context) const { avcodec_free_context(&context); }
+};
+struct FrameFreer
+{
+    void operator()(AVFrame *frame) const { av_frame_free(&frame); }
+};
+struct PacketFreer
+{
+    void operator()(AVPacket *packet) const { av_packet_free(&packet); }
+};
+struct ScalerFreer
+{
+    void operator()(SwsContext *scaler) const { sws_freeContext(scaler); }
+};
+
+using FormatPtr = std::unique_ptr<AVFormatContext, FormatCloser>;
+using CodecPtr = std::unique_ptr<AVCodecContext, CodecFreer>;
+using FramePtr = std::unique_ptr<AVFrame, FrameFreer>;
+using PacketPtr = std::unique_ptr<AVPacket, PacketFreer>;
+using ScalerPtr = std::unique_ptr<SwsContext, ScalerFreer>;
+
+enum class Grab { Done, Failed, NoMemory };
+
+int interruptRequested(void *opaque)
+{
+    const auto *cancel = static_cast<const std::atomic<bool> *>(opaque);
+    return cancel && cancel->load(std::memory_order_relaxed) ? 1 : 0;
+}
+
+int clampToInt(int64_t value)
+{
+    return int(std::clamp<int64_t>(value, 0, INT_MAX));
+}
+
+bool cancelled(const std::atomic<bool> *cancel)
+{
+    return cancel && cancel->load(std::memory_order_relaxed);
+}
+
+/// Cover art in audio files comes as a one-picture video stream; it is not the file's video.
+bool isVideoStream(const AVStream *stream)
+{
+    return stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO &&
+           !(stream->disposition & AV_DISPOSITION_ATTACHED_PIC);
+}
+
+/**
+ * Decodes from the current read position until the frame shown at `target` (stream time base)
+ * is found: the last frame starting at or before it, or the first frame at all when even that
+ * one starts later. At the end of the stream the last frame decoded serves.
+ * `firstWasLate` tells the caller that the read position lay beyond the target.
+ */
+Grab decodeFrameAt(AVFormatContext *format, AVCodecContext *decoder, int streamIndex,
+                   int64_t target, const std::atomic<bool> *cancel, AVFrame *best,
+                   bool &firstWasLate)
+{
+    FramePtr frame(av_frame_alloc());
+    PacketPtr packet(av_packet_alloc());
+    if (!frame || !packet)
+        return Grab::NoMemory;
+
+    bool haveBest = false;
+    bool done = false;
+    firstWasLate = false;
+    auto take = [&](AVFrame *decoded) {
+        const int64_t ts = decoded->best_effort_timestamp;
+        if (ts == AV_NOPTS_VALUE || ts <= target || !haveBest) {
+            if (!haveBest && ts != AV_NOPTS_VALUE && ts > target)
+                firstWasLate = true;
+            av_frame_unref(best);
+            av_frame_move_ref(best, decoded);
+            haveBest = true;
+        }
+        done = ts == AV_NOPTS_VALUE || ts >= target;
+        av_frame_unref(decoded);
+    };
+    auto receiveAll = [&] {
+        while (!done && avcodec_receive_frame(decoder, frame.get()) == 0)
+            take(frame.get());
+    };
+
+    int sendErrors = 0;
+    for (int packets = 0; !done && packets < kMaxPacketsPerPass; ++packets) {
+        if (cancelled(cancel))
+            break;
+        if (av_read_frame(format, packet.get()) < 0) {
+            avcodec_send_packet(decoder, nullptr);
+            receiveAll();
+            break;
+        }
+        if (packet->stream_index == streamIndex) {
+            if (avcodec_send_packet(decoder, packet.get()) < 0 && ++sendErrors > kMaxSendErrors) {
+                av_packet_unref(packet.get());
+                break;
+            }
+            receiveAll();
+        }
+        av_packet_unref(packet.get());
+    }
+    return haveBest ? Grab::Done : Grab::Failed;
+}
+
+Grab scaleToImage(const AVFrame *frame, int width, int height, QImage &image)
+{
+    if (frame->width <= 0 || frame->height <= 0 || frame->format < 0)
+        return Grab::Failed;
+    ScalerPtr scaler(sws_getContext(frame->width, frame->height, AVPixelFormat(frame->format),
+                                    width, height, AV_PIX_FMT_RGB24, SWS_AREA, nullptr, nullptr,
+                                    nullptr));
+    if (!scaler)
+        return Grab::Failed;
+
+    // swscale wants aligned rows; QImage's rows are only 4-byte aligned, so scale into an
+    // aligned buffer and copy the few rows over.
+    uint8_t *planes[4] = {};
+    int strides[4] = {};
+    if (av_image_alloc(planes, strides, width, height, AV_PIX_FMT_RGB24, 32) < 0)
+        return Grab::NoMemory;
+    std::unique_ptr<uint8_t, decltype(&av_free)> buffer(planes[0], &av_free);
+    const int rows = sws_scale(scaler.get(), frame->data, frame->linesize, 0, frame->height, planes,
+                               strides);
+    if (rows != height)
+        return Grab::Failed;
+
+    QImage result(width, height, QImage::Format_RGB888);
+    if (result.isNull())
+        return Grab::NoMemory;
+    for (int y = 0; y < height; ++y)
+        std::copy_n(planes[0] + y * strides[0], width * 3, result.scanLine(y));
+    image = std::move(result);
+    return Grab::Done;
+}
+
+/**
+ * Streams with timestamp discontinuities (MPEG transport and program streams) seek to
+ * arbitrary packets, not to key frames, and the decoder then has nothing to show until the
+ * next key frame. The grab time is at most 3 s in, so those are simply read from the start.
+ */
+bool seeksByTimestamp(const AVFormatContext *format)
+{
+    return !(format->iformat->flags & AVFMT_TS_DISCONT);
+}
+
+bool rewind(AVFormatContext *format, int streamIndex, int64_t start)
+{
+    if (av_seek_frame(format, streamIndex, start, AVSEEK_FLAG_BACKWARD) >= 0)
+        return true;
+    return !(format->iformat->flags & AVFMT_NO_BYTE_SEEK) &&
+           av_seek_frame(format, -1, 0, AVSEEK_FLAG_BYTE) >= 0;
+}
+
+Grab grabThumbnail(AVFormatContext *format, int streamIndex, int grabSeconds, int width, int height,
+                   const std::atomic<bool> *cancel, QImage &image)
+{
+    AVStream *stream = format->streams[streamIndex];
+    const AVCodec *codec = avcodec_find_decoder(stream->codecpar->codec_id);
+    if (!codec)
+        return Grab::Failed;
+    CodecPtr decoder(avcodec_alloc_context3(codec));
+    if (!decoder)
+        return Grab::NoMemory;
+    if (avcodec_parameters_to_context(decoder.get(), stream->codecpar) < 0)
+        return Grab::Failed;
+    // Probes run side by side on a small pool; decoder threads would only compete with them.
+    decoder->thread_count = 1;
+    decoder->pkt_timebase = stream->time_base;
+    if (avcodec_open2(decoder.get(), codec, nullptr) < 0)
+        return Grab::Failed;
+
+    for (unsigned i = 0; i < format->nb_streams; ++i) {
+        if (int(i) != streamIndex)
+            format->streams[i]->discard = AVDISCARD_ALL;
+    }
+
+    const int64_t start = stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0;
+    const int64_t target = start + av_rescale_q(grabSeconds, AVRational{1, 1}, stream->time_base);
+    FramePtr best(av_frame_alloc());
+    if (!best)
+        return Grab::NoMemory;
+
+    bool firstWasLate = false;
+    Grab grabbed = Grab::Failed;
+    if (grabSeconds > 0 && seeksByTimestamp(format) &&
+        av_seek_frame(format, streamIndex, target, AVSEEK_FLAG_BACKWARD) >= 0) {
+        grabbed = decodeFrameAt(format, decoder.get(), streamIndex, target, cancel, best.get(),
+                                firstWasLate);
+        if (grabbed == Grab::NoMemory)
+            return grabbed;
+        if (grabbed == Grab::Done && !firstWasLate)
+            return scaleToImage(best.get(), width, height, image);
+        // The seek landed past the grab time (an imprecise index); read from the start instead.
+        if (!rewind(format, streamIndex, start)) {
+            return grabbed == Grab::Done ? scaleToImage(best.get(), width, height, image) : grabbed;
+        }
+        avcodec_flush_buffers(decoder.get());
+        av_frame_unref(best.get());
+    }
+    // Without a seek the demuxer still holds the packets it read while probing, so reading
+    // starts at the beginning of the file.
+    grabbed = decodeFrameAt(format, decoder.get(), streamIndex, target, cancel, best.get(),
+                            firstWasLate);
+    if (grabbed != Grab::Done)
+        return grabbed;
+    return scaleToImage(best.get(), width, height, image);
+}
+
+} // namespace
+
+ProbeResult ProbeMediaFile(const QString &path, int thumbnailWidth, int thumbnailHeight,
+                           MediaInfo &info, const std::atomic<bool> *cancel)
+{
+    info = MediaInfo{};
+
+    // A dropped pipe or device would block the reader for good, and a folder is no media file.
+    if (!QFileInfo(path).isFile())
+        return ProbeResult::CouldNotOpen;
+
+    AVFormatContext *raw = avformat_alloc_context();
+    if (!raw)
+        return ProbeResult::CouldNotOpen;
+    raw->interrupt_callback.callback = &interruptRequested;
+    raw->interrupt_callback.opaque = const_cast<std::atomic<bool> *>(cancel);
+
+    // The name goes through the file protocol explicitly, and only that protocol is allowed:
+    // a file name that looks like a URL stays a file name, and a playlist inside a dropped
+    // file cannot make the probe fetch from the network or open devices.
+    AVDictionary *options = nullptr;
+    av_dict_set(&options, "protocol_whitelist", "file", 0);
+    const QByteArray url = QByteArrayLiteral("file:") + path.toUtf8(); // FFmpeg takes UTF-8
+    const int opened = avformat_open_input(&raw, url.constData(), nullptr, &options);
+    av_dict_free(&options);
+    if (opened < 0)
+        return ProbeResult::CouldNotOpen; // avformat_open_input freed the context
+    FormatPtr format(raw);
+    if (avformat_find_stream_info(format.get(), nullptr) < 0)
+        return ProbeResult::CouldNotOpen;
+
+    // A later video stream replaces an earlier one; once sound has been seen, the next video
+    // stream ends the walk.
+    int videoIndex = -1;
+    for (unsigned i = 0; i < format->nb_streams; ++i) {
+        const AVStream *stream = format->streams[i];
+        if (isVideoStream(stream)) {
+            videoIndex = int(i);
+            if (info.hasAudio)
+                break;
+        } else if (stream->codecpar->codec_type == AVMEDIA_TYPE_AUDIO) {
+            info.hasAudio = true;
+        }
+    }
+    if (videoIndex < 0)
+        return ProbeResult::NoVideoStream;
+
+    const AVStream *stream = format->streams[videoIndex];
+    const AVRational timeBase = stream->time_base;
+    int grabSeconds = 0;
+    auto setLength = [&](int64_t length, AVRational base) {
+        info.durationSeconds =
+                clampToInt(av_rescale_rnd(length, base.num, base.den, AV_ROUND_ZERO));
+        for (int seconds : {3, 2, 1}) {
+            if (av_compare_ts(length, base, seconds, AVRational{1, 1}) >= 0) {
+                grabSeconds = seconds;
+                break;
+            }
+        }
+    };
+    if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0 && timeBase.num > 0 &&
+        timeBase.den > 0)
+        setLength(stream->duration, timeBase);
+    else if (format->duration != AV_NOPTS_VALUE && format->duration > 0)
+        setLength(format->duration, AV_TIME_BASE_Q);
+
+    const AVCodecParameters *parameters = stream->codecpar;
+    info.width = std::max(parameters->width, 0);
+    info.height = std::max(parameters->height, 0);
+    info.bitRate = clampToInt(parameters->bit_rate);
+
+    AVRational rate = stream->avg_frame_rate;
+    if (rate.num <= 0 || rate.den <= 0)
+        rate = stream->r_frame_rate;
+    if (rate.num > 0 && rate.den > 0)
+        info.frameRate = clampToInt((2 * int64_t(rate.num) + rate.den) / (2 * int64_t(rate.den)));
+
+    if (thumbnailWidth <= 0 || thumbnailHeight <= 0)
+        return ProbeResult::Ok;
+    const Grab grabbed = grabThumbnail(format.get(), videoIndex, grabSeconds, thumbnailWidth,
+                                       thumbnailHeight, cancel, info.thumbnail);
+    return grabbed == Grab::NoMemory ? ProbeResult::OutOfMemory : ProbeResult::Ok;
+}

@@ -1,0 +1,4 @@
+# The sources subsystem: display text (no application), the probe against ffprobe and the
+# parallel batch (no widgets), and the icon list box and source list (offscreen widgets).
+cv_add_qtest(tst_sources_text SOURCES tst_sources_text.cpp LIBS cv_sources TIMEOUT 60)
+cv_add_qtest(tst_sources_probe SOURCES tst_sources_probe.cpp LIBS cv_sources Qt6::Network TIMEOUT 300)
