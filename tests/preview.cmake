@@ -1,0 +1,1 @@
+cv_add_qtest(tst_preview SOURCES tst_preview.cpp LIBS cv_preview_ui TIMEOUT 180)

@@ -1,0 +1,525 @@
+#include <memory>
+
+#include <QApplication>
+#include <QDialog>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QStandardPaths>
+#include <QStyle>
+#include <QStyleOptionSlider>
+#include <QTest>
+#include <QTimer>
+#include <QVideoWidget>
+
+#include "TestMedia.h"
+#include "sources/PreviewPane.h"
+#include "sources/PreviewPlayer.h"
+
+using State = PreviewPlayer::State;
+
+namespace {
+
+/// A slider that tells where its handle sits, so the tests can drag it as a user would.
+class DraggableSlider : public QSlider
+{
+public:
+    using QSlider::QSlider;
+
+    /// Where a press on the handle's centre lands once the handle is at `value`.
+    QPoint handleCentreAt(int value) const
+    {
+        QStyleOptionSlider option;
+        initStyleOption(&option);
+        const QRect groove =
+                style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove, this);
+        const QRect handle =
+                style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, this);
+        const int span = groove.right() - handle.width() + 1 - groove.x();
+        const int left =
+                groove.x() + QStyle::sliderPositionFromValue(minimum(), maximum(), value, span);
+        return {left + handle.width() / 2, handle.center().y()};
+    }
+};
+
+/// The main window's preview controls, with plain widgets, and a source list of paths.
+struct Rig
+{
+    QWidget host;
+    QWidget *picture = new QWidget(&host);
+    QPushButton *play = new QPushButton(QStringLiteral("play"), &host);
+    QPushButton *stop = new QPushButton(QStringLiteral("stop"), &host);
+    DraggableSlider *slider = new DraggableSlider(Qt::Horizontal, &host);
+    QLabel *time = new QLabel(QStringLiteral("00:00:00"), &host);
+    QStringList entries;
+    int selected = -1;
+    std::unique_ptr<PreviewPane> pane;
+
+    explicit Rig(QStringList list = {}, int selection = -1)
+        : entries(std::move(list))
+        , selected(selection)
+    {
+        host.resize(400, 300);
+        picture->setGeometry(0, 0, 335, 228);
+        play->setGeometry(0, 240, 40, 24);
+        stop->setGeometry(45, 240, 40, 24);
+        slider->setGeometry(90, 240, 240, 24);
+        time->setGeometry(335, 240, 60, 24);
+        play->setCheckable(true);
+        pane = std::make_unique<PreviewPane>(
+                PreviewPane::Controls{picture, play, stop, slider, time},
+                PreviewPane::SourceList{[this] { return int(entries.size()); },
+                                        [this] { return selected; },
+                                        [this](int i) {
+                                            return entries.value(i);
+                                        }});
+        host.show();
+    }
+
+    PreviewPlayer &player() { return pane->player(); }
+    QTimer *timer() { return pane->findChild<QTimer *>(QStringLiteral("previewTimer")); }
+
+    /// Waits for the pane's next tick and reports the player's position just after it.
+    qint64 positionAfterTick()
+    {
+        QSignalSpy tick(timer(), &QTimer::timeout);
+        if (!tick.wait(2000))
+            return -1;
+        return player().positionMs().value_or(-1);
+    }
+
+    bool pictureShowsPlaceholder() const
+    {
+        return pane->placeholder()->isVisible() && !pane->videoWidget()->isVisible();
+    }
+};
+
+bool anyDialogOpen()
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    return std::any_of(windows.cbegin(), windows.cend(),
+                       [](QWidget *w) { return w->isVisible() && qobject_cast<QDialog *>(w); });
+}
+
+} // namespace
+
+class TestPreview : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    void elapsedTextAndSliderPosition_data();
+    void elapsedTextAndSliderPosition();
+    void openReportsWhatTheFileAllows_data();
+    void openReportsWhatTheFileAllows();
+    void openRefusesASecondFileAndCloseStartsAfresh();
+    void openGivesUpAfterTheLoadTimeout();
+
+    void playPauseResume();
+    void playPicksTheEntry_data();
+    void playPicksTheEntry();
+    void tickShowsThePositionAndStopKeepsTheLabel();
+    void sliderGestureRestoresTheState_data();
+    void sliderGestureRestoresTheState();
+    void doubleClickPlaysAnotherEntryFromItsStart();
+    void fileThatCannotBePreviewed_data();
+    void fileThatCannotBePreviewed();
+    void paneTornDownWhileAFileLoads();
+
+private:
+    QString m_long;  // 3 s with sound
+    QString m_short; // 2 s, another size
+    QString m_raw;   // plays but cannot seek
+    QString m_tone;  // sound only
+    QString m_notMedia;
+    QString m_noDecoder;
+};
+
+void TestPreview::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    m_long = TestMedia::clip(QStringLiteral("long.mp4"), 3, QStringLiteral("160x120"));
+    m_short = TestMedia::clip(QStringLiteral("short.mp4"), 2, QStringLiteral("176x144"));
+    m_raw = TestMedia::clip(QStringLiteral("raw.y4m"), 1, QStringLiteral("160x120"),
+                            QStringLiteral("25"), false);
+    m_tone = TestMedia::make(QStringLiteral("tone.mp3"),
+                             {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                              QStringLiteral("sine=frequency=440:duration=2")});
+    // A real codec that the playback backend has no decoder for.
+    m_noDecoder = TestMedia::clip(QStringLiteral("nodecoder.mkv"), 1, QStringLiteral("160x120"),
+                                  QStringLiteral("25"), false,
+                                  {QStringLiteral("-c:v"), QStringLiteral("utvideo")});
+    for (const QString &path : {m_long, m_short, m_raw, m_tone, m_noDecoder})
+        QVERIFY2(!path.isEmpty(), qPrintable(TestMedia::lastError()));
+
+    m_notMedia = TestMedia::folder() + QStringLiteral("/notes.mp4");
+    QFile notes(m_notMedia);
+    QVERIFY(notes.open(QIODevice::WriteOnly));
+    notes.write("These are notes about a holiday, not a video.\n");
+}
+
+void TestPreview::elapsedTextAndSliderPosition_data()
+{
+    QTest::addColumn<qint64>("positionMs");
+    QTest::addColumn<qint64>("durationMs");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("percent");
+
+    const qint64 hour = 3600 * 1000;
+    QTest::newRow("start") << qint64(0) << qint64(3000) << "00:00:00" << 0;
+    QTest::newRow("just under a second") << qint64(999) << qint64(3000) << "00:00:00" << 33;
+    QTest::newRow("1:01:05 into two hours") << qint64(3665000) << 2 * hour << "01:01:05" << 50;
+    QTest::newRow("last second of a minute") << qint64(59999) << qint64(60000) << "00:00:59" << 99;
+    QTest::newRow("the end") << qint64(60000) << qint64(60000) << "00:01:00" << 100;
+    QTest::newRow("hours do not wrap at 24") << 25 * hour + 61000 << 50 * hour << "25:01:01" << 50;
+    QTest::newRow("three-digit hours") << 100 * hour << 200 * hour << "100:00:00" << 50;
+    QTest::newRow("unknown duration") << qint64(5000) << qint64(0) << "00:00:05" << 0;
+}
+
+void TestPreview::elapsedTextAndSliderPosition()
+{
+    QFETCH(qint64, positionMs);
+    QFETCH(qint64, durationMs);
+    QFETCH(QString, text);
+    QFETCH(int, percent);
+    QCOMPARE(PreviewPane::elapsedText(positionMs), text);
+    QCOMPARE(PreviewPane::positionPercent(positionMs, durationMs), percent);
+}
+
+void TestPreview::openReportsWhatTheFileAllows_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("opens");
+    QTest::addColumn<bool>("canSeek");
+    QTest::addColumn<qint64>("durationMs");
+    QTest::addColumn<bool>("hasVideo");
+
+    QTest::newRow("video with sound") << m_long << true << true << qint64(3000) << true;
+    QTest::newRow("sound only") << m_tone << true << true << qint64(2000) << false;
+    QTest::newRow("cannot seek") << m_raw << true << false << qint64(0) << true;
+    QTest::newRow("not a media file") << m_notMedia << false << false << qint64(0) << false;
+    QTest::newRow("no decoder") << m_noDecoder << false << false << qint64(0) << false;
+    QTest::newRow("missing file") << TestMedia::folder() + QStringLiteral("/gone.mp4") << false
+                                  << false << qint64(0) << false;
+}
+
+void TestPreview::openReportsWhatTheFileAllows()
+{
+    QFETCH(QString, path);
+    QFETCH(bool, opens);
+    QFETCH(bool, canSeek);
+    QFETCH(qint64, durationMs);
+    QFETCH(bool, hasVideo);
+
+    QVideoWidget video;
+    PreviewPlayer player(&video);
+    const bool opened = player.Open(path);
+    QVERIFY2(opened == opens, qPrintable(player.lastError()));
+    QCOMPARE(player.isOpened(), opens);
+    QCOMPARE(player.lastError().isEmpty(), opens);
+    QCOMPARE(player.canSeek(), canSeek);
+    // Containers round their lengths a little.
+    QVERIFY2(qAbs(player.durationMs() - durationMs) <= 60,
+             qPrintable(QString::number(player.durationMs())));
+    QCOMPARE(player.hasVideo(), hasVideo);
+    QCOMPARE(player.positionMs().has_value(), opens);
+}
+
+void TestPreview::openRefusesASecondFileAndCloseStartsAfresh()
+{
+    QVideoWidget video;
+    PreviewPlayer player(&video);
+    QVERIFY(player.Open(m_long));
+    player.run();
+    QCOMPARE(player.state(), State::Running);
+
+    QVERIFY(!player.Open(m_short));
+    QCOMPARE(player.path(), m_long);
+    QCOMPARE(player.durationMs(), qint64(3000));
+
+    player.Close();
+    QVERIFY(!player.isOpened());
+    QVERIFY(!player.canSeek());
+    QCOMPARE(player.durationMs(), qint64(0));
+    QCOMPARE(player.state(), State::Stopped);
+    QVERIFY(!player.positionMs().has_value());
+
+    QVERIFY(player.Open(m_short));
+    QCOMPARE(player.path(), m_short);
+    QVERIFY(qAbs(player.durationMs() - 2000) <= 60);
+}
+
+void TestPreview::openGivesUpAfterTheLoadTimeout()
+{
+    QVideoWidget video;
+    PreviewPlayer player(&video);
+    // No real file loads in a millisecond, which stands in for a backend that never answers.
+    player.setLoadTimeoutMs(1);
+    QVERIFY(!player.Open(m_long));
+    QVERIFY(!player.isOpened());
+    QVERIFY(!player.lastError().isEmpty());
+
+    player.setLoadTimeoutMs(PreviewPlayer::defaultLoadTimeoutMs);
+    QVERIFY(player.Open(m_long));
+}
+
+void TestPreview::playPauseResume()
+{
+    Rig rig({m_long}, 0);
+    QVERIFY(QTest::qWaitForWindowExposed(&rig.host));
+    QVERIFY(rig.pictureShowsPlaceholder());
+    QVERIFY(!rig.slider->isEnabled());
+    QCOMPARE(rig.slider->maximum(), 100);
+
+    QTest::mouseClick(rig.play, Qt::LeftButton);
+    QVERIFY(rig.pane->isLoaded());
+    QVERIFY(!rig.pane->isPaused());
+    QVERIFY(rig.play->isChecked());
+    QVERIFY(rig.stop->isEnabled());
+    QVERIFY(rig.slider->isEnabled());
+    QVERIFY(rig.pane->isTimerRunning());
+    QVERIFY(rig.pane->videoWidget()->isVisible());
+    QVERIFY(!rig.pane->messageLabel()->isVisible());
+    QCOMPARE(rig.pane->videoWidget()->geometry(), rig.picture->rect());
+    QCOMPARE(rig.player().state(), State::Running);
+    QTRY_VERIFY(rig.player().positionMs().value_or(0) > 300);
+    QTRY_VERIFY(rig.slider->value() > 0);
+
+    QTest::mouseClick(rig.play, Qt::LeftButton);
+    QVERIFY(rig.pane->isPaused());
+    QVERIFY(!rig.play->isChecked());
+    QVERIFY(rig.stop->isEnabled());
+    QCOMPARE(rig.player().state(), State::Paused);
+    const qint64 pausedAt = rig.positionAfterTick();
+    QVERIFY(pausedAt >= 0);
+    QCOMPARE(rig.positionAfterTick(), pausedAt);
+    QVERIFY(rig.pane->isTimerRunning());
+
+    QTest::mouseClick(rig.play, Qt::LeftButton);
+    QVERIFY(!rig.pane->isPaused());
+    QVERIFY(rig.play->isChecked());
+    QCOMPARE(rig.player().state(), State::Running);
+    QTRY_VERIFY(rig.player().positionMs().value_or(0) > pausedAt + 200);
+}
+
+void TestPreview::playPicksTheEntry_data()
+{
+    QTest::addColumn<int>("entryCount");
+    QTest::addColumn<int>("selected");
+    QTest::addColumn<int>("played");
+
+    QTest::newRow("empty list") << 0 << -1 << -1;
+    QTest::newRow("no selection") << 2 << -1 << 0;
+    QTest::newRow("second selected") << 2 << 1 << 1;
+}
+
+void TestPreview::playPicksTheEntry()
+{
+    QFETCH(int, entryCount);
+    QFETCH(int, selected);
+    QFETCH(int, played);
+
+    const QStringList entries = QStringList{m_short, m_long}.mid(0, entryCount);
+    Rig rig(entries, selected);
+    QTest::mouseClick(rig.play, Qt::LeftButton);
+
+    if (played < 0) {
+        QVERIFY(!rig.pane->isLoaded());
+        QVERIFY(!rig.player().isOpened());
+        QVERIFY(!rig.play->isChecked());
+        QVERIFY(!rig.stop->isEnabled());
+        QVERIFY(!rig.slider->isEnabled());
+        QVERIFY(!rig.pane->isTimerRunning());
+        QVERIFY(rig.pictureShowsPlaceholder());
+        return;
+    }
+    QVERIFY(rig.pane->isLoaded());
+    QVERIFY(rig.play->isChecked());
+    QCOMPARE(rig.player().path(), entries.at(played));
+    QCOMPARE(rig.player().state(), State::Running);
+}
+
+void TestPreview::tickShowsThePositionAndStopKeepsTheLabel()
+{
+    Rig rig({m_long}, 0);
+    QTest::mouseClick(rig.play, Qt::LeftButton);
+    QTest::mouseClick(rig.play, Qt::LeftButton);
+    QVERIFY(rig.pane->isPaused());
+
+    // Five page steps of 10 %: each is a gesture of its own, and each leaves the file paused.
+    for (int i = 0; i < 5; ++i)
+        QTest::keyClick(rig.slider, Qt::Key_PageUp);
+    QCOMPARE(rig.slider->sliderPosition(), 50);
+    QTRY_COMPARE(rig.player().positionMs().value_or(-1), qint64(1500));
+    QCOMPARE(rig.player().state(), State::Paused);
+
+    // A real tick turns 1.5 s of 3 s into the label and the slider.
+    QTRY_COMPARE(rig.time->text(), QStringLiteral("00:00:01"));
+    QCOMPARE(rig.slider->value(), 50);
+
+    QTest::mouseClick(rig.stop, Qt::LeftButton);
+    QVERIFY(!rig.pane->isLoaded());
+    QVERIFY(!rig.player().isOpened());
+    QVERIFY(!rig.play->isChecked());
+    QVERIFY(!rig.stop->isEnabled());
+    QCOMPARE(rig.slider->value(), 0);
+    QVERIFY(!rig.slider->isEnabled());
+    QVERIFY(!rig.pane->isTimerRunning());
+    QVERIFY(rig.pictureShowsPlaceholder());
+    QCOMPARE(rig.time->text(), QStringLiteral("00:00:01"));
+
+    // Stop on an idle pane changes nothing, and play starts the file afresh.
+    QTest::mouseClick(rig.stop, Qt::LeftButton);
+    QVERIFY(!rig.pane->isLoaded());
+    QTest::mouseClick(rig.play, Qt::LeftButton);
+    QVERIFY(rig.pane->isLoaded());
+    QVERIFY(rig.player().positionMs().value_or(-1) < 1000);
+}
+
+void TestPreview::sliderGestureRestoresTheState_data()
+{
+    QTest::addColumn<State>("before");
+
+    QTest::newRow("playing") << State::Running;
+    QTest::newRow("paused") << State::Paused;
+    QTest::newRow("stopped") << State::Stopped;
+}
+
+void TestPreview::sliderGestureRestoresTheState()
+{
+    QFETCH(State, before);
+
+    Rig rig({m_long}, 0);
+    QTest::mouseClick(rig.play, Qt::LeftButton);
+    if (before == State::Paused)
+        QTest::mouseClick(rig.play, Qt::LeftButton);
+    else if (before == State::Stopped)
+        rig.player().stop(); // a loaded file whose player stands still
+    QCOMPARE(rig.player().state(), before);
+
+    const QPoint grab = rig.slider->handleCentreAt(rig.slider->value());
+    QTest::mousePress(rig.slider, Qt::LeftButton, {}, grab);
+    QVERIFY(rig.slider->isSliderDown());
+    // Taking hold of the thumb is not a step yet; the first movement is.
+    QCOMPARE(rig.player().state(), before);
+    QTest::mouseMove(rig.slider, rig.slider->handleCentreAt(40));
+    QCOMPARE(rig.player().state(), State::Paused);
+    QTest::mouseMove(rig.slider, rig.slider->handleCentreAt(60));
+    const int position = rig.slider->sliderPosition();
+    QVERIFY2(position >= 55 && position <= 65, qPrintable(QString::number(position)));
+    const qint64 target = 3000 / 100 * position;
+    QTRY_COMPARE(rig.player().positionMs().value_or(-1), target);
+    QCOMPARE(rig.player().state(), State::Paused);
+
+    QTest::mouseRelease(rig.slider, Qt::LeftButton, {}, rig.slider->handleCentreAt(position));
+    QTRY_COMPARE(rig.player().state(), before);
+    switch (before) {
+    case State::Running:
+        QTRY_VERIFY(rig.player().positionMs().value_or(0) > target + 200);
+        break;
+    case State::Paused:
+        QCOMPARE(rig.positionAfterTick(), target);
+        break;
+    case State::Stopped:
+        break;
+    }
+    // The pane's own state is untouched by the gesture.
+    QVERIFY(rig.pane->isLoaded());
+    QCOMPARE(rig.pane->isPaused(), before == State::Paused);
+
+    // The next gesture saves the state afresh.
+    QTest::keyClick(rig.slider, Qt::Key_PageDown);
+    QTRY_COMPARE(rig.player().state(), before);
+}
+
+void TestPreview::doubleClickPlaysAnotherEntryFromItsStart()
+{
+    Rig rig({m_long, m_short}, 0);
+    QTest::mouseClick(rig.play, Qt::LeftButton);
+    QTRY_VERIFY(rig.player().positionMs().value_or(0) > 500);
+
+    rig.selected = 1; // a double-click selects the entry first
+    rig.pane->onListDoubleClicked(1);
+    QCOMPARE(rig.player().path(), m_short);
+    QVERIFY(qAbs(rig.player().durationMs() - 2000) <= 60);
+    QVERIFY(rig.player().positionMs().value_or(-1) < 300);
+    QCOMPARE(rig.player().state(), State::Running);
+    QVERIFY(rig.pane->isLoaded());
+    QVERIFY(rig.play->isChecked());
+    QVERIFY(rig.stop->isEnabled());
+    QVERIFY(rig.slider->isEnabled());
+    QVERIFY(rig.pane->videoWidget()->isVisible());
+    QTRY_VERIFY(rig.player().positionMs().value_or(0) > 200);
+
+    // From the paused state too.
+    QTest::mouseClick(rig.play, Qt::LeftButton);
+    QVERIFY(rig.pane->isPaused());
+    rig.selected = 0;
+    rig.pane->onListDoubleClicked(0);
+    QCOMPARE(rig.player().path(), m_long);
+    QVERIFY(!rig.pane->isPaused());
+    QCOMPARE(rig.player().state(), State::Running);
+}
+
+void TestPreview::fileThatCannotBePreviewed_data()
+{
+    QTest::addColumn<QString>("path");
+
+    QTest::newRow("not a media file") << m_notMedia;
+    QTest::newRow("no decoder") << m_noDecoder;
+    QTest::newRow("missing file") << TestMedia::folder() + QStringLiteral("/gone.mp4");
+}
+
+void TestPreview::fileThatCannotBePreviewed()
+{
+    QFETCH(QString, path);
+
+    Rig rig({path, m_short}, 0);
+    QTest::mouseClick(rig.play, Qt::LeftButton);
+    QVERIFY(rig.pane->isLoaded());
+    QVERIFY(rig.play->isChecked());
+    QVERIFY(rig.stop->isEnabled());
+    QVERIFY(!rig.slider->isEnabled());
+    QVERIFY(!rig.pane->isTimerRunning());
+    QVERIFY(rig.pictureShowsPlaceholder());
+    QVERIFY(rig.pane->messageLabel()->isVisible());
+    QCOMPARE(rig.pane->messageLabel()->text(), QStringLiteral("Cannot preview this file"));
+    QVERIFY(rig.picture->rect().contains(rig.pane->messageLabel()->geometry()));
+    QVERIFY(!anyDialogOpen());
+
+    // Pause and resume still toggle the button.
+    QTest::mouseClick(rig.play, Qt::LeftButton);
+    QVERIFY(!rig.play->isChecked());
+    QTest::mouseClick(rig.play, Qt::LeftButton);
+    QVERIFY(rig.play->isChecked());
+
+    QTest::mouseClick(rig.stop, Qt::LeftButton);
+    QVERIFY(!rig.pane->isLoaded());
+    QVERIFY(!rig.stop->isEnabled());
+    QVERIFY(!rig.pane->messageLabel()->isVisible());
+
+    // The next file plays normally, without the line.
+    rig.selected = 1;
+    rig.pane->onListDoubleClicked(1);
+    QVERIFY(rig.player().isOpened());
+    QVERIFY(!rig.pane->messageLabel()->isVisible());
+    QVERIFY(rig.pane->videoWidget()->isVisible());
+}
+
+void TestPreview::paneTornDownWhileAFileLoads()
+{
+    Rig rig({m_long}, 0);
+    // Runs inside the wait for the file, as a window closing at that moment would.
+    QTimer::singleShot(0, this, [&rig] { rig.pane.reset(); });
+    QTest::mouseClick(rig.play, Qt::LeftButton);
+    QVERIFY(!rig.pane);
+    QVERIFY(!rig.stop->isEnabled());
+    QVERIFY(!rig.slider->isEnabled());
+}
+
+QTEST_MAIN(TestPreview)
+#include "tst_preview.moc"
