@@ -1,109 +1,22 @@
+#include <functional>
 #include <memory>
 
 #include <QApplication>
-#include <QDialog>
 #include <QFile>
-#include <QLabel>
-#include <QPushButton>
+#include <QKeyEvent>
 #include <QSignalSpy>
-#include <QSlider>
 #include <QStandardPaths>
-#include <QStyle>
-#include <QStyleOptionSlider>
 #include <QTest>
 #include <QTimer>
-#include <QVideoWidget>
+#include <QWheelEvent>
 
+#include "PreviewRig.h"
 #include "TestMedia.h"
 #include "sources/PreviewPane.h"
 #include "sources/PreviewPlayer.h"
+#include "sources/PreviewSliderTracker.h"
 
 using State = PreviewPlayer::State;
-
-namespace {
-
-/// A slider that tells where its handle sits, so the tests can drag it as a user would.
-class DraggableSlider : public QSlider
-{
-public:
-    using QSlider::QSlider;
-
-    /// Where a press on the handle's centre lands once the handle is at `value`.
-    QPoint handleCentreAt(int value) const
-    {
-        QStyleOptionSlider option;
-        initStyleOption(&option);
-        const QRect groove =
-                style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove, this);
-        const QRect handle =
-                style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, this);
-        const int span = groove.right() - handle.width() + 1 - groove.x();
-        const int left =
-                groove.x() + QStyle::sliderPositionFromValue(minimum(), maximum(), value, span);
-        return {left + handle.width() / 2, handle.center().y()};
-    }
-};
-
-/// The main window's preview controls, with plain widgets, and a source list of paths.
-struct Rig
-{
-    QWidget host;
-    QWidget *picture = new QWidget(&host);
-    QPushButton *play = new QPushButton(QStringLiteral("play"), &host);
-    QPushButton *stop = new QPushButton(QStringLiteral("stop"), &host);
-    DraggableSlider *slider = new DraggableSlider(Qt::Horizontal, &host);
-    QLabel *time = new QLabel(QStringLiteral("00:00:00"), &host);
-    QStringList entries;
-    int selected = -1;
-    std::unique_ptr<PreviewPane> pane;
-
-    explicit Rig(QStringList list = {}, int selection = -1)
-        : entries(std::move(list))
-        , selected(selection)
-    {
-        host.resize(400, 300);
-        picture->setGeometry(0, 0, 335, 228);
-        play->setGeometry(0, 240, 40, 24);
-        stop->setGeometry(45, 240, 40, 24);
-        slider->setGeometry(90, 240, 240, 24);
-        time->setGeometry(335, 240, 60, 24);
-        play->setCheckable(true);
-        pane = std::make_unique<PreviewPane>(
-                PreviewPane::Controls{picture, play, stop, slider, time},
-                PreviewPane::SourceList{[this] { return int(entries.size()); },
-                                        [this] { return selected; },
-                                        [this](int i) {
-                                            return entries.value(i);
-                                        }});
-        host.show();
-    }
-
-    PreviewPlayer &player() { return pane->player(); }
-    QTimer *timer() { return pane->findChild<QTimer *>(QStringLiteral("previewTimer")); }
-
-    /// Waits for the pane's next tick and reports the player's position just after it.
-    qint64 positionAfterTick()
-    {
-        QSignalSpy tick(timer(), &QTimer::timeout);
-        if (!tick.wait(2000))
-            return -1;
-        return player().positionMs().value_or(-1);
-    }
-
-    bool pictureShowsPlaceholder() const
-    {
-        return pane->placeholder()->isVisible() && !pane->videoWidget()->isVisible();
-    }
-};
-
-bool anyDialogOpen()
-{
-    const QWidgetList windows = QApplication::topLevelWidgets();
-    return std::any_of(windows.cbegin(), windows.cend(),
-                       [](QWidget *w) { return w->isVisible() && qobject_cast<QDialog *>(w); });
-}
-
-} // namespace
 
 class TestPreview : public QObject
 {
@@ -119,6 +32,8 @@ private slots:
     void openRefusesASecondFileAndCloseStartsAfresh();
     void openGivesUpAfterTheLoadTimeout();
 
+    void sliderGestureEndsOnce_data();
+    void sliderGestureEndsOnce();
     void playPauseResume();
     void playPicksTheEntry_data();
     void playPicksTheEntry();
@@ -265,6 +180,70 @@ void TestPreview::openGivesUpAfterTheLoadTimeout()
 
     player.setLoadTimeoutMs(PreviewPlayer::defaultLoadTimeoutMs);
     QVERIFY(player.Open(m_long));
+}
+
+void TestPreview::sliderGestureEndsOnce_data()
+{
+    QTest::addColumn<QString>("gesture");
+    for (const char *gesture : {"drag", "held key", "page click", "wheel"})
+        QTest::newRow(gesture) << QString::fromLatin1(gesture);
+}
+
+void TestPreview::sliderGestureEndsOnce()
+{
+    QFETCH(QString, gesture);
+    DraggableSlider slider(Qt::Horizontal);
+    slider.setRange(0, 100);
+    slider.resize(200, 24);
+    slider.show();
+    PreviewSliderTracker tracker(&slider);
+    QSignalSpy moved(&tracker, &PreviewSliderTracker::moved);
+    QSignalSpy ended(&tracker, &PreviewSliderTracker::interactionEnded);
+
+    slider.setValue(30); // the program's own moves are not steps
+    QCOMPARE(moved.count(), 0);
+
+    std::function<void()> finish;
+    if (gesture == QLatin1String("drag")) {
+        QTest::mousePress(&slider, Qt::LeftButton, {}, slider.handleCentreAt(30));
+        QTest::mouseMove(&slider, slider.handleCentreAt(50));
+        QTest::mouseMove(&slider, slider.handleCentreAt(70));
+        finish = [&] {
+            QTest::mouseRelease(&slider, Qt::LeftButton, {}, slider.handleCentreAt(70));
+        };
+    } else if (gesture == QLatin1String("held key")) {
+        QTest::keyPress(&slider, Qt::Key_Right);
+        QKeyEvent repeatRelease(QEvent::KeyRelease, Qt::Key_Right, Qt::NoModifier, {}, true);
+        QKeyEvent repeatPress(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier, {}, true);
+        QApplication::sendEvent(&slider, &repeatRelease);
+        QApplication::sendEvent(&slider, &repeatPress);
+        finish = [&] {
+            QTest::keyRelease(&slider, Qt::Key_Right);
+        };
+    } else if (gesture == QLatin1String("page click")) {
+        QTest::mousePress(&slider, Qt::LeftButton, {}, QPoint(slider.width() - 4, 12));
+        finish = [&] {
+            QTest::mouseRelease(&slider, Qt::LeftButton, {}, QPoint(slider.width() - 4, 12));
+        };
+    } else {
+        finish = [&] {
+            const QPointF at(100, 12);
+            QWheelEvent notch(at, slider.mapToGlobal(at), {}, {0, 120}, Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(&slider, &notch);
+        };
+    }
+    QCoreApplication::processEvents();
+    QCOMPARE(ended.count(), 0);
+
+    finish();
+    QTRY_COMPARE(ended.count(), 1);
+    QVERIFY(!moved.isEmpty());
+    QVERIFY(!tracker.inInteraction());
+    QCOMPARE(moved.last().at(0).toInt(), slider.sliderPosition());
+    QVERIFY(slider.sliderPosition() > 30);
+    QCoreApplication::processEvents();
+    QCOMPARE(ended.count(), 1);
 }
 
 void TestPreview::playPauseResume()
