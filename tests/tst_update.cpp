@@ -1,6 +1,9 @@
 // The update check against a real HTTP server on 127.0.0.1: what is sent, how each answer
 // is read, and which hook it reaches. No window is involved.
+#include <cstring>
+
 #include <QNetworkAccessManager>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -64,6 +67,34 @@ QByteArray padded(const QByteArray &start, qsizetype size)
     return start + QByteArray(size - start.size(), ' ');
 }
 
+// atol on a zero-terminated copy, saturating at the int range.
+int referenceAtol(const char *text)
+{
+    while (*text && std::strchr(" \t\n\v\f\r", *text))
+        ++text;
+    qint64 sign = 1;
+    if (*text == '+' || *text == '-')
+        sign = *text++ == '-' ? -1 : 1;
+    qint64 value = 0;
+    for (; *text >= '0' && *text <= '9'; ++text)
+        value = qMin<qint64>(value * 10 + (*text - '0'), qint64(INT_MAX) + 1);
+    return int(qBound(qint64(INT_MIN), sign * value, qint64(INT_MAX)));
+}
+
+// The versions of an answer read the slow, obvious way: atol at every offset until one gives
+// a non-zero number, then fields cut at '|' from zero-terminated text.
+quint32 referenceNewestMS(QByteArray answer)
+{
+    const qsizetype size = answer.size();
+    answer.append('\0');
+    int major = 0;
+    for (qsizetype i = 0; i < size && major == 0; ++i)
+        major = referenceAtol(answer.constData() + i);
+    const QByteArray minorField = QByteArray(answer.constData()).split('|').value(1);
+    const int minor = referenceAtol(minorField.constData());
+    return (quint32(major) & 0xFFFFu) << 16 | (quint32(minor) & 0xFFFFu);
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Hook)
@@ -75,6 +106,7 @@ private Q_SLOTS:
     void initTestCase();
     void parse_data();
     void parse();
+    void parseAgreesWithPlainReading();
     void acceptable_data();
     void acceptable();
     void webAddress_data();
@@ -136,6 +168,25 @@ void TestUpdate::parse()
     const UpdateAnswer parsed = parseUpdateAnswer(answer);
     QCOMPARE(hex(parsed.newestMS), hex(newestMS));
     QCOMPARE(parsed.infoUrl, infoUrl);
+}
+
+void TestUpdate::parseAgreesWithPlainReading()
+{
+    // Short answers over the bytes that matter to the reading, in every mix.
+    const QByteArray alphabet("  \t0059+-|a\0\xEF", 13);
+    QRandomGenerator random(8);
+    for (int round = 0; round < 20000; ++round) {
+        QByteArray answer;
+        const int size = random.bounded(14);
+        for (int i = 0; i < size; ++i)
+            answer += alphabet.at(random.bounded(int(alphabet.size())));
+        const quint32 expected = referenceNewestMS(answer);
+        const quint32 actual = parseUpdateAnswer(answer).newestMS;
+        if (actual != expected)
+            QFAIL(qPrintable(QStringLiteral("answer %1: %2, expected %3")
+                                     .arg(QString::fromLatin1(answer.toHex(' ')), hex(actual),
+                                          hex(expected))));
+    }
 }
 
 void TestUpdate::acceptable_data()

@@ -275,8 +275,11 @@ void TestUpdateUi::aboutDialogContents()
     QCOMPARE(dlg.windowTitle(), QStringLiteral("About Cindervale"));
     QCOMPARE(dlg.size(), DialogUnits::size(254, 164));
     QStringList labels;
-    for (const QLabel *label : dlg.findChildren<QLabel *>())
+    for (const QLabel *label : dlg.findChildren<QLabel *>()) {
         labels << label->text();
+        // The fixed layout leaves each text its width; none may be cut off.
+        QVERIFY2(label->sizeHint().width() <= label->width(), qPrintable(label->text()));
+    }
     QVERIFY2(labels.contains(QStringLiteral("Cindervale, Version 1.9")),
              qPrintable(labels.join('|')));
     const QList<QGroupBox *> groups = dlg.findChildren<QGroupBox *>();

@@ -52,7 +52,7 @@ CAboutDlg::CAboutDlg(int &updateSetting, UpdateChecker &checker, QWidget *parent
     staticText(this,
                QStringLiteral("Cindervale, Version %1.%2").arg(version >> 16).arg(version & 0xFFFF),
                DialogUnits::rect(40, 14, 201, 8));
-    staticText(this, QStringLiteral("Converts your videos for every device."),
+    staticText(this, QStringLiteral("A desktop video converter."),
                DialogUnits::rect(42, 26, 114, 8));
 
     auto *group = new QGroupBox(QStringLiteral("Configration:"), this);

@@ -7,6 +7,11 @@
 
 namespace {
 
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
 bool isCSpace(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
@@ -36,7 +41,7 @@ int leadingNumber(QByteArrayView text)
     }
     constexpr qint64 limit = qint64(INT_MAX) + 1;
     qint64 value = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+    for (; i < text.size() && isDigit(text[i]); ++i)
         value = std::min(value * 10 + (text[i] - '0'), limit);
     if (negative)
         value = -value;
@@ -57,6 +62,34 @@ QByteArrayView field(QByteArrayView text, int n)
     return end < 0 ? text.sliced(start) : text.sliced(start, end - start);
 }
 
+// Where the first non-zero number of the text begins (its sign included); the size when there
+// is none. Servers have been known to put a byte-order mark or a stray line in front of the
+// number, so the major version starts wherever the first non-zero number does. Found in one
+// pass rather than by trying atol at every offset: the first offset at which atol reads a
+// non-zero value lies in front of the first run of digits that holds a non-zero digit, and
+// reading from there or from that run's sign gives the same value.
+qsizetype firstNonZeroNumber(QByteArrayView text)
+{
+    qsizetype at = 0;
+    while (at < text.size()) {
+        if (!isDigit(text[at])) {
+            ++at;
+            continue;
+        }
+        const qsizetype runStart = at;
+        bool nonZero = false;
+        for (; at < text.size() && isDigit(text[at]); ++at)
+            nonZero = nonZero || text[at] != '0';
+        if (!nonZero)
+            continue;
+        qsizetype start = runStart;
+        if (start > 0 && (text[start - 1] == '+' || text[start - 1] == '-'))
+            --start;
+        return start;
+    }
+    return text.size();
+}
+
 } // namespace
 
 bool isAcceptableUpdateAnswer(QByteArrayView soFar)
@@ -66,15 +99,7 @@ bool isAcceptableUpdateAnswer(QByteArrayView soFar)
 
 UpdateAnswer parseUpdateAnswer(QByteArrayView answer)
 {
-    // Servers have been known to put a byte-order mark or a stray line in front of the
-    // number, so the major version starts wherever the first non-zero number does.
-    qsizetype majorAt = answer.size();
-    for (qsizetype i = 0; i < answer.size(); ++i) {
-        if (leadingNumber(answer.sliced(i)) != 0) {
-            majorAt = i;
-            break;
-        }
-    }
+    const qsizetype majorAt = firstNonZeroNumber(answer);
     const int major = leadingNumber(field(textFrom(answer, majorAt), 0));
     const QByteArrayView whole = textFrom(answer, 0);
     const int minor = leadingNumber(field(whole, 1));
