@@ -1,6 +1,7 @@
 // The update check against a real HTTP server on 127.0.0.1: what is sent, how each answer
 // is read, and which hook it reaches. No window is involved.
 #include <cstring>
+#include <new>
 
 #include <QNetworkAccessManager>
 #include <QRandomGenerator>
@@ -51,6 +52,21 @@ protected:
         currentMS = curMS;
         currentLS = curLS;
     }
+};
+
+// Fails inside the newer-version hook, as a hook that runs out of memory would.
+class ThrowingCheck final : public CUpdateCheck
+{
+public:
+    using CUpdateCheck::CUpdateCheck;
+    int failedCalls = 0;
+
+protected:
+    void OnNewVersion(quint32, quint32, quint32, quint32, const QString &) override
+    {
+        throw std::bad_alloc();
+    }
+    void OnCheckFailed(quint32, quint32) override { ++failedCalls; }
 };
 
 // The running version these tests are written against.
@@ -121,6 +137,7 @@ private Q_SLOTS:
     void silentServerTimesOut();
     void checksRunSideBySide();
     void destroyedWhileRunning();
+    void failingHookEndsAsFailedCheck();
 };
 
 void TestUpdate::initTestCase()
@@ -419,6 +436,19 @@ void TestUpdate::destroyedWhileRunning()
     QTRY_COMPARE(server.openConnections(), 0);
     server.release();
     QVERIFY(!finished);
+}
+
+void TestUpdate::failingHookEndsAsFailedCheck()
+{
+    UpdateTestServer server;
+    QVERIFY(server.listen());
+    server.setAnswer(UpdateTestServer::response("2|0"));
+    ThrowingCheck check;
+    QSignalSpy finished(&check, &CUpdateCheck::finished);
+    check.Check(server.url());
+    QVERIFY(finished.wait());
+    QCOMPARE(check.failedCalls, 1);
+    QVERIFY(!check.isRunning());
 }
 
 QTEST_GUILESS_MAIN(TestUpdate)
