@@ -13,7 +13,8 @@ class QNetworkAccessManager;
  * carries on after the window that started it has closed. Any number may run at once.
  *
  * Destroying it (at exit) drops every check still running and the start-up check not yet
- * begun, without waiting for the server.
+ * begun, without waiting for the server. Give it an owner that goes before the application
+ * object does (the main window, or a local in main() made after the application object).
  */
 class UpdateChecker final : public QObject
 {
