@@ -1,0 +1,291 @@
+#include "app/CommandLineMode.h"
+
+#include <csignal>
+#include <cstdio>
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include "app/TerminalHost.h"
+#include "engine/BatchJob.h"
+#include "engine/CommandLine.h"
+#include "engine/ConvertCommand.h"
+#include "engine/RunFlags.h"
+#include "profiles/OptionList.h"
+#include "profiles/ProfileNames.h"
+#include "profiles/ProfileSession.h"
+#include "sources/ProbeMediaFile.h"
+#include "sources/SourceDisplayText.h"
+
+namespace {
+
+// The run's flags are reached from the Ctrl+C handler; an atomic store is all it does.
+RunFlags *g_signalFlags = nullptr;
+
+extern "C" void onInterrupt(int)
+{
+    if (g_signalFlags)
+        g_signalFlags->m_bStopRequested.store(1);
+}
+
+void printErr(const QString &text)
+{
+    const QByteArray bytes = text.toLocal8Bit();
+    std::fprintf(stderr, "%s\n", bytes.constData());
+}
+
+void printOut(const QString &text)
+{
+    const QByteArray bytes = text.toLocal8Bit();
+    std::fprintf(stdout, "%s\n", bytes.constData());
+}
+
+const QStringList ModeOptions{QStringLiteral("convert"), QStringLiteral("list-profiles"),
+                              QStringLiteral("probe"), QStringLiteral("print-commands"),
+                              QStringLiteral("help"), QStringLiteral("version")};
+
+struct Options
+{
+    QCommandLineOption convert{QStringLiteral("convert"), QStringLiteral("Convert the FILEs.")};
+    QCommandLineOption printCommands{QStringLiteral("print-commands"),
+                                     QStringLiteral("Print the encoder command line for each FILE; convert nothing.")};
+    QCommandLineOption listProfiles{QStringLiteral("list-profiles"),
+                                    QStringLiteral("List the profiles: number, name, type, output format.")};
+    QCommandLineOption probe{QStringLiteral("probe"),
+                             QStringLiteral("Print what the source list learns about each FILE, one JSON object per line.")};
+    QCommandLineOption profile{QStringLiteral("profile"), QStringLiteral("Profile number (0-24) or name."),
+                               QStringLiteral("N|NAME")};
+    QCommandLineOption output{QStringLiteral("output"), QStringLiteral("Output folder."), QStringLiteral("DIR")};
+    QCommandLineOption videoCodec{QStringLiteral("video-codec"), QStringLiteral("Video codec, as the Video page names it."),
+                                  QStringLiteral("NAME")};
+    QCommandLineOption resolution{QStringLiteral("resolution"), QStringLiteral("Frame size (WxH, \"Keep original\" or \"N/A\")."),
+                                  QStringLiteral("TEXT")};
+    QCommandLineOption videoBitrate{QStringLiteral("video-bitrate"), QStringLiteral("Video bit rate in kbit/s, or \"N/A\"."),
+                                    QStringLiteral("TEXT")};
+    QCommandLineOption fps{QStringLiteral("fps"), QStringLiteral("Frame rate, or \"N/A\"."), QStringLiteral("TEXT")};
+    QCommandLineOption audioCodec{QStringLiteral("audio-codec"), QStringLiteral("Audio codec, as the Audio page names it."),
+                                  QStringLiteral("NAME")};
+    QCommandLineOption audioBitrate{QStringLiteral("audio-bitrate"), QStringLiteral("Audio bit rate in kbit/s, or \"N/A\"."),
+                                    QStringLiteral("TEXT")};
+    QCommandLineOption sampleRate{QStringLiteral("sample-rate"), QStringLiteral("Sample rate in Hz, or \"N/A\"."),
+                                  QStringLiteral("TEXT")};
+    QCommandLineOption deletePartial{QStringLiteral("delete-partial"),
+                                     QStringLiteral("When stopped with Ctrl+C, delete the partial output file.")};
+
+    void addTo(QCommandLineParser &parser)
+    {
+        parser.setApplicationDescription(QStringLiteral(
+                "Cindervale video converter. Without options it opens its window (with the FILEs in its list)."));
+        parser.addHelpOption();
+        parser.addVersionOption();
+        parser.addOptions({convert, printCommands, listProfiles, probe, profile, output, videoCodec,
+                           resolution, videoBitrate, fps, audioCodec, audioBitrate, sampleRate,
+                           deletePartial});
+        parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("Source files."),
+                                     QStringLiteral("[FILE...]"));
+    }
+};
+
+int usageError(QCommandLineParser &parser, const QString &message)
+{
+    printErr(message);
+    printErr(parser.helpText());
+    return 2;
+}
+
+int listProfiles()
+{
+    ProfileSession session(ProfileSession::defaultDataFolder());
+    for (int n = 0; n < ProfileNames::count; ++n) {
+        const ProfileSession::ProfileInfo info = session.profileInfo(n);
+        printOut(QStringLiteral("%1\t%2\t%3\t%4")
+                         .arg(n)
+                         .arg(info.caption, info.found ? info.type : QStringLiteral("(missing)"),
+                              info.outputFormat));
+    }
+    return 0;
+}
+
+int probeFiles(const QStringList &files)
+{
+    int status = 0;
+    for (const QString &file : files) {
+        const QString path = QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath());
+        MediaInfo info;
+        const ProbeResult result = ProbeMediaFile(path, 70, 52, info);
+        static const char *const names[] = {"ok", "no video stream", "out of memory", "could not open"};
+        QJsonObject object{
+                {QStringLiteral("path"), path},
+                {QStringLiteral("display"), sourceDisplayText(path, info)},
+                {QStringLiteral("result"), QString::fromLatin1(names[int(result)])},
+                {QStringLiteral("durationSeconds"), info.durationSeconds},
+                {QStringLiteral("width"), info.width},
+                {QStringLiteral("height"), info.height},
+                {QStringLiteral("bitRate"), info.bitRate},
+                {QStringLiteral("frameRate"), info.frameRate},
+                {QStringLiteral("hasAudio"), info.hasAudio},
+                {QStringLiteral("thumbnail"), !info.thumbnail.isNull()},
+        };
+        std::fprintf(stdout, "%s\n", QJsonDocument(object).toJson(QJsonDocument::Compact).constData());
+        if (result == ProbeResult::CouldNotOpen)
+            status = 1;
+    }
+    return status;
+}
+
+QStringList listEntries(const OptionList &list)
+{
+    QStringList entries;
+    for (int i = 0; i < list.count(); ++i)
+        entries << list.itemText(i);
+    return entries;
+}
+
+int convert(QCommandLineParser &parser, const Options &o, bool printOnly)
+{
+    if (!parser.isSet(o.profile))
+        return usageError(parser, QStringLiteral("--profile is required."));
+    const int number = ProfileNames::find(parser.value(o.profile));
+    if (number < 0) {
+        printErr(QStringLiteral("Unknown profile \"%1\". --list-profiles lists them.").arg(parser.value(o.profile)));
+        return 2;
+    }
+    const QStringList files = parser.positionalArguments();
+    ProfileSession session(ProfileSession::defaultDataFolder());
+    QObject::connect(&session, &ProfileSession::dataFileProblem, [](const QString &m) { printErr(m); });
+    // As in the window: profile 0 at start, then the pick.
+    session.loadStartupProfile();
+    session.OnProfileSelected(number);
+
+    if (parser.isSet(o.videoCodec) && !session.chooseVideoCodec(parser.value(o.videoCodec))) {
+        printErr(QStringLiteral("Profile %1 has no video codec \"%2\". Its video codecs: %3")
+                         .arg(ProfileNames::caption(number), parser.value(o.videoCodec),
+                              listEntries(session.list(ProfileSession::Option::VideoCodec)).join(QStringLiteral(", "))));
+        return 2;
+    }
+    if (parser.isSet(o.audioCodec) && !session.chooseAudioCodec(parser.value(o.audioCodec))) {
+        printErr(QStringLiteral("Profile %1 has no audio codec \"%2\". Its audio codecs: %3")
+                         .arg(ProfileNames::caption(number), parser.value(o.audioCodec),
+                              listEntries(session.list(ProfileSession::Option::AudioCodec)).join(QStringLiteral(", "))));
+        return 2;
+    }
+    const std::pair<const QCommandLineOption *, ProfileSession::Option> typed[] = {
+            {&o.resolution, ProfileSession::Option::Resolution},
+            {&o.videoBitrate, ProfileSession::Option::VideoBitrate},
+            {&o.fps, ProfileSession::Option::FrameRate},
+            {&o.audioBitrate, ProfileSession::Option::AudioBitrate},
+            {&o.sampleRate, ProfileSession::Option::SampleRate},
+    };
+    for (const auto &[option, box] : typed) {
+        if (parser.isSet(*option))
+            session.typeText(box, parser.value(*option));
+    }
+
+    QList<BatchSource> sources;
+    for (const QString &file : files) {
+        const QString path = QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath());
+        MediaInfo info;
+        if (!printOnly)
+            ProbeMediaFile(path, 0, 0, info);
+        sources << BatchSource{path, info.durationSeconds};
+    }
+    const QString folder = parser.isSet(o.output)
+                                   ? QDir::toNativeSeparators(QFileInfo(parser.value(o.output)).absoluteFilePath())
+                                   : QString();
+
+    RunFlags flags;
+    TerminalHost host(session, sources, folder, parser.isSet(o.deletePartial));
+    ConvertCommand command(host, flags);
+    if (printOnly) {
+        if (!command.captureSettings(host)) {
+            printErr(command.message());
+            return 1;
+        }
+        ConversionSettings settings = command.settings();
+        const ProfileStringsCopy strings = host.profileStrings();
+        settings.strFormat = strings.outputFormat;
+        settings.strVideoCodecOptions = strings.videoCodecArgs;
+        settings.strAudioCodecOptions = strings.audioCodecArgs;
+        for (const BatchSource &source : sources) {
+            printOut(CommandLine::ComposeCommandLine(settings, source.path,
+                                                     CommandLine::safeOutputName(settings, source.path)));
+        }
+        return 0;
+    }
+
+    if (!folder.isEmpty() && !QFileInfo(folder).isDir()) {
+        printErr(QStringLiteral("The output folder %1 does not exist.").arg(folder));
+        return 1;
+    }
+    g_signalFlags = &flags;
+    struct sigaction action = {};
+    action.sa_handler = onInterrupt;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+
+    const ConvertCommand::Outcome outcome = command.OnConvert(host);
+    if (outcome != ConvertCommand::Outcome::Started) {
+        printErr(command.message());
+        g_signalFlags = nullptr;
+        return 1;
+    }
+    command.waitForRun();
+    g_signalFlags = nullptr;
+    const BatchJob *run = command.lastRun();
+    const bool allConverted = run && !run->stopped() && run->failures().isEmpty()
+                              && run->convertedCount() == sources.size();
+    return allConverted ? 0 : 1;
+}
+
+} // namespace
+
+bool CommandLineMode::wantsWindow(const QStringList &arguments)
+{
+    for (const QString &a : arguments) {
+        if (a.startsWith(QLatin1Char('-')))
+            return false;
+    }
+    return true;
+}
+
+QStringList CommandLineMode::filesForWindow(const QStringList &arguments)
+{
+    QStringList files;
+    for (const QString &a : arguments)
+        files << QDir::toNativeSeparators(QFileInfo(a).absoluteFilePath());
+    return files;
+}
+
+int CommandLineMode::run(const QStringList &argumentsWithProgram)
+{
+    QCommandLineParser parser;
+    Options o;
+    o.addTo(parser);
+    if (!parser.parse(argumentsWithProgram))
+        return usageError(parser, parser.errorText());
+    if (parser.isSet(QStringLiteral("help"))) {
+        printOut(parser.helpText());
+        return 0;
+    }
+    if (parser.isSet(QStringLiteral("version"))) {
+        printOut(QStringLiteral("%1 %2").arg(QStringLiteral("Cindervale"), QCoreApplication::applicationVersion()));
+        return 0;
+    }
+    int modes = 0;
+    for (const QCommandLineOption *mode : {&o.convert, &o.printCommands, &o.listProfiles, &o.probe})
+        modes += parser.isSet(*mode) ? 1 : 0;
+    if (modes != 1)
+        return usageError(parser, QStringLiteral("Choose one of --convert, --print-commands, --list-profiles, --probe."));
+    if (parser.isSet(o.listProfiles))
+        return listProfiles();
+    if (parser.positionalArguments().isEmpty())
+        return usageError(parser, QStringLiteral("No FILE given."));
+    if (parser.isSet(o.probe))
+        return probeFiles(parser.positionalArguments());
+    return convert(parser, o, parser.isSet(o.printCommands));
+}

@@ -1,0 +1,127 @@
+#include "app/TerminalHost.h"
+
+#include <unistd.h>
+
+#include "platform/PlatformPaths.h"
+#include "profiles/ProfileSession.h"
+
+TerminalHost::TerminalHost(ProfileSession &session, const QList<BatchSource> &sources,
+                           const QString &outputFolder, bool deletePartial)
+    : m_session(session)
+    , m_sources(sources)
+    , m_outputFolder(outputFolder)
+    , m_deletePartial(deletePartial)
+    , m_tty(::isatty(STDOUT_FILENO) == 1)
+{
+}
+
+int TerminalHost::sourceCount()
+{
+    return int(m_sources.size());
+}
+
+QString TerminalHost::outputFolder()
+{
+    return m_outputFolder;
+}
+
+QString TerminalHost::optionText(ConvertCommand::Option option)
+{
+    using O = ConvertCommand::Option;
+    using S = ProfileSession::Option;
+    switch (option) {
+    case O::VideoCodec: return m_session.text(S::VideoCodec);
+    case O::Resolution: return m_session.text(S::Resolution);
+    case O::VideoBitrate: return m_session.text(S::VideoBitrate);
+    case O::FrameRate: return m_session.text(S::FrameRate);
+    case O::AudioCodec: return m_session.text(S::AudioCodec);
+    case O::SampleRate: return m_session.text(S::SampleRate);
+    case O::AudioBitrate: return m_session.text(S::AudioBitrate);
+    }
+    return {};
+}
+
+void TerminalHost::selectSource(int position)
+{
+    m_current = position;
+}
+
+std::optional<BatchSource> TerminalHost::sourceAt(int position)
+{
+    if (position < 0 || position >= m_sources.size())
+        return std::nullopt;
+    return m_sources.at(position);
+}
+
+ProfileStringsCopy TerminalHost::profileStrings()
+{
+    const ProfileStrings::Snapshot s = m_session.profileStrings();
+    return {s.outputFormat, s.videoCodecArgs, s.audioCodecArgs};
+}
+
+void TerminalHost::showProgress(bool visible)
+{
+    if (!visible && m_fileNumber > 0)
+        printLine(true);
+}
+
+void TerminalHost::startProgress(int maximum, int fileNumber, int fileCount)
+{
+    if (m_fileNumber > 0)
+        printLine(true);
+    m_fileNumber = fileNumber;
+    m_fileCount = fileCount;
+    m_maximum = maximum;
+    m_seconds = 0;
+    m_lastPercentPrinted = -1;
+    m_fileTimer.start();
+    printLine(false);
+}
+
+void TerminalHost::setProgressPosition(int seconds)
+{
+    m_seconds = seconds;
+    printLine(false);
+}
+
+void TerminalHost::printLine(bool final)
+{
+    const int percent = m_maximum > 0 ? std::clamp(m_seconds * 100 / m_maximum, 0, 100) : 0;
+    // Without a terminal every update would be a line of its own: print tenths only.
+    if (!m_tty && m_lastPercentPrinted >= 0
+        && (final ? percent == m_lastPercentPrinted : percent / 10 == m_lastPercentPrinted / 10))
+        return;
+    m_lastPercentPrinted = percent;
+    const double elapsed = m_fileTimer.isValid() ? m_fileTimer.elapsed() / 1000.0 : 0.0;
+    const double speed = elapsed > 0.2 ? m_seconds / elapsed : 0.0;
+    const QString name = m_current >= 0 && m_current < m_sources.size()
+                                 ? PlatformPaths::fileName(m_sources.at(m_current).path)
+                                 : QString();
+    const QString line = QStringLiteral("file %1/%2 %3  %4%  speed %5x")
+                                 .arg(m_fileNumber)
+                                 .arg(m_fileCount)
+                                 .arg(name)
+                                 .arg(percent, 3)
+                                 .arg(speed, 0, 'f', 2);
+    const QByteArray bytes = line.toLocal8Bit();
+    if (m_tty)
+        std::fprintf(stdout, "\r\033[K%s%s", bytes.constData(), final ? "\n" : "");
+    else
+        std::fprintf(stdout, "%s\n", bytes.constData());
+    std::fflush(stdout);
+}
+
+bool TerminalHost::askYesNo(const QString &text)
+{
+    const QByteArray question = text.toLocal8Bit();
+    std::fprintf(stderr, "%s %s\n", question.constData(),
+                 m_deletePartial ? "Yes (--delete-partial)" : "No (kept; --delete-partial deletes it)");
+    return m_deletePartial;
+}
+
+void TerminalHost::tell(const QString &text, bool problem)
+{
+    const QByteArray bytes = text.toLocal8Bit();
+    std::fprintf(problem ? stderr : stdout, "%s\n", bytes.constData());
+    std::fflush(problem ? stderr : stdout);
+}

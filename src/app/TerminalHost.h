@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstdio>
+#include <functional>
+
+#include <QElapsedTimer>
+#include <QList>
+#include <QString>
+
+#include "engine/ConversionHost.h"
+#include "engine/ConvertCommand.h"
+
+class ProfileSession;
+
+/**
+ * A conversion run in a terminal: the files named on the command line stand for the source
+ * list, the profile session for the option pages, and a progress line per file for the bar.
+ * It answers the question after a stop itself (delete the partial file or keep it).
+ */
+class TerminalHost final : public ConversionHost, public ConvertCommand::Form
+{
+public:
+    TerminalHost(ProfileSession &session, const QList<BatchSource> &sources,
+                 const QString &outputFolder, bool deletePartial);
+
+    // ConvertCommand::Form
+    int sourceCount() override;
+    QString outputFolder() override;
+    QString optionText(ConvertCommand::Option option) override;
+
+    // ConversionHost
+    int selectedSource() override { return -1; }
+    void selectSource(int position) override;
+    std::optional<BatchSource> sourceAt(int position) override;
+    ProfileStringsCopy profileStrings() override;
+    void showProgress(bool visible) override;
+    void startProgress(int maximum, int fileNumber, int fileCount) override;
+    void setProgressPosition(int seconds) override;
+    void setConvertLook(ConvertLook) override {}
+    bool askYesNo(const QString &text) override;
+    void tell(const QString &text, bool problem) override;
+
+private:
+    void printLine(bool final);
+
+    ProfileSession &m_session;
+    QList<BatchSource> m_sources;
+    QString m_outputFolder;
+    bool m_deletePartial = false;
+    bool m_tty = false;
+    int m_current = -1;
+    int m_fileNumber = 0;
+    int m_fileCount = 0;
+    int m_maximum = 0;
+    int m_seconds = 0;
+    int m_lastPercentPrinted = -1;
+    QElapsedTimer m_fileTimer;
+};
