@@ -131,6 +131,7 @@ private slots:
     void maskedSkinShapesButton_data();
     void maskedSkinShapesButton();
     void alphaSkinBlendsOverParentBackground();
+    void alphaSkinBlendsOverWhatTheParentPaints();
     void sizeFollowsPictures();
 };
 
@@ -608,9 +609,29 @@ void TestSkinButton::alphaSkinBlendsOverParentBackground()
     // A fully transparent picture shows the parent as it is, even when pressed.
     host.button->setDown(true);
     QCOMPARE(colourOver(QColor(10, 120, 30)), QColor(10, 120, 30));
-    // Grabbed alone, the button still shows its parent's background under the picture.
-    host.button->setDown(false);
-    QVERIFY(near(host.shown(QPoint(5, 5)), QColor(132, 60, 15)));
+}
+
+void TestSkinButton::alphaSkinBlendsOverWhatTheParentPaints()
+{
+    // A parent that paints a picture of its own under the button, not its palette colour.
+    class PaintingParent : public QWidget
+    {
+    protected:
+        void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), Qt::blue); }
+    };
+    PaintingParent parent;
+    parent.resize(100, 60);
+    QPalette palette = parent.palette();
+    palette.setColor(QPalette::Window, Qt::green);
+    parent.setPalette(palette);
+    auto *button = new CxSkinButton(&parent);
+    button->move(10, 10);
+    QImage half(PictureSize, QImage::Format_ARGB32);
+    half.fill(QColor(255, 0, 0, 128));
+    button->SetAlphaSkin(half, half);
+
+    const QColor shown = parent.grab().toImage().pixelColor(20, 20);
+    QVERIFY2(near(shown, QColor(128, 0, 127)), qPrintable(shown.name()));
 }
 
 void TestSkinButton::sizeFollowsPictures()

@@ -6,6 +6,7 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QSlider>
 #include <QStyleOptionSlider>
 #include <QTabWidget>
@@ -264,17 +265,39 @@ void TestSkinTheme::alphaSkinFollowsTheme()
     button->move(13, 7); // not on the texture's 8-pixel grid
     QImage half(24, 16, QImage::Format_ARGB32);
     half.fill(QColor(255, 0, 0, 128));
-    button->SetAlphaSkin(half, half);
+    QImage quarterBlue(24, 16, QImage::Format_ARGB32);
+    quarterBlue.fill(QColor(0, 0, 255, 64));
+    button->SetAlphaSkin(half, half, quarterBlue);
+    const QList<QPoint> probes{QPoint(15, 9), QPoint(20, 12), QPoint(30, 20)};
 
     for (const auto &[hue, saturation] : {std::pair{32.0, -0.12}, std::pair{200.0, 0.5}}) {
         manager.apply(hue, saturation);
         const QImage shown = window.grab().toImage();
         const QImage tile = CarbonPalette::surfaceTexture(hue, saturation);
-        for (const QPoint at : {QPoint(15, 9), QPoint(20, 12), QPoint(30, 20)}) {
+        for (const QPoint &at : probes) {
             const QColor under = tile.pixelColor(at.x() % 8, at.y() % 8);
             QVERIFY2(near(shown.pixelColor(at), blend(Qt::red, 128, under)),
                      qPrintable(shown.pixelColor(at).name()));
         }
+    }
+
+    // On screen too, also when the button alone repaints (the hover picture here): the
+    // picture lies over the theme's surface, lined up with the window's texture.
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QImage tile = CarbonPalette::surfaceTexture(200.0, 0.5);
+    auto onScreen = [&](QPoint at) {
+        return window.screen()->grabWindow(window.winId()).toImage().pixelColor(at);
+    };
+    const QPoint first = probes.first();
+    const QColor firstUnder = tile.pixelColor(first.x() % 8, first.y() % 8);
+    QTRY_VERIFY(near(onScreen(first), blend(Qt::red, 128, firstUnder)));
+    QTest::mouseMove(window.windowHandle(), QPoint(1, 1));
+    QTest::mouseMove(window.windowHandle(), QPoint(20, 12));
+    QVERIFY(button->isHovered());
+    for (const QPoint &at : probes) {
+        const QColor expected = blend(Qt::blue, 64, tile.pixelColor(at.x() % 8, at.y() % 8));
+        QTRY_VERIFY2(near(onScreen(at), expected), qPrintable(onScreen(at).name()));
     }
 }
 

@@ -22,18 +22,18 @@ struct RoleTone
 constexpr RoleTone RoleTones[] = {
         {QPalette::Window, Surface, Surface},
         {QPalette::WindowText, {0.90, 0.08}, {0.46, 0.05}},
-        {QPalette::Base, {0.105, 0.09}, {0.13, 0.06}},
-        {QPalette::AlternateBase, {0.135, 0.09}, {0.14, 0.06}},
+        {QPalette::Base, {0.105, 0.11}, {0.13, 0.07}},
+        {QPalette::AlternateBase, {0.135, 0.11}, {0.14, 0.07}},
         {QPalette::ToolTipBase, {0.26, 0.14}, {0.26, 0.14}},
         {QPalette::ToolTipText, {0.92, 0.05}, {0.92, 0.05}},
         {QPalette::PlaceholderText, {0.52, 0.06}, {0.40, 0.04}},
         {QPalette::Text, {0.90, 0.08}, {0.46, 0.05}},
-        {QPalette::Button, {0.24, 0.11}, {0.20, 0.08}},
+        {QPalette::Button, {0.24, 0.13}, {0.20, 0.09}},
         {QPalette::ButtonText, {0.90, 0.08}, {0.46, 0.05}},
         {QPalette::BrightText, {0.72, 0.80}, {0.55, 0.30}},
         {QPalette::Light, {0.36, 0.10}, {0.30, 0.08}},
         {QPalette::Midlight, {0.30, 0.10}, {0.26, 0.08}},
-        {QPalette::Mid, {0.20, 0.10}, {0.18, 0.08}},
+        {QPalette::Mid, {0.20, 0.13}, {0.18, 0.09}},
         {QPalette::Dark, {0.09, 0.10}, {0.09, 0.08}},
         {QPalette::Shadow, {0.03, 0.05}, {0.03, 0.05}},
         {QPalette::Highlight, Accent, {0.34, 0.28}},
@@ -43,7 +43,7 @@ constexpr RoleTone RoleTones[] = {
 };
 
 // Lightness offsets of one strand across its width: lit edge, body, shaded edge.
-constexpr double StrandShade[4] = {0.016, 0.008, 0.0, -0.010};
+constexpr double StrandShade[4] = {0.013, 0.006, 0.0, -0.008};
 
 } // namespace
 

@@ -17,7 +17,7 @@
  *   greyer carbon), +1.00 doubles it; values below -1 give plain grey.
  * - Lightness never changes with either value, so contrast and legibility are the same at
  *   every setting.
- * Surfaces carry a faint tint (base saturation about 0.1, enough to read as warm, cold or
+ * Surfaces carry a faint tint (base saturation 0.1 to 0.14, enough to read as warm, cold or
  * green charcoal); the accent (selection, progress bar, slider fill, links) carries most
  * of the colour (base 0.62). The window surface is a fine carbon-fibre weave: two strand
  * directions in a checker of 4 x 4 cells, each strand shaded across its width by a few
@@ -43,6 +43,6 @@ QImage surfaceTexture(double hue, double saturation);
 /// The accent tone, the one that carries the theme's colour.
 constexpr Tone Accent{0.50, 0.62};
 /// The window surface's tone (the colour of its textured brush).
-constexpr Tone Surface{0.165, 0.11};
+constexpr Tone Surface{0.165, 0.14};
 
 } // namespace CarbonPalette

@@ -358,17 +358,10 @@ void CxSkinButton::paintEvent(QPaintEvent *)
 
 void CxSkinButton::drawPicture(QPainter &painter, const QImage &picture) const
 {
-    const QWidget *parent = parentWidget();
-    // An alpha skin is blended over the parent's themed background. A parent that paints
-    // no background of its own shows what lies beneath it, which Qt has already drawn.
-    if (m_kind == SkinKind::Alpha && parent &&
-        (parent->isWindow() || parent->autoFillBackground())) {
-        painter.save();
-        // Textured backgrounds line up with the parent's own painting.
-        painter.setBrushOrigin(-pos());
-        painter.fillRect(rect(), parent->palette().brush(parent->backgroundRole()));
-        painter.restore();
-    }
+    // The button is not opaque: before it paints, Qt has drawn what lies beneath it, which
+    // is the parent's themed background (or whatever the parent paints there itself). So
+    // an alpha skin blends over the theme and follows it, and a masked skin shows that
+    // background wherever its mask is white.
     painter.drawImage(QPoint(0, 0), picture);
 }
 

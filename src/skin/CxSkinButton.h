@@ -15,8 +15,9 @@ class QPainter;
  * - a masked skin (SetSkin): opaque pictures plus a mask whose pure white pixels lie outside
  *   the button; the mask cuts the widget to its shape and the button takes the mask's size;
  * - an alpha skin (SetAlphaSkin): pictures with straight alpha, premultiplied once when
- *   loaded and blended over the background the theme gives the parent window, so the
- *   button follows the theme; the button takes the normal picture's size.
+ *   loaded and blended over what lies beneath the button: the background the theme gives
+ *   the parent window, so the button follows the theme; the button takes the normal
+ *   picture's size.
  *
  * A check box toggles when the left button is released over it and on the space bar's
  * key-down, in both cases before `clicked` reaches the owner. Checking a radio button
