@@ -1,0 +1,400 @@
+#include "sources/CListBoxST.h"
+
+#include <QIcon>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+
+#include "platform/ResourceImages.h"
+#include "sources/CListBoxSTDelegate.h"
+#include "sources/ImageList.h"
+
+namespace {
+
+constexpr int RecordRole = Qt::UserRole + 1;
+constexpr int RemoveIconId = 131;
+constexpr int RemoveIconSize = 16;
+constexpr int TextFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap | Qt::TextExpandTabs;
+
+/// Until the program has its own picture 131: a red cross.
+QPixmap drawnRemoveIcon()
+{
+    QPixmap pixmap(RemoveIconSize, RemoveIconSize);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(220, 30, 30), 3, Qt::SolidLine, Qt::RoundCap));
+    painter.drawLine(QPointF(3.5, 3.5), QPointF(12.5, 12.5));
+    painter.drawLine(QPointF(12.5, 3.5), QPointF(3.5, 12.5));
+    return pixmap;
+}
+
+QColor inverse(const QColor &color)
+{
+    return QColor::fromRgb(~color.rgb() & 0xFFFFFF);
+}
+
+} // namespace
+
+CListBoxST::SilentSelection::SilentSelection(CListBoxST *list)
+    : m_list(list)
+{
+    ++m_list->m_silentSelection;
+}
+
+CListBoxST::SilentSelection::~SilentSelection()
+{
+    --m_list->m_silentSelection;
+}
+
+CListBoxST::CListBoxST(QWidget *parent)
+    : QListWidget(parent)
+{
+    setItemDelegate(new CListBoxSTDelegate(this));
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setDragDropMode(QAbstractItemView::NoDragDrop);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    // Entry heights follow the width, since the text is wrapped to it.
+    setResizeMode(QListView::Adjust);
+    setUniformItemSizes(false);
+    // The list takes the focus only for clicks on entries (see mousePressEvent).
+    setFocusPolicy(Qt::TabFocus);
+    connect(this, &QListWidget::itemSelectionChanged, this, [this] {
+        if (m_silentSelection == 0)
+            Q_EMIT entrySelectionChanged(selectedEntry());
+    });
+}
+
+CListBoxST::~CListBoxST() = default;
+
+void CListBoxST::UseImageList(const ImageList *imageList)
+{
+    m_pImageList = imageList;
+    m_cxImage = imageList ? imageList->imageSize().width() : 0;
+    m_cyImage = imageList ? imageList->imageSize().height() : 0;
+    doItemsLayout();
+    viewport()->update();
+}
+
+void CListBoxST::SetBackgroundBitmap(int resourceId)
+{
+    setBackgroundPixmap(resourceBitmap(resourceId));
+}
+
+void CListBoxST::setBackgroundPixmap(const QPixmap &pixmap)
+{
+    m_bmpBackground = pixmap;
+    viewport()->update();
+}
+
+void CListBoxST::setShowRemoveButtons(bool show)
+{
+    m_bShowRemoveButtons = show;
+    viewport()->update();
+}
+
+int CListBoxST::addEntry(const QString &text)
+{
+    auto *entry = new QListWidgetItem(text);
+    entry->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+    SilentSelection silent(this);
+    addItem(entry);
+    if (count() == 1)
+        viewport()->update(); // the empty-list picture goes
+    return count() - 1;
+}
+
+int CListBoxST::SetEntryFields(int index, int userValue, void *userPointer, int imageIndex,
+                               unsigned flags, unsigned mask)
+{
+    if (index < 0 || index >= count())
+        return Error;
+    ListBoxItemData data = entryData(index).value_or(ListBoxItemData{});
+    if (mask & UserValueField)
+        data.userValue = userValue;
+    if (mask & UserPointerField)
+        data.userPointer = userPointer;
+    if (mask & ImageIndexField)
+        data.imageIndex = imageIndex;
+    if (mask & FlagsField)
+        data.flags = flags;
+    setEntryRecord(index, data);
+    return 0;
+}
+
+int CListBoxST::SetEntryValue(int index, int value)
+{
+    return SetEntryFields(index, value, nullptr, 0, 0, UserValueField);
+}
+
+int CListBoxST::DeleteEntry(int index)
+{
+    if (index < 0 || index >= count())
+        return Error;
+    // The view would select a neighbour of a removed current entry; a list box keeps the
+    // selection on the entries that stay and has none when the selected one goes.
+    const int selected = selectedEntry();
+    {
+        SilentSelection silent(this);
+        delete takeItem(index);
+        applySelection(selected == index ? -1 : selected > index ? selected - 1 : selected);
+    }
+    if (count() == 0)
+        viewport()->update(); // the empty-list picture returns
+    return count();
+}
+
+int CListBoxST::MoveEntry(int from, int to)
+{
+    if (unsigned(from) >= unsigned(count()))
+        return -1;
+    if (to == -1)
+        to = count() - 1;
+    // Checked before anything changes: an entry taken out and not put back would be lost.
+    if (to < 0 || to >= count())
+        return -1;
+
+    const QString text = entryText(from);
+    const std::optional<ListBoxItemData> saved = entryData(from);
+    SilentSelection silent(this);
+    delete takeItem(from);
+    auto *entry = new QListWidgetItem(text);
+    entry->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+    insertItem(to, entry);
+    ListBoxItemData moved = saved.value_or(ListBoxItemData{});
+    moved.textFormat = 0;
+    setEntryRecord(to, moved);
+    applySelection(to);
+    return to;
+}
+
+std::optional<ListBoxItemData> CListBoxST::entryData(int index) const
+{
+    const QListWidgetItem *entry = item(index);
+    if (!entry)
+        return std::nullopt;
+    const QVariant value = entry->data(RecordRole);
+    if (!value.isValid())
+        return std::nullopt;
+    return value.value<ListBoxItemData>();
+}
+
+QString CListBoxST::entryText(int index) const
+{
+    const QListWidgetItem *entry = item(index);
+    return entry ? entry->text() : QString();
+}
+
+int CListBoxST::selectedEntry() const
+{
+    const QModelIndexList selected = selectionModel()->selectedIndexes();
+    return selected.isEmpty() ? -1 : selected.first().row();
+}
+
+void CListBoxST::selectEntry(int index)
+{
+    SilentSelection silent(this);
+    applySelection(index);
+}
+
+QRect CListBoxST::removeButtonRect(const QRect &entryRect)
+{
+    const int right = entryRect.left() + entryRect.width();
+    const int top = int(entryRect.top() + entryRect.height() * 0.5 - 8.0);
+    return QRect(right - 19, top, RemoveIconSize, RemoveIconSize);
+}
+
+QRect CListBoxST::entryRect(int index) const
+{
+    const QListWidgetItem *entry = item(index);
+    if (!entry)
+        return {};
+    const QRect rect = visualItemRect(entry);
+    return QRect(0, rect.top(), viewport()->width(), rect.height());
+}
+
+void CListBoxST::OnRemoveButtonClicked(int) {}
+
+void CListBoxST::setEntryRecord(int index, const ListBoxItemData &data)
+{
+    if (QListWidgetItem *entry = item(index))
+        entry->setData(RecordRole, QVariant::fromValue(data));
+}
+
+void CListBoxST::applySelection(int index)
+{
+    if (index < 0 || index >= count()) {
+        clearSelection();
+        return;
+    }
+    setCurrentRow(index, QItemSelectionModel::ClearAndSelect);
+    scrollToItem(item(index));
+}
+
+QPixmap CListBoxST::removeIcon(bool disabled) const
+{
+    QPixmap icon = resourceBitmap(RemoveIconId);
+    if (icon.isNull())
+        icon = drawnRemoveIcon();
+    else if (icon.size() != QSize(RemoveIconSize, RemoveIconSize))
+        icon = icon.scaled(RemoveIconSize, RemoveIconSize, Qt::IgnoreAspectRatio,
+                           Qt::SmoothTransformation);
+    if (!disabled)
+        return icon;
+    return QIcon(icon).pixmap(QSize(RemoveIconSize, RemoveIconSize), QIcon::Disabled);
+}
+
+QSize CListBoxST::MeasureItem(const QStyleOptionViewItem &, int index) const
+{
+    const QRect bounds(0, 0, qMax(1, viewport()->width()), 0);
+    int height = fontMetrics().boundingRect(bounds, TextFlags, entryText(index)).height();
+    if (m_pImageList)
+        height = qMax(height, m_cyImage + 4);
+    return QSize(1, height + 4);
+}
+
+void CListBoxST::DrawItem(QPainter *painter, const QStyleOptionViewItem &option, int index)
+{
+    const std::optional<ListBoxItemData> data = entryData(index);
+    if (!data)
+        return;
+    const QRect entry(0, option.rect.top(), viewport()->width(), option.rect.height());
+    const bool selected = option.state.testFlag(QStyle::State_Selected);
+    const bool focused = option.state.testFlag(QStyle::State_HasFocus);
+    const bool disabled = !option.state.testFlag(QStyle::State_Enabled) || !isEnabled() ||
+                          (data->flags & ListBoxItemData::Disabled);
+    const QPalette &colors = palette();
+    const QColor highlight = colors.color(QPalette::Active, QPalette::Highlight);
+    const QColor windowText = colors.color(QPalette::Active, QPalette::Text);
+    const QColor grayText = colors.color(QPalette::Disabled, QPalette::Text);
+
+    painter->save();
+    QRect imageRect;
+    QRect textRect = entry;
+    if (m_pImageList) {
+        imageRect = QRect(entry.left(), entry.top(), m_cxImage + 6, m_cyImage + 4);
+        textRect.setLeft(imageRect.left() + imageRect.width());
+    }
+
+    const QColor fill = selected && !disabled ? highlight : QColor(EntryFill);
+    if (m_pImageList)
+        FillImageBackground(index, painter, entry, imageRect, disabled, selected, fill);
+    FillTextBackground(index, painter, entry, textRect, disabled, selected, fill);
+    if (m_pImageList)
+        DrawEntryImage(index, painter, entry, imageRect, data->imageIndex, disabled, selected);
+
+    // Title and details as a tokenizer splits them: empty pieces are skipped and anything
+    // after a second "|" is ignored.
+    const QString text = entryText(index);
+    const QStringList tokens = text.split(QLatin1Char('|'), Qt::SkipEmptyParts);
+    const QString title = tokens.value(0);
+    QString details = tokens.value(1);
+    const QFontMetrics metrics(font());
+    QRect block;
+    if (!title.isEmpty()) {
+        QFont bold = font();
+        bold.setBold(true);
+        const QRect titleRect = QFontMetrics(bold).boundingRect(textRect, TextFlags, title);
+        const QRect detailRect = metrics.boundingRect(textRect, TextFlags, details);
+        block = titleRect;
+        block.setWidth(qMax(titleRect.width(), detailRect.width()));
+        block.setHeight(titleRect.height() + detailRect.height());
+        block.translate(0, (textRect.height() - block.height()) / 2);
+        painter->setFont(bold);
+        painter->setPen(disabled ? grayText : selected ? inverse(windowText) : windowText);
+        painter->drawText(block, TextFlags, title);
+        painter->setFont(font());
+        details.prepend(QLatin1Char('\n'));
+    } else {
+        block = metrics.boundingRect(textRect, TextFlags, text);
+        block.translate(0, (textRect.height() - block.height()) / 2);
+    }
+    painter->setPen(disabled ? grayText : QColor(DetailText));
+    painter->drawText(block, TextFlags, details);
+
+    if (focused && !disabled) {
+        // A dotted frame in the inverse of the fill, as an inverting focus frame would look.
+        QPen pen(inverse(fill), 1, Qt::DotLine);
+        painter->setPen(pen);
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(entry.adjusted(0, 0, -1, -1));
+    }
+    painter->restore();
+}
+
+int CListBoxST::FillTextBackground(int, QPainter *painter, const QRect &, const QRect &fillRect,
+                                   bool, bool, const QColor &color)
+{
+    painter->fillRect(fillRect, color);
+    return 0;
+}
+
+int CListBoxST::FillImageBackground(int, QPainter *painter, const QRect &entryRect,
+                                    const QRect &imageRect, bool, bool, const QColor &color)
+{
+    painter->fillRect(
+            QRect(imageRect.left(), imageRect.top(), imageRect.width(), entryRect.height()), color);
+    return 0;
+}
+
+int CListBoxST::DrawEntryImage(int, QPainter *painter, const QRect &entryRect,
+                               const QRect &imageRect, int imageIndex, bool disabled, bool)
+{
+    if (m_pImageList) {
+        const QImage image = m_pImageList->image(imageIndex);
+        if (!image.isNull())
+            painter->drawImage(
+                    QRect(imageRect.left() + 3, imageRect.top() + 2, m_cxImage, m_cyImage), image);
+    }
+    if (m_bShowRemoveButtons)
+        painter->drawPixmap(removeButtonRect(entryRect).topLeft(), removeIcon(disabled));
+    return 0;
+}
+
+void CListBoxST::paintEvent(QPaintEvent *event)
+{
+    if (count() == 0 && !m_bmpBackground.isNull()) {
+        QPainter painter(viewport());
+        painter.drawPixmap(viewport()->rect(), m_bmpBackground);
+        return;
+    }
+    QListWidget::paintEvent(event);
+}
+
+void CListBoxST::mousePressEvent(QMouseEvent *event)
+{
+    const QPoint point = event->position().toPoint();
+    const QModelIndex hit = indexAt(point);
+    const bool guarded = m_bShowRemoveButtons && event->button() == Qt::LeftButton;
+    if (guarded) {
+        // A click beside the entries neither selects nor takes the focus.
+        if (!hit.isValid()) {
+            event->accept();
+            return;
+        }
+        if (removeButtonRect(entryRect(hit.row())).contains(point))
+            OnRemoveButtonClicked(hit.row());
+    }
+    if (hit.isValid() || !guarded)
+        setFocus(Qt::MouseFocusReason);
+    QListWidget::mousePressEvent(event);
+}
+
+void CListBoxST::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    // The second click of a double-click selects like a press, but never removes.
+    const QModelIndex hit = indexAt(event->position().toPoint());
+    if (hit.isValid() && selectedEntry() != hit.row())
+        applySelection(hit.row());
+    if (hit.isValid()) {
+        const std::optional<ListBoxItemData> data = entryData(hit.row());
+        if (data && (data->flags & ListBoxItemData::Disabled)) {
+            event->accept();
+            return;
+        }
+    }
+    event->accept();
+    Q_EMIT entryDoubleClicked(selectedEntry());
+}

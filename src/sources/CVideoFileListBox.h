@@ -1,0 +1,100 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+
+#include <QList>
+#include <QPointer>
+#include <QProgressDialog>
+#include <QStringList>
+
+#include "sources/CListBoxST.h"
+#include "sources/ImageList.h"
+#include "sources/ProbeBatch.h"
+#include "sources/SourceItem.h"
+
+class QTimer;
+
+/**
+ * The source list: one entry per added file with its thumbnail, its name as the title and
+ * what the probe learned as details. Behind the entries it keeps, in the order of adding,
+ * the SourceItem and the thumbnail of every file added since the last clear; an entry names
+ * both by position (its record's userValue and imageIndex), so removing or moving entries
+ * never invalidates another entry. Only clearAll() empties the two sequences.
+ *
+ * Files added in a group (dialog, drop) are probed in parallel off the window's thread and
+ * appended in the order given; a progress dialog with Cancel shows when that takes more
+ * than a second.
+ */
+class CVideoFileListBox : public CListBoxST
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(CVideoFileListBox)
+public:
+    static constexpr QSize ThumbnailSize{70, 52};
+
+    explicit CVideoFileListBox(QWidget *parent = nullptr);
+    ~CVideoFileListBox() override;
+
+    /// Probes the file here and now and appends its entry.
+    void AddSourceFile(const QString &path);
+    /// Probes the files on the worker pool and appends their entries in this order as they
+    /// become ready. Adds made while one runs follow it.
+    void addSourceFiles(const QStringList &paths);
+    /// Runs the add-files dialog and adds the chosen files; returns how many were chosen.
+    int OnAddFiles(QWidget *owner);
+    bool isAdding() const { return m_batch != nullptr; }
+    /// Stops the running add: what is listed stays, the rest is not added.
+    void cancelAdding();
+
+    void moveSelectedUp();
+    void moveSelectedDown();
+    void clearAll();
+    /// Removes the entry, unless a conversion runs: then the user is told to try later.
+    void OnRemoveButtonClicked(int index) override;
+    /// How the list learns whether a conversion is running.
+    void setConvertingCheck(std::function<bool()> isConverting);
+
+    /// The SourceItem of the entry at a list position; empty when there is no such entry.
+    std::optional<SourceItem> sourceItemAt(int pos) const;
+    const QList<SourceItem> &sourceItems() const { return m_sourceItems; }
+    const ImageList &thumbnails() const { return m_thumbnails; }
+
+    /// For tests and measurements: the probe that adds use, the workers, and how long an
+    /// add runs before the progress dialog shows.
+    void setProbeFunction(ProbeBatch::ProbeFunction probe) { m_probe = std::move(probe); }
+    void setWorkerCount(int count) { m_workerCount = count; }
+    void setProgressDelay(int milliseconds) { m_progressDelayMs = milliseconds; }
+    QProgressDialog *progressDialog() const { return m_progress; }
+
+Q_SIGNALS:
+    /// An add ended: every queued file is listed, or the add was cancelled.
+    void addingFinished(bool cancelled);
+
+protected:
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+private:
+    void appendProbed(const QString &path, const MediaInfo &info);
+    void startNextBatch();
+    void batchFinished(bool cancelled);
+    void showProgress();
+    void updateProgress();
+    void closeProgress();
+
+    QList<SourceItem> m_sourceItems;
+    ImageList m_thumbnails{ThumbnailSize};
+    std::function<bool()> m_isConverting;
+    ProbeBatch::ProbeFunction m_probe;
+    int m_workerCount = 0; // 0: as many as the machine has cores (at most four)
+    int m_progressDelayMs = 1000;
+
+    ProbeBatch *m_batch = nullptr;
+    QList<QStringList> m_queuedAdds;
+    int m_addTotal = 0; // files of the current add, queued ones included
+    int m_addDone = 0;
+    QTimer *m_progressTimer = nullptr;
+    QPointer<QProgressDialog> m_progress;
+};

@@ -1,0 +1,486 @@
+// The source list with real clips on the offscreen platform: what an added file shows and
+// keeps, the invariants between entries, SourceItems and thumbnails through remove, move and
+// clear, dropping, the add-files dialog, and adds of many files at once.
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QListView>
+#include <QMimeData>
+#include <QPushButton>
+#include <QSemaphore>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+
+#include <mutex>
+
+#include "MessageBoxWatcher.h"
+#include "TestMedia.h"
+#include "sources/AddFilesDialog.h"
+#include "sources/CVideoFileListBox.h"
+#include "sources/ProbeMediaFile.h"
+#include "sources/SourceDisplayText.h"
+
+extern "C" {
+#include <libavutil/log.h>
+}
+
+namespace {
+
+QString g_clipA;
+QString g_clipB;
+QString g_textFile;
+
+QString copyOf(const QString &source, const QString &name)
+{
+    const QString path = QDir(TestMedia::folder()).filePath(name);
+    if (!QFile::exists(path))
+        QFile::copy(source, path);
+    return QDir::toNativeSeparators(path);
+}
+
+QStringList titles(const CListBoxST &list)
+{
+    QStringList result;
+    for (int i = 0; i < list.entryCount(); ++i)
+        result << list.entryText(i).section(QLatin1Char('|'), 0, 0);
+    return result;
+}
+
+/// Every entry's record points at its own SourceItem and thumbnail, and the two sequences
+/// have the same length.
+void verifyInvariants(const CVideoFileListBox &list)
+{
+    QCOMPARE(list.thumbnails().count(), int(list.sourceItems().size()));
+    for (int i = 0; i < list.entryCount(); ++i) {
+        const ListBoxItemData data = *list.entryData(i);
+        QCOMPARE(data.userValue, data.imageIndex);
+        QVERIFY(data.userValue >= 0 && data.userValue < list.sourceItems().size());
+        const QString title = list.entryText(i).section(QLatin1Char('|'), 0, 0);
+        QCOMPARE(sourceFileTitle(list.sourceItemAt(i)->path), title);
+    }
+}
+
+/// A list with files 0.mp4 ... n-1.mp4 (copies of one clip), added one by one.
+void fill(CVideoFileListBox &list, int files)
+{
+    for (int i = 0; i < files; ++i)
+        list.AddSourceFile(copyOf(g_clipA, QStringLiteral("%1.mp4").arg(i)));
+}
+
+QDropEvent *dropOf(const QStringList &paths, QMimeData &data, const QPoint &at)
+{
+    QList<QUrl> urls;
+    for (const QString &path : paths)
+        urls << QUrl::fromLocalFile(path);
+    data.setUrls(urls);
+    return new QDropEvent(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+}
+
+} // namespace
+
+class TestSourcesList : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void addedFile_data();
+    void addedFile();
+    void positionsSurviveRemoval();
+    void removeButton_data();
+    void removeButton();
+    void removeRefusedWhileConverting();
+    void moves_data();
+    void moves();
+    void clearAll();
+    void dropAddsEverythingInOrder();
+    void addFilesDialog();
+    void manyFilesInParallel();
+    void progressAndCancel();
+};
+
+void TestSourcesList::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    av_log_set_level(AV_LOG_QUIET);
+    g_clipA = TestMedia::clip(QStringLiteral("a.mp4"), 2.5, QStringLiteral("160x120"));
+    g_clipB = TestMedia::clip(QStringLiteral("b.mkv"), 1.5, QStringLiteral("176x144"),
+                              QStringLiteral("30000/1001"), false);
+    QVERIFY2(!g_clipA.isEmpty() && !g_clipB.isEmpty(), qPrintable(TestMedia::lastError()));
+    g_textFile = QDir(TestMedia::folder()).filePath(QStringLiteral("notes.txt"));
+    QFile text(g_textFile);
+    QVERIFY(text.open(QIODevice::WriteOnly));
+    text.write("not a video\n");
+}
+
+void TestSourcesList::addedFile_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("thumbnail");
+    QTest::newRow("video with sound") << g_clipA << true;
+    QTest::newRow("video without sound") << g_clipB << true;
+    QTest::newRow("text file") << g_textFile << false;
+    QTest::newRow("folder") << TestMedia::folder() << false;
+    QTest::newRow("missing file") << TestMedia::folder() + QStringLiteral("/gone.avi") << false;
+}
+
+void TestSourcesList::addedFile()
+{
+    QFETCH(QString, path);
+    QFETCH(bool, thumbnail);
+    path = QDir::toNativeSeparators(path);
+
+    CVideoFileListBox list;
+    MediaInfo info;
+    ProbeMediaFile(path, 70, 52, info);
+    list.AddSourceFile(path);
+
+    QCOMPARE(list.entryCount(), 1);
+    QCOMPARE(list.entryText(0), sourceDisplayText(path, info));
+    const ListBoxItemData expected{0, nullptr, 0, 0, 0};
+    QCOMPARE(*list.entryData(0), expected);
+    QCOMPARE(list.sourceItems().size(), 1);
+    QCOMPARE(list.sourceItems().first().path, path);
+    QCOMPARE(list.sourceItems().first().durationSeconds, info.durationSeconds);
+    QCOMPARE(list.sourceItemAt(0)->path, path);
+    QVERIFY(!list.sourceItemAt(1));
+    QVERIFY(!list.sourceItemAt(-1));
+    // A file that gave no picture still has a slot, showing the neutral placeholder.
+    QCOMPARE(list.thumbnails().count(), 1);
+    QCOMPARE(list.thumbnails().isPlaceholder(0), !thumbnail);
+    QCOMPARE(list.thumbnails().image(0).size(), QSize(70, 52));
+    if (thumbnail)
+        QCOMPARE(list.thumbnails().image(0), info.thumbnail);
+    QCOMPARE(list.selectedEntry(), -1);
+}
+
+void TestSourcesList::positionsSurviveRemoval()
+{
+    CVideoFileListBox list;
+    fill(list, 2);
+    list.OnRemoveButtonClicked(0);
+    list.AddSourceFile(QDir::toNativeSeparators(g_clipB));
+
+    // The new entry gets the next positions; the second file's entry still points at 1.
+    QCOMPARE(titles(list), QStringList({"1.mp4", "b.mkv"}));
+    QCOMPARE(*list.entryData(1), (ListBoxItemData{2, nullptr, 2, 0, 0}));
+    QCOMPARE(list.entryData(0)->userValue, 1);
+    QCOMPARE(list.sourceItems().size(), 3);
+    QCOMPARE(list.sourceItemAt(1)->path, QDir::toNativeSeparators(g_clipB));
+    QCOMPARE(list.sourceItemAt(1)->durationSeconds, 1);
+    verifyInvariants(list);
+}
+
+void TestSourcesList::removeButton_data()
+{
+    QTest::addColumn<int>("selected");
+    QTest::addColumn<int>("removed");
+    QTest::addColumn<int>("selectedAfter");
+    QTest::newRow("first, selected: nothing selected after") << 0 << 0 << -1;
+    QTest::newRow("first, another selected: that one stays") << 2 << 0 << 1;
+    QTest::newRow("middle: the one above") << 2 << 1 << 0;
+    QTest::newRow("last: the one above") << 2 << 2 << 1;
+}
+
+void TestSourcesList::removeButton()
+{
+    QFETCH(int, selected);
+    QFETCH(int, removed);
+    QFETCH(int, selectedAfter);
+    CVideoFileListBox list;
+    fill(list, 3);
+    list.selectEntry(selected);
+    list.OnRemoveButtonClicked(removed);
+    QCOMPARE(list.entryCount(), 2);
+    QCOMPARE(list.selectedEntry(), selectedAfter);
+    QCOMPARE(list.sourceItems().size(), 3);
+    QCOMPARE(list.thumbnails().count(), 3);
+    verifyInvariants(list);
+
+    // The real button: the entry goes, then the click selects what now lies under it.
+    list.resize(400, 300);
+    list.show();
+    const QRect button = CListBoxST::removeButtonRect(list.entryRect(0));
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, button.center());
+    QCOMPARE(list.entryCount(), 1);
+    QCOMPARE(list.selectedEntry(), 0);
+    verifyInvariants(list);
+}
+
+void TestSourcesList::removeRefusedWhileConverting()
+{
+    CVideoFileListBox list;
+    fill(list, 2);
+    bool converting = true;
+    list.setConvertingCheck([&converting] { return converting; });
+    list.resize(400, 300);
+    list.show();
+    list.selectEntry(1);
+
+    MessageBoxWatcher watcher;
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {},
+                      CListBoxST::removeButtonRect(list.entryRect(1)).center());
+    QVERIFY(watcher.waitForCount(1));
+    QCOMPARE(watcher.seen().first().text,
+             QStringLiteral("Converting in progress. Please try later."));
+    QCOMPARE(watcher.seen().first().caption, QCoreApplication::applicationName());
+    QCOMPARE(watcher.seen().first().icon, QMessageBox::NoIcon);
+    QCOMPARE(watcher.seen().first().buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QVERIFY(watcher.seen().first().owned);
+    QCOMPARE(list.entryCount(), 2);
+
+    converting = false;
+    list.OnRemoveButtonClicked(1);
+    QCOMPARE(list.entryCount(), 1);
+    QCOMPARE(watcher.count(), 1);
+}
+
+void TestSourcesList::moves_data()
+{
+    QTest::addColumn<int>("selected");
+    QTest::addColumn<bool>("up");
+    QTest::addColumn<QStringList>("order");
+    QTest::addColumn<int>("selectedAfter");
+    const QStringList unchanged{"0.mp4", "1.mp4", "2.mp4"};
+    QTest::newRow("up") << 1 << true << QStringList{"1.mp4", "0.mp4", "2.mp4"} << 0;
+    QTest::newRow("down") << 1 << false << QStringList{"0.mp4", "2.mp4", "1.mp4"} << 2;
+    QTest::newRow("up on the first") << 0 << true << unchanged << 0;
+    QTest::newRow("down on the last") << 2 << false << unchanged << 2;
+    QTest::newRow("up without selection") << -1 << true << unchanged << -1;
+    QTest::newRow("down without selection") << -1 << false << unchanged << -1;
+}
+
+void TestSourcesList::moves()
+{
+    QFETCH(int, selected);
+    QFETCH(bool, up);
+    QFETCH(QStringList, order);
+    QFETCH(int, selectedAfter);
+
+    CVideoFileListBox list;
+    fill(list, 3);
+    list.selectEntry(selected);
+    QSignalSpy selectionReports(&list, &CListBoxST::entrySelectionChanged);
+    up ? list.moveSelectedUp() : list.moveSelectedDown();
+    QCOMPARE(titles(list), order);
+    QCOMPARE(list.selectedEntry(), selectedAfter);
+    QCOMPARE(selectionReports.size(), 0);
+    verifyInvariants(list);
+}
+
+void TestSourcesList::clearAll()
+{
+    CVideoFileListBox list;
+    list.clearAll();
+    QCOMPARE(list.entryCount(), 0);
+
+    fill(list, 3);
+    list.OnRemoveButtonClicked(1);
+    list.clearAll();
+    QCOMPARE(list.entryCount(), 0);
+    QCOMPARE(list.sourceItems().size(), 0);
+    QCOMPARE(list.thumbnails().count(), 0);
+
+    list.AddSourceFile(QDir::toNativeSeparators(g_clipB));
+    QCOMPARE(*list.entryData(0), (ListBoxItemData{0, nullptr, 0, 0, 0}));
+    verifyInvariants(list);
+}
+
+void TestSourcesList::dropAddsEverythingInOrder()
+{
+    QStringList paths;
+    for (int i = 0; i < 8; ++i)
+        paths << copyOf(i % 2 ? g_clipB : g_clipA,
+                        QStringLiteral("drop%1.%2").arg(i).arg(i % 2 ? "mkv" : "mp4"));
+    paths.insert(3, QDir::toNativeSeparators(TestMedia::folder()));
+    paths.insert(6, QDir::toNativeSeparators(g_textFile));
+
+    CVideoFileListBox list;
+    list.resize(400, 300);
+    list.show();
+    QSignalSpy finished(&list, &CVideoFileListBox::addingFinished);
+    QMimeData data;
+    std::unique_ptr<QDropEvent> drop(dropOf(paths, data, QPoint(50, 50)));
+    QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(list.viewport(), &enter);
+    QVERIFY(enter.isAccepted());
+    QApplication::sendEvent(list.viewport(), drop.get());
+    QVERIFY(drop->isAccepted());
+    QVERIFY(finished.wait(30000));
+
+    QCOMPARE(list.entryCount(), 10);
+    QStringList expected;
+    for (const QString &path : paths)
+        expected << sourceFileTitle(path);
+    QCOMPARE(titles(list), expected);
+    for (int i = 0; i < paths.size(); ++i)
+        QCOMPARE(list.sourceItemAt(i)->path, paths[i]);
+    verifyInvariants(list);
+
+    // Something that is not a file is refused at the door.
+    QMimeData textOnly;
+    textOnly.setText(QStringLiteral("hello"));
+    QDragEnterEvent refused(QPoint(50, 50), Qt::CopyAction, &textOnly, Qt::LeftButton,
+                            Qt::NoModifier);
+    QApplication::sendEvent(list.viewport(), &refused);
+    QVERIFY(!refused.isAccepted());
+}
+
+void TestSourcesList::addFilesDialog()
+{
+    const QString folder = QDir(TestMedia::folder()).filePath(QStringLiteral("dialog"));
+    QDir().mkpath(folder);
+    QFile::copy(g_clipA, folder + QStringLiteral("/CAMERA.MOV"));
+    QFile::copy(g_clipB, folder + QStringLiteral("/b.mkv"));
+    QFile::copy(g_textFile, folder + QStringLiteral("/notes.txt"));
+
+    CVideoFileListBox list;
+    QSignalSpy finished(&list, &CVideoFileListBox::addingFinished);
+    QStringList shownFilters;
+    int listedUnderVideoFilter = -1;
+    bool multiple = false;
+    QTimer::singleShot(0, this, [&] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        const auto *types = dialog->findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
+        for (int i = 0; types && i < types->count(); ++i)
+            shownFilters << types->itemText(i);
+        multiple = dialog->fileMode() == QFileDialog::ExistingFiles;
+        dialog->setDirectory(folder);
+        // What the first filter lets through, once the folder has been read.
+        const auto *view = dialog->findChild<QListView *>(QStringLiteral("listView"));
+        auto listed = [&] {
+            return view->model()->rowCount(view->rootIndex());
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(listed() >= 2, 10000);
+        listedUnderVideoFilter = listed();
+        dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))
+                ->setText(QStringLiteral("\"b.mkv\" \"CAMERA.MOV\""));
+        static_cast<QDialog *>(dialog)->accept(); // QFileDialog hides accept()
+    });
+    QCOMPARE(list.OnAddFiles(nullptr), 2);
+    QCOMPARE(shownFilters, AddFilesDialog::filterNames());
+    QCOMPARE(shownFilters,
+             QStringList(
+                     {"All Supported Video Files(*.avi;*.mpeg;*.mpg;*.dat;*.mov;*.mp4;*.asf;*.wmv;"
+                      "*.rm;*.rmvb;*.3gp;*.vob;*.divx;*.dv;*.flv;*.ts;*.dvr-ms;*.mkv)",
+                      "All Files(*.*)"}));
+    QVERIFY(multiple);
+    QCOMPARE(listedUnderVideoFilter, 2); // CAMERA.MOV and b.mkv, not notes.txt
+    QVERIFY(finished.wait(30000));
+    QCOMPARE(titles(list), QStringList({"b.mkv", "CAMERA.MOV"}));
+
+    // Cancelled: nothing added.
+    QTimer::singleShot(0, this, [] {
+        if (auto *dialog = QApplication::activeModalWidget())
+            qobject_cast<QDialog *>(dialog)->reject();
+    });
+    QCOMPARE(list.OnAddFiles(nullptr), 0);
+    QCOMPARE(list.entryCount(), 2);
+}
+
+void TestSourcesList::manyFilesInParallel()
+{
+    QStringList paths;
+    for (int i = 0; i < 12; ++i)
+        paths << copyOf(i % 3 ? g_clipA : g_clipB,
+                        QStringLiteral("many%1.%2").arg(i).arg(i % 3 ? "mp4" : "mkv"));
+    paths << QDir::toNativeSeparators(g_textFile);
+
+    std::mutex mutex;
+    QHash<QString, int> probes;
+    CVideoFileListBox list;
+    list.setWorkerCount(2);
+    list.setProbeFunction([&](const QString &path, int w, int h, MediaInfo &info,
+                              const std::atomic<bool> *cancel) {
+        {
+            std::lock_guard lock(mutex);
+            ++probes[path];
+        }
+        return ProbeMediaFile(path, w, h, info, cancel);
+    });
+    QSignalSpy finished(&list, &CVideoFileListBox::addingFinished);
+    list.addSourceFiles(paths.mid(0, 8));
+    list.addSourceFiles(paths.mid(8)); // a second add while the first runs follows it
+    QVERIFY(list.isAdding());
+    QVERIFY(finished.wait(30000));
+    QCOMPARE(finished.size(), 1);
+    QCOMPARE(finished.first().first().toBool(), false);
+
+    QCOMPARE(list.entryCount(), paths.size());
+    for (int i = 0; i < paths.size(); ++i) {
+        QCOMPARE(list.sourceItemAt(i)->path, paths[i]);
+        QCOMPARE(probes.value(paths[i]), 1);
+    }
+    QCOMPARE(list.sourceItemAt(0)->durationSeconds, 1);
+    QCOMPARE(list.sourceItemAt(1)->durationSeconds, 2);
+    QVERIFY(list.thumbnails().isPlaceholder(12));
+    QVERIFY(!list.thumbnails().isPlaceholder(11));
+    verifyInvariants(list);
+}
+
+void TestSourcesList::progressAndCancel()
+{
+    QStringList paths;
+    for (int i = 0; i < 6; ++i)
+        paths << copyOf(g_clipA, QStringLiteral("slow%1.mp4").arg(i));
+
+    // The first two files go through; the others wait at a gate, as files on a slow disk would.
+    QSemaphore gate;
+    std::atomic<int> calls{0};
+    CVideoFileListBox list;
+    list.resize(400, 300);
+    list.show();
+    list.setWorkerCount(2);
+    list.setProgressDelay(100);
+    list.setProbeFunction([&](const QString &path, int w, int h, MediaInfo &info,
+                              const std::atomic<bool> *cancel) {
+        if (calls.fetch_add(1) >= 2)
+            gate.tryAcquire(1, 30000);
+        return ProbeMediaFile(path, w, h, info, cancel);
+    });
+    QSignalSpy finished(&list, &CVideoFileListBox::addingFinished);
+    list.addSourceFiles(paths);
+    QCOMPARE(list.entryCount(), 0); // the call returns before anything is probed
+
+    // The window goes on handling events while the add runs.
+    bool ticked = false;
+    QTimer::singleShot(0, this, [&ticked] { ticked = true; });
+    QTRY_VERIFY(ticked);
+    QTRY_COMPARE(list.entryCount(), 2);
+    QTRY_VERIFY(list.progressDialog() && list.progressDialog()->isVisible());
+    QProgressDialog *progress = list.progressDialog();
+    QCOMPARE(progress->labelText(), QStringLiteral("Adding files..."));
+    QCOMPARE(progress->maximum(), 6);
+    QCOMPARE(progress->value(), 2);
+
+    const auto buttons = progress->findChildren<QPushButton *>();
+    QVERIFY(!buttons.isEmpty());
+    QTest::mouseClick(buttons.first(), Qt::LeftButton);
+    QCOMPARE(finished.size(), 1);
+    QCOMPARE(finished.first().first().toBool(), true);
+    QVERIFY(!list.isAdding());
+    QTRY_VERIFY(!list.progressDialog());
+
+    // Probes still held at the gate end without adding anything.
+    gate.release(100);
+    QTRY_VERIFY(calls.load() >= 3);
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(list.entryCount(), 2);
+    verifyInvariants(list);
+
+    // A short add shows no dialog at all.
+    list.setProgressDelay(1000);
+    list.addSourceFiles(paths.mid(0, 2));
+    QVERIFY(finished.wait(30000));
+    QVERIFY(!list.progressDialog());
+    QCOMPARE(list.entryCount(), 4);
+}
+
+QTEST_MAIN(TestSourcesList)
+#include "tst_sources_list.moc"
