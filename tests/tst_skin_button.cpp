@@ -6,6 +6,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include "platform/ResourceImages.h"
 #include "skin/CxSkinButton.h"
 
 // The skin button driven as a user drives it: mouse events through the window (so masks,
@@ -133,6 +134,7 @@ private slots:
     void alphaSkinBlendsOverParentBackground();
     void alphaSkinBlendsOverWhatTheParentPaints();
     void sizeFollowsPictures();
+    void skinsByNumberLoadTheProgramsPictures();
 };
 
 void TestSkinButton::pictureForState_data()
@@ -653,6 +655,23 @@ void TestSkinButton::sizeFollowsPictures()
     host.button->SetAlphaSkin(9999, 9998);
     QCOMPARE(host.button->size(), QSize(5, 2));
     QCOMPARE(host.shown(QPoint(1, 1)), FaceColor);
+}
+
+void TestSkinButton::skinsByNumberLoadTheProgramsPictures()
+{
+    // The close button's masked skin and the play button's alpha skin of the main window.
+    const QImage closeMask = ResourceImages::image(138);
+    const QImage play = ResourceImages::image(151);
+    QVERIFY(!closeMask.isNull() && !play.isNull());
+
+    Host host;
+    host.button->SetSkin(136, 136, 137, 138);
+    QCOMPARE(host.button->size(), closeMask.size());
+    QVERIFY(!host.button->shape().isEmpty());
+    QVERIFY(host.button->shape().xored(CxSkinButton::regionFromMask(closeMask)).isEmpty());
+
+    host.button->SetAlphaSkin(151, 146, 149, 148, 151);
+    QCOMPARE(host.button->size(), play.size());
 }
 
 QTEST_MAIN(TestSkinButton)

@@ -413,6 +413,12 @@ void TestSkinTheme::sliderMoveStoresAndRecolours()
     QCOMPARE(mainWindow.palette().color(QPalette::Highlight),
              CarbonPalette::toneColor(CarbonPalette::Accent, stored.hue,
                                       VisualManager::saturationFromSetting(stored.satu)));
+    // Closing keeps the look and stores nothing more.
+    const int calls = stored.calls;
+    const QPalette look = QApplication::palette();
+    dialog.reject();
+    QCOMPARE(stored.calls, calls);
+    QCOMPARE(QApplication::palette(), look);
 }
 
 void TestSkinTheme::storedValueOutsideRangeShowsClamped_data()
