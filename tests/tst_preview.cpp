@@ -37,6 +37,8 @@ private slots:
     void playPauseResume();
     void playPicksTheEntry_data();
     void playPicksTheEntry();
+    void seekingDecidesTheSlider_data();
+    void seekingDecidesTheSlider();
     void tickShowsThePositionAndStopKeepsTheLabel();
     void sliderGestureRestoresTheState_data();
     void sliderGestureRestoresTheState();
@@ -46,10 +48,11 @@ private slots:
     void paneTornDownWhileAFileLoads();
 
 private:
-    QString m_long;  // 3 s with sound
-    QString m_short; // 2 s, another size
-    QString m_raw;   // plays but cannot seek
-    QString m_tone;  // sound only
+    QString m_long;       // 3 s with sound
+    QString m_short;      // 2 s, another size
+    QString m_unseekable; // plays but never seeks
+    QString m_elementary; // tells its duration only after it has loaded
+    QString m_tone;       // sound only
     QString m_notMedia;
     QString m_noDecoder;
 };
@@ -59,8 +62,12 @@ void TestPreview::initTestCase()
     QStandardPaths::setTestModeEnabled(true);
     m_long = TestMedia::clip(QStringLiteral("long.mp4"), 3, QStringLiteral("160x120"));
     m_short = TestMedia::clip(QStringLiteral("short.mp4"), 2, QStringLiteral("176x144"));
-    m_raw = TestMedia::clip(QStringLiteral("raw.y4m"), 1, QStringLiteral("160x120"),
-                            QStringLiteral("25"), false);
+    m_unseekable = TestMedia::clip(QStringLiteral("unseekable.ivf"), 2, QStringLiteral("160x120"),
+                                   QStringLiteral("25"), false,
+                                   {QStringLiteral("-c:v"), QStringLiteral("libvpx")});
+    m_elementary = TestMedia::clip(QStringLiteral("elementary.m2v"), 2, QStringLiteral("160x120"),
+                                   QStringLiteral("25"), false,
+                                   {QStringLiteral("-c:v"), QStringLiteral("mpeg2video")});
     m_tone = TestMedia::make(QStringLiteral("tone.mp3"),
                              {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
                               QStringLiteral("sine=frequency=440:duration=2")});
@@ -68,7 +75,7 @@ void TestPreview::initTestCase()
     m_noDecoder = TestMedia::clip(QStringLiteral("nodecoder.mkv"), 1, QStringLiteral("160x120"),
                                   QStringLiteral("25"), false,
                                   {QStringLiteral("-c:v"), QStringLiteral("utvideo")});
-    for (const QString &path : {m_long, m_short, m_raw, m_tone, m_noDecoder})
+    for (const QString &path : {m_long, m_short, m_unseekable, m_elementary, m_tone, m_noDecoder})
         QVERIFY2(!path.isEmpty(), qPrintable(TestMedia::lastError()));
 
     m_notMedia = TestMedia::folder() + QStringLiteral("/notes.mp4");
@@ -115,7 +122,7 @@ void TestPreview::openReportsWhatTheFileAllows_data()
 
     QTest::newRow("video with sound") << m_long << true << true << qint64(3000) << true;
     QTest::newRow("sound only") << m_tone << true << true << qint64(2000) << false;
-    QTest::newRow("cannot seek") << m_raw << true << false << qint64(0) << true;
+    QTest::newRow("cannot seek") << m_unseekable << true << false << qint64(0) << true;
     QTest::newRow("not a media file") << m_notMedia << false << false << qint64(0) << false;
     QTest::newRow("no decoder") << m_noDecoder << false << false << qint64(0) << false;
     QTest::newRow("missing file") << TestMedia::folder() + QStringLiteral("/gone.mp4") << false
@@ -320,6 +327,37 @@ void TestPreview::playPicksTheEntry()
     QVERIFY(rig.play->isChecked());
     QCOMPARE(rig.player().path(), entries.at(played));
     QCOMPARE(rig.player().state(), State::Running);
+}
+
+void TestPreview::seekingDecidesTheSlider_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("seekable");
+
+    QTest::newRow("seekable at once") << m_short << true;
+    QTest::newRow("duration learnt after loading") << m_elementary << true;
+    QTest::newRow("never seekable") << m_unseekable << false;
+}
+
+void TestPreview::seekingDecidesTheSlider()
+{
+    QFETCH(QString, path);
+    QFETCH(bool, seekable);
+
+    Rig rig({path}, 0);
+    QTest::mouseClick(rig.play, Qt::LeftButton);
+    QVERIFY(rig.pane->isLoaded());
+    if (seekable) {
+        QTRY_VERIFY(rig.slider->isEnabled());
+        QVERIFY(rig.pane->isTimerRunning());
+        QTRY_VERIFY(rig.slider->value() > 0);
+        return;
+    }
+    // The file plays; the slider and the label stand still.
+    QTRY_VERIFY(rig.player().positionMs().value_or(0) > 400);
+    QVERIFY(!rig.slider->isEnabled());
+    QVERIFY(!rig.pane->isTimerRunning());
+    QCOMPARE(rig.time->text(), QStringLiteral("00:00:00"));
 }
 
 void TestPreview::tickShowsThePositionAndStopKeepsTheLabel()

@@ -42,6 +42,7 @@ PreviewPane::PreviewPane(const Controls &controls, SourceList sources, QObject *
     picture->installEventFilter(this);
 
     m_player = new PreviewPlayer(m_video, this);
+    connect(m_player, &PreviewPlayer::seekingChanged, this, &PreviewPane::onSeekingChanged);
 
     m_timer = new QTimer(this);
     m_timer->setObjectName(QStringLiteral("previewTimer"));
@@ -204,6 +205,19 @@ void PreviewPane::onTick()
         return;
     m_controls.slider->setValue(positionPercent(*position, durationMs));
     m_controls.time->setText(elapsedText(*position));
+}
+
+void PreviewPane::onSeekingChanged()
+{
+    // The same rule as at the start of playing, for files that tell it only later.
+    if (!m_loaded)
+        return;
+    const bool canSeek = m_player->canSeek();
+    m_controls.slider->setEnabled(canSeek);
+    if (!canSeek)
+        m_timer->stop();
+    else if (!m_timer->isActive())
+        m_timer->start();
 }
 
 void PreviewPane::onSliderMoved(int position)

@@ -83,6 +83,7 @@ private:
     void play(int entry);
     void stopPlayback();
     void onTick();
+    void onSeekingChanged();
     void onSliderMoved(int position);
     void onSliderInteractionEnded();
     void fitToPicture();

@@ -43,12 +43,28 @@ bool PreviewPlayer::Open(const QString &path)
         return false;
     }
 
-    // Both must hold: the slider seeks to absolute positions and shows them as a share of
-    // the whole.
-    m_canSeek = m_player->isSeekable() && m_player->duration() > 0;
-    m_durationMs = m_canSeek ? m_player->duration() : 0;
+    readSeeking();
+    auto update = [this] {
+        if (readSeeking())
+            emit seekingChanged();
+    };
+    connect(m_player, &QMediaPlayer::seekableChanged, this, update);
+    connect(m_player, &QMediaPlayer::durationChanged, this, update);
     m_state = State::Stopped;
     m_opened = true;
+    return true;
+}
+
+bool PreviewPlayer::readSeeking()
+{
+    // Both must hold: the slider seeks to absolute positions and shows them as a share of
+    // the whole.
+    const bool canSeek = m_player->isSeekable() && m_player->duration() > 0;
+    const qint64 durationMs = canSeek ? m_player->duration() : 0;
+    if (canSeek == m_canSeek && durationMs == m_durationMs)
+        return false;
+    m_canSeek = canSeek;
+    m_durationMs = durationMs;
     return true;
 }
 

@@ -43,7 +43,9 @@ public:
     void Close();
 
     bool isOpened() const { return m_opened; }
-    /// The file can seek to any position and knows its duration.
+    /// The file can seek to any position and knows its duration. Some files (elementary
+    /// streams without a container) learn their duration only after loading:
+    /// seekingChanged().
     bool canSeek() const { return m_canSeek; }
     /// 0 unless canSeek().
     qint64 durationMs() const { return m_durationMs; }
@@ -66,8 +68,13 @@ public:
     void setLoadTimeoutMs(int ms) { m_loadTimeoutMs = ms; }
     int loadTimeoutMs() const { return m_loadTimeoutMs; }
 
+signals:
+    /// canSeek() or durationMs() changed while the file is open.
+    void seekingChanged();
+
 private:
     bool waitForLoad();
+    bool readSeeking();
 
     QPointer<QVideoWidget> m_videoOutput;
     QMediaPlayer *m_player = nullptr;
