@@ -7,3 +7,19 @@ cv_add_qtest(tst_profiles_readers
   LIBS cv_profiles)
 target_compile_definitions(tst_profiles_readers PRIVATE
   CV_PROFILES_FIXTURES="${CV_PROFILES_FIXTURES}")
+
+cv_add_qtest(tst_profiles_loader
+  SOURCES tst_profiles_loader.cpp
+  LIBS cv_profiles)
+target_compile_definitions(tst_profiles_loader PRIVATE
+  CV_PROFILES_FIXTURES="${CV_PROFILES_FIXTURES}")
+
+cv_add_qtest(tst_profiles_data
+  SOURCES tst_profiles_data.cpp
+  LIBS cv_profiles)
+
+# Every profile and every codec through the real encoder (about 60 short runs, two at a time).
+cv_add_qtest(tst_profiles_convert
+  SOURCES tst_profiles_convert.cpp
+  LIBS cv_profiles cv_engine
+  TIMEOUT 400)

@@ -76,10 +76,14 @@ int ProfileSession::currentProfile() const
 
 bool ProfileSession::chooseCodec(OptionList &codecList, const QString &name)
 {
-    for (int row = 0; row < codecList.count(); ++row) {
-        if (codecList.itemText(row).compare(name, Qt::CaseInsensitive) == 0) {
-            codecList.selectRow(row);
-            return true;
+    // An exact name wins over one that differs only in letter case: "Disable Audio" and
+    // "disable audio" are different codecs to the pages.
+    for (const Qt::CaseSensitivity cs : {Qt::CaseSensitive, Qt::CaseInsensitive}) {
+        for (int row = 0; row < codecList.count(); ++row) {
+            if (codecList.itemText(row).compare(name, cs) == 0) {
+                codecList.selectRow(row);
+                return true;
+            }
         }
     }
     return false;
