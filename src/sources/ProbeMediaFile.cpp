@@ -107,16 +107,27 @@ Grab decodeFrameAt(AVFormatContext *format, AVCodecContext *decoder, int streamI
             take(frame.get());
     };
 
+    // Frames that no other frame refers to are skipped until the reading comes close to
+    // the grab time: nothing later depends on them, and decoding them is half the work.
+    const AVRational timeBase = format->streams[streamIndex]->time_base;
+    const int64_t nearTarget = target - av_rescale_q(1, AVRational{1, 2}, timeBase);
+    decoder->skip_frame = AVDISCARD_NONREF;
+
     int sendErrors = 0;
     for (int packets = 0; !done && packets < kMaxPacketsPerPass; ++packets) {
         if (cancelled(cancel))
             break;
         if (av_read_frame(format, packet.get()) < 0) {
+            decoder->skip_frame = AVDISCARD_DEFAULT;
             avcodec_send_packet(decoder, nullptr);
             receiveAll();
             break;
         }
         if (packet->stream_index == streamIndex) {
+            const int64_t position = packet->dts != AV_NOPTS_VALUE ? packet->dts : packet->pts;
+            if (decoder->skip_frame != AVDISCARD_DEFAULT &&
+                (position == AV_NOPTS_VALUE || position >= nearTarget))
+                decoder->skip_frame = AVDISCARD_DEFAULT;
             if (avcodec_send_packet(decoder, packet.get()) < 0 && ++sendErrors > kMaxSendErrors) {
                 av_packet_unref(packet.get());
                 break;
