@@ -23,3 +23,7 @@ cv_add_qtest(tst_profiles_convert
   SOURCES tst_profiles_convert.cpp
   LIBS cv_profiles cv_engine
   TIMEOUT 400)
+
+cv_add_qtest(tst_profiles_ui
+  SOURCES tst_profiles_ui.cpp
+  LIBS cv_profiles_ui)
