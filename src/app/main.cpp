@@ -1,11 +1,18 @@
-#include <QApplication>
-#include <QLabel>
+#include <cstdio>
 
+#include <QApplication>
+
+#include "app/CCindervaleApp.h"
 #include "app/CommandLineMode.h"
 #include "app/SettingsStore.h"
+#include "platform/DisplayCheck.h"
 
 int main(int argc, char *argv[])
 {
+    // Qt 6.4's FFmpeg media backend crashes without a sound device; GStreamer plays anywhere.
+    if (!qEnvironmentVariableIsSet("QT_MEDIA_BACKEND"))
+        qputenv("QT_MEDIA_BACKEND", "gstreamer");
+
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
@@ -15,13 +22,15 @@ int main(int argc, char *argv[])
         return CommandLineMode::run(QCoreApplication::arguments());
     }
 
+    if (!displayAvailable()) {
+        std::fprintf(stderr, "Cindervale needs a display. Without one, start it under a virtual "
+                             "display:  xvfb-run -a %s\n",
+                     argv[0]);
+        return 1;
+    }
     QApplication app(argc, argv);
+    QApplication::setApplicationVersion(QStringLiteral(CV_VERSION));
     SettingsStore settings;
-    settings.load();
-    QLabel window(QStringLiteral("Cindervale"));
-    window.resize(400, 200);
-    window.show();
-    const int rc = app.exec();
-    settings.save();
-    return rc;
+    CCindervaleApp program(settings);
+    return program.InitInstance(CommandLineMode::filesForWindow(arguments));
 }

@@ -1,0 +1,33 @@
+#include "app/CCindervaleApp.h"
+
+#include "app/CCindervaleDlg.h"
+#include "app/SettingsStore.h"
+#include "platform/PlatformPaths.h"
+#include "sources/CVideoFileListBox.h"
+
+CCindervaleApp::CCindervaleApp(SettingsStore &settings)
+    : m_settings(settings)
+{
+}
+
+int CCindervaleApp::InitInstance(const QStringList &filesToAdd)
+{
+    m_settings.load();
+    // Without its own folder the program finds neither its encoder nor its data.
+    if (PlatformPaths::programFolder().isEmpty())
+        return 1;
+    {
+        CCindervaleDlg window(m_settings);
+        window.show();
+        if (!filesToAdd.isEmpty())
+            window.sourceList()->addSourceFiles(filesToAdd);
+        window.exec();
+    }
+    ExitInstance();
+    return 0;
+}
+
+void CCindervaleApp::ExitInstance()
+{
+    m_settings.save();
+}

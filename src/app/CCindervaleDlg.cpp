@@ -1,0 +1,407 @@
+#include "app/CCindervaleDlg.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QProgressBar>
+#include <QSlider>
+#include <QStyle>
+#include <QToolButton>
+#include <QUrl>
+
+#include "app/ConvertButton.h"
+#include "app/MainWindowHost.h"
+#include "app/SettingsStore.h"
+#include "engine/ConvertCommand.h"
+#include "platform/ControlIds.h"
+#include "platform/ControlRegistry.h"
+#include "platform/DialogUnits.h"
+#include "platform/PlatformPaths.h"
+#include "platform/ResourceImages.h"
+#include "platform/UserMessages.h"
+#include "profiles/OptionSheet.h"
+#include "profiles/ProfileGallery.h"
+#include "profiles/ProfileSession.h"
+#include "skin/CxSkinButton.h"
+#include "skin/ThemeDialog.h"
+#include "skin/VisualManager.h"
+#include "sources/CVideoFileListBox.h"
+#include "sources/PreviewPane.h"
+#include "update/CAboutDlg.h"
+#include "update/UpdateChecker.h"
+
+namespace {
+
+constexpr int WindowWidthDlu = 554;
+constexpr int WindowHeightDlu = 327;
+
+template<typename W>
+W *place(W *widget, int id, int x, int y, int width, int height)
+{
+    ControlRegistry::setControlId(widget, id);
+    widget->setGeometry(DialogUnits::rect(x, y, width, height));
+    return widget;
+}
+
+QIcon programIcon()
+{
+    QIcon icon;
+    for (const char *name : {":/res/128_16.png", ":/res/128_32.png", ":/res/128_48.png", ":/res/128.png"})
+        icon.addFile(QString::fromLatin1(name));
+    return icon;
+}
+
+// "..." on the output box: the button beside the box (a folder) opens the folder instead.
+QIcon browseIcon()
+{
+    QPixmap dots(16, 16);
+    dots.fill(Qt::transparent);
+    QPainter painter(&dots);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0xd8, 0xd8, 0xd8));
+    for (int i = 0; i < 3; ++i)
+        painter.drawEllipse(QPointF(3.5 + 4.5 * i, 11.5), 1.6, 1.6);
+    return QIcon(dots);
+}
+
+} // namespace
+
+CCindervaleDlg::CCindervaleDlg(SettingsStore &settings, QWidget *parent)
+    : QDialog(parent, Qt::Window | Qt::FramelessWindowHint)
+    , m_settings(settings)
+    , m_visualManager(std::make_unique<VisualManager>())
+{
+    setWindowIcon(programIcon());
+    setFixedSize(DialogUnits::size(WindowWidthDlu, WindowHeightDlu));
+    createControls();
+    OnInitDialog();
+}
+
+CCindervaleDlg::~CCindervaleDlg()
+{
+    // A run cannot be in progress here (closing is refused meanwhile), but its worker may
+    // still be returning from its last step.
+    if (m_convert)
+        m_convert->waitForRun();
+    // The pane and the sheet reach other parts of the window; take them down while those
+    // still stand.
+    delete m_preview;
+    m_optionSheet->bind(nullptr);
+}
+
+QString CCindervaleDlg::busyMessage()
+{
+    return QStringLiteral("Converting in progress. Please try later.");
+}
+
+void CCindervaleDlg::createControls()
+{
+    m_addButton = place(new CxSkinButton(this), MainIds::AddFiles, 5, 0, 31, 26);
+    m_addButton->setToolTip(QStringLiteral("Add video files"));
+    m_convertButton = place(new ConvertButton(this), MainIds::Convert, 49, 292, 200, 22);
+    m_minimizeButton = place(new CxSkinButton(this), MainIds::Minimize, 520, 14, 12, 12);
+    m_minimizeButton->setToolTip(QStringLiteral("Minimize"));
+    m_closeButton = place(new CxSkinButton(this), MainIds::Close, 532, 14, 17, 12);
+    m_closeButton->setToolTip(QStringLiteral("Close"));
+    m_sourceList = place(new CVideoFileListBox(this), MainIds::SourceList, 9, 29, 280, 140);
+
+    m_previewPicture = place(new QLabel(this), MainIds::PreviewPicture, 310, 27, 223, 140);
+    m_previewPicture->setAlignment(Qt::AlignCenter);
+    // A few units left of its old place: at 496 it overlapped the small About button.
+    m_themeButton = place(new CxSkinButton(this), MainIds::Theme, 490, 11, 15, 14);
+    m_themeButton->setToolTip(QStringLiteral("Theme"));
+    m_progress = place(new QProgressBar(this), MainIds::Progress, 13, 274, 274, 12);
+    m_progress->setVisible(false);
+    m_progress->setTextVisible(true);
+    // A little shorter than laid out, so that the time label beside it has room for its text.
+    m_previewSlider = place(new QSlider(Qt::Horizontal, this), MainIds::PreviewSlider, 343, 171, 168, 14);
+    m_previewSlider->setRange(0, 100);
+    m_previewSlider->setEnabled(false);
+    m_playButton = place(new CxSkinButton(this, CxSkinButton::CheckType::CheckBox), MainIds::PreviewPlay,
+                         299, 168, 18, 16);
+    m_playButton->setToolTip(QStringLiteral("Play / pause the preview"));
+
+    m_moveUpButton = place(new QToolButton(this), MainIds::MoveUp, 39, 15, 14, 11);
+    m_moveUpButton->setIcon(style()->standardIcon(QStyle::SP_ArrowUp));
+    m_moveUpButton->setToolTip(QStringLiteral("Move up"));
+    m_clearButton = place(new QToolButton(this), MainIds::ClearAll, 69, 15, 13, 10);
+    m_clearButton->setIcon(QIcon(resourceBitmap(142)));
+    m_clearButton->setToolTip(QStringLiteral("Clear the list"));
+    m_moveDownButton = place(new QToolButton(this), MainIds::MoveDown, 55, 15, 12, 11);
+    m_moveDownButton->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
+    m_moveDownButton->setToolTip(QStringLiteral("Move down"));
+
+    // Wide enough for the hours to grow past two digits; it ends where the slider's row ends.
+    m_previewTime = place(new QLabel(QStringLiteral("00:00:00"), this), MainIds::PreviewTime, 512, 172, 40, 12);
+    m_previewTime->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_aboutBanner = place(new CxSkinButton(this), MainIds::About, 215, 10, 169, 16);
+    m_aboutBanner->setToolTip(QStringLiteral("About Cindervale"));
+
+    auto *outputLabel = new QLabel(QStringLiteral("Output:"), this);
+    outputLabel->setGeometry(DialogUnits::rect(11, 248, 28, 10));
+    m_outputFolder = place(new QLineEdit(this), MainIds::OutputFolder, 44, 246, 225, 13);
+    QAction *browse = m_outputFolder->addAction(browseIcon(), QLineEdit::TrailingPosition);
+    browse->setToolTip(QStringLiteral("Choose the output folder"));
+    connect(browse, &QAction::triggered, this, &CCindervaleDlg::browseOutputFolder);
+
+    m_stopButton = place(new CxSkinButton(this), MainIds::PreviewStop, 325, 173, 14, 13);
+    m_stopButton->setToolTip(QStringLiteral("Stop the preview"));
+    m_openFolderButton = place(new QToolButton(this), MainIds::OpenOutputFolder, 272, 246, 14, 13);
+    m_openFolderButton->setIcon(QIcon(resourceBitmap(170)));
+    m_openFolderButton->setToolTip(QStringLiteral("Open the output folder"));
+    m_aboutButton = place(new CxSkinButton(this), MainIds::AboutSmall, 507, 14, 12, 10);
+    m_aboutButton->setToolTip(QStringLiteral("About Cindervale"));
+
+    // The profile chooser and the option sheet stand over the places the layout keeps for
+    // them; the option sheet 7 pixels up and left of its place.
+    m_gallery = place(new ProfileGallery(this), MainIds::ProfileBar, 10, 176, 278, 61);
+    const QRect sheetPlace = DialogUnits::rect(303, 196, 243, 123);
+    m_optionSheet = new OptionSheet(this);
+    m_optionSheet->move(OptionSheet::placeFor(sheetPlace));
+
+    // Enter and Escape close the window as they close a dialog; no button takes Enter.
+    for (QPushButton *button : findChildren<QPushButton *>()) {
+        button->setAutoDefault(false);
+        button->setDefault(false);
+    }
+}
+
+void CCindervaleDlg::OnInitDialog()
+{
+    // The source list: thumbnails, remove buttons, the getting-started picture.
+    m_sourceList->setShowRemoveButtons(true);
+    m_sourceList->SetBackgroundBitmap(168);
+    m_sourceList->setConvertingCheck([this] { return m_flags.m_bConverting.load() == 1; });
+    // The entries have a fixed light fill, so their text keeps a dark window-text colour
+    // whatever the theme; the highlight still follows the theme.
+    QPalette listPalette = m_sourceList->palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        listPalette.setColor(group, QPalette::WindowText, QColor(0x1b, 0x1b, 0x1b));
+        listPalette.setColor(group, QPalette::Text, QColor(0x1b, 0x1b, 0x1b));
+    }
+    m_sourceList->setPalette(listPalette);
+
+    m_profiles = std::make_unique<ProfileSession>(ProfileSession::defaultDataFolder(),
+                                                  m_optionSheet->optionLists());
+    m_optionSheet->bind(m_profiles.get());
+    connect(m_profiles.get(), &ProfileSession::dataFileProblem, this,
+            [this](const QString &message) {
+                UserMessages::show(this, message, QMessageBox::Warning);
+            },
+            Qt::QueuedConnection);
+
+    m_aboutBanner->SetAlphaSkin(154, 154, 0, 0, 0);
+    m_themeButton->SetAlphaSkin(156, 156, 155, 0, 0);
+    m_aboutButton->SetAlphaSkin(172, 172, 173, 0, 0);
+    m_closeButton->SetSkin(136, 136, 137, 138);
+    m_minimizeButton->SetSkin(140, 140, 139, 141);
+    m_addButton->SetAlphaSkin(144, 144, 143, 0, 0);
+    m_playButton->SetAlphaSkin(151, 146, 149, 148, 151);
+    m_stopButton->SetAlphaSkin(166, 166, 164, 163, 166);
+    m_stopButton->setEnabled(false);
+    placeToolbar();
+
+    m_convertButton->setLook(ConvertLook::Idle);
+    m_outputFolder->setText(m_settings.recordDir());
+
+    m_host = std::make_unique<MainWindowHost>(
+            MainWindowHost::Widgets{this, m_sourceList, m_progress, m_convertButton, m_outputFolder},
+            *m_profiles);
+    m_convert = std::make_unique<ConvertCommand>(*m_host, m_flags);
+
+    m_preview = new PreviewPane(
+            PreviewPane::Controls{m_previewPicture, m_playButton, m_stopButton, m_previewSlider, m_previewTime},
+            PreviewPane::SourceList{
+                    [this] { return m_sourceList->entryCount(); },
+                    [this] { return m_sourceList->selectedEntry(); },
+                    [this](int entry) {
+                        const std::optional<SourceItem> item = m_sourceList->sourceItemAt(entry);
+                        return item ? item->path : QString();
+                    }},
+            this);
+
+    m_updates = new UpdateChecker(this);
+    m_updates->scheduleStartupCheck(m_settings.update());
+
+    m_profiles->loadStartupProfile();
+    setWindowTitle(QStringLiteral("Cindervale"));
+    m_visualManager->applySettings(m_settings.hue(), m_settings.saturation());
+
+    connect(m_addButton, &QAbstractButton::clicked, this, &CCindervaleDlg::OnAddFiles);
+    connect(m_themeButton, &QAbstractButton::clicked, this, &CCindervaleDlg::OnThemeButton);
+    connect(m_closeButton, &QAbstractButton::clicked, this, &CCindervaleDlg::OnCloseButton);
+    connect(m_minimizeButton, &QAbstractButton::clicked, this, &CCindervaleDlg::OnMinimizeButton);
+    connect(m_moveUpButton, &QAbstractButton::clicked, m_sourceList, &CVideoFileListBox::moveSelectedUp);
+    connect(m_moveDownButton, &QAbstractButton::clicked, m_sourceList, &CVideoFileListBox::moveSelectedDown);
+    connect(m_clearButton, &QAbstractButton::clicked, m_sourceList, &CVideoFileListBox::clearAll);
+    connect(m_aboutBanner, &QAbstractButton::clicked, this, &CCindervaleDlg::OnAboutButton);
+    connect(m_aboutButton, &QAbstractButton::clicked, this, &CCindervaleDlg::OnAboutButton);
+    connect(m_gallery, &ProfileGallery::profileSelected, this, &CCindervaleDlg::OnProfileSelected);
+    connect(m_convertButton, &QAbstractButton::clicked, this, &CCindervaleDlg::OnConvert);
+    connect(m_openFolderButton, &QAbstractButton::clicked, this, &CCindervaleDlg::OnOpenOutputFolder);
+    connect(m_sourceList, &CListBoxST::entryDoubleClicked, m_preview, &PreviewPane::onListDoubleClicked);
+}
+
+void CCindervaleDlg::placeToolbar()
+{
+    // The three list buttons sit in a row on the list's top edge, 50 pixels in; each step is
+    // the width of the first.
+    const QSize step = m_moveUpButton->size();
+    const QPoint origin(m_sourceList->x() + 50, m_sourceList->y() - step.height());
+    m_moveUpButton->move(origin);
+    m_moveDownButton->move(origin + QPoint(step.width(), 0));
+    m_clearButton->move(origin + QPoint(2 * step.width(), 0));
+    for (QToolButton *b : {m_moveUpButton, m_moveDownButton, m_clearButton}) {
+        b->setAutoRaise(true);
+        b->setIconSize(b->size() - QSize(4, 4));
+    }
+}
+
+void CCindervaleDlg::setStopGraceMs(int ms)
+{
+    m_convert->setStopGraceMs(ms);
+}
+
+void CCindervaleDlg::OnConvert()
+{
+    const ConvertCommand::Outcome outcome = m_convert->OnConvert(*m_host);
+    if (m_convert->outputFolderStored())
+        m_settings.setRecordDir(m_convert->settings().strOutputFolder);
+    if (outcome == ConvertCommand::Outcome::Refused)
+        UserMessages::show(this, m_convert->message());
+    else if (outcome == ConvertCommand::Outcome::NotStarted)
+        UserMessages::show(this, m_convert->message(), QMessageBox::Warning);
+}
+
+void CCindervaleDlg::OnAddFiles()
+{
+    m_sourceList->OnAddFiles(this);
+}
+
+void CCindervaleDlg::OnCloseButton()
+{
+    accept();
+}
+
+void CCindervaleDlg::done(int result)
+{
+    if (m_flags.m_bConverting.load() == 1) {
+        UserMessages::show(this, busyMessage());
+        return;
+    }
+    m_settings.setRecordDir(m_outputFolder->text());
+    QDialog::done(result);
+}
+
+void CCindervaleDlg::OnMinimizeButton()
+{
+    showMinimized();
+}
+
+void CCindervaleDlg::OnThemeButton()
+{
+    ThemeDialog dialog(m_settings.hue(), m_settings.saturation(), *m_visualManager,
+                       [this](int hue, int satu) {
+                           m_settings.setHue(hue);
+                           m_settings.setSaturation(satu);
+                           update();
+                       },
+                       this);
+    dialog.exec();
+}
+
+void CCindervaleDlg::OnAboutButton()
+{
+    int update = m_settings.update();
+    CAboutDlg dialog(update, *m_updates, this);
+    dialog.exec();
+    m_settings.setUpdate(update);
+}
+
+void CCindervaleDlg::OnOpenOutputFolder()
+{
+    const QString folder = m_outputFolder->text();
+    if (!folder.isEmpty())
+        QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+}
+
+void CCindervaleDlg::OnProfileSelected(int number)
+{
+    m_profiles->OnProfileSelected(number);
+}
+
+void CCindervaleDlg::browseOutputFolder()
+{
+    const QString folder = QFileDialog::getExistingDirectory(this, QStringLiteral("Output folder"),
+                                                             m_outputFolder->text());
+    if (!folder.isEmpty())
+        m_outputFolder->setText(QDir::toNativeSeparators(folder));
+}
+
+void CCindervaleDlg::keyPressEvent(QKeyEvent *event)
+{
+    if (event->modifiers() == Qt::NoModifier
+        && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void CCindervaleDlg::mousePressEvent(QMouseEvent *event)
+{
+    // The window has no title bar: its own surface is where it is dragged from.
+    if (event->button() == Qt::LeftButton) {
+        m_dragging = true;
+        m_dragOffset = event->globalPosition().toPoint() - frameGeometry().topLeft();
+        event->accept();
+        return;
+    }
+    QDialog::mousePressEvent(event);
+}
+
+void CCindervaleDlg::mouseMoveEvent(QMouseEvent *event)
+{
+    if (m_dragging && (event->buttons() & Qt::LeftButton)) {
+        move(event->globalPosition().toPoint() - m_dragOffset);
+        event->accept();
+        return;
+    }
+    QDialog::mouseMoveEvent(event);
+}
+
+void CCindervaleDlg::mouseReleaseEvent(QMouseEvent *event)
+{
+    m_dragging = false;
+    QDialog::mouseReleaseEvent(event);
+}
+
+void CCindervaleDlg::contextMenuEvent(QContextMenuEvent *event)
+{
+    // Stands in for the system menu a framed window would have.
+    QMenu menu(this);
+    menu.addAction(QStringLiteral("&About Cindervale..."), this, &CCindervaleDlg::OnAboutButton);
+    menu.addSeparator();
+    menu.addAction(QStringLiteral("Mi&nimize"), this, &CCindervaleDlg::OnMinimizeButton);
+    menu.addAction(QStringLiteral("&Close"), this, &CCindervaleDlg::OnCloseButton);
+    menu.exec(event->globalPos());
+}
+
+void CCindervaleDlg::paintEvent(QPaintEvent *event)
+{
+    QDialog::paintEvent(event);
+    // A frameless window needs an edge of its own against whatever lies behind it.
+    QPainter painter(this);
+    painter.setPen(palette().color(QPalette::Dark));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+}

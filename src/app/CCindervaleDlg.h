@@ -1,0 +1,117 @@
+#pragma once
+
+#include <memory>
+
+#include <QDialog>
+#include <QPoint>
+
+#include "engine/RunFlags.h"
+
+class CVideoFileListBox;
+class ConvertButton;
+class ConvertCommand;
+class CxSkinButton;
+class MainWindowHost;
+class OptionSheet;
+class PreviewPane;
+class ProfileGallery;
+class ProfileSession;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QSlider;
+class QToolButton;
+class SettingsStore;
+class UpdateChecker;
+class VisualManager;
+
+/**
+ * The program's one window: frameless and fixed in size, laid out in dialog units, holding
+ * the source list with its toolbar, the preview, the profile gallery, the option pages, the
+ * output folder, the Convert button and the progress bar. It wires them together and owns
+ * the window-level commands; the commands of each part live with the part.
+ *
+ * While a conversion runs, every way of closing the window is refused.
+ */
+class CCindervaleDlg final : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit CCindervaleDlg(SettingsStore &settings, QWidget *parent = nullptr);
+    ~CCindervaleDlg() override;
+
+    static QString busyMessage();
+
+    // The commands, public so that tests drive them as the buttons do.
+    void OnConvert();
+    void OnAddFiles();
+    void OnCloseButton();
+    void OnMinimizeButton();
+    void OnThemeButton();
+    void OnAboutButton();
+    void OnOpenOutputFolder();
+    void OnProfileSelected(int number);
+
+    RunFlags &runFlags() { return m_flags; }
+    ConvertCommand &convertCommand() { return *m_convert; }
+    CVideoFileListBox *sourceList() const { return m_sourceList; }
+    ProfileSession &profiles() { return *m_profiles; }
+    PreviewPane &preview() { return *m_preview; }
+    UpdateChecker &updateChecker() { return *m_updates; }
+    VisualManager &visualManager() { return *m_visualManager; }
+    /// The Theme and About dialogs are modal; tests reach the open one through this.
+    void setStopGraceMs(int ms);
+
+public Q_SLOTS:
+    void done(int result) override;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void createControls();
+    void OnInitDialog();
+    void placeToolbar();
+    void browseOutputFolder();
+
+    SettingsStore &m_settings;
+    RunFlags m_flags;
+    std::unique_ptr<VisualManager> m_visualManager;
+
+    CVideoFileListBox *m_sourceList = nullptr;
+    ProfileGallery *m_gallery = nullptr;
+    OptionSheet *m_optionSheet = nullptr;
+    std::unique_ptr<ProfileSession> m_profiles;
+
+    CxSkinButton *m_themeButton = nullptr;
+    CxSkinButton *m_closeButton = nullptr;
+    CxSkinButton *m_minimizeButton = nullptr;
+    CxSkinButton *m_aboutBanner = nullptr;
+    CxSkinButton *m_aboutButton = nullptr;
+    QToolButton *m_moveUpButton = nullptr;
+    QToolButton *m_moveDownButton = nullptr;
+    QToolButton *m_clearButton = nullptr;
+    CxSkinButton *m_addButton = nullptr;
+    CxSkinButton *m_playButton = nullptr;
+    CxSkinButton *m_stopButton = nullptr;
+    QSlider *m_previewSlider = nullptr;
+    QLabel *m_previewTime = nullptr;
+    QLabel *m_previewPicture = nullptr;
+    QLineEdit *m_outputFolder = nullptr;
+    QToolButton *m_openFolderButton = nullptr;
+    ConvertButton *m_convertButton = nullptr;
+    QProgressBar *m_progress = nullptr;
+
+    PreviewPane *m_preview = nullptr;
+    UpdateChecker *m_updates = nullptr;
+    std::unique_ptr<MainWindowHost> m_host;
+    std::unique_ptr<ConvertCommand> m_convert;
+
+    bool m_dragging = false;
+    QPoint m_dragOffset;
+};

@@ -1,0 +1,138 @@
+#include "app/MainWindowHost.h"
+
+#include <future>
+
+#include <QLineEdit>
+#include <QProgressBar>
+
+#include "app/ConvertButton.h"
+#include "app/GuiThread.h"
+#include "platform/UserMessages.h"
+#include "profiles/ProfileSession.h"
+#include "sources/CVideoFileListBox.h"
+
+namespace {
+
+// Shows a box with no owner on the window's thread and waits, on the calling worker thread,
+// for its answer.
+QMessageBox::StandardButton askUnowned(QWidget *context, const QString &text, QMessageBox::Icon icon,
+                                       QMessageBox::StandardButtons buttons)
+{
+    auto answer = std::make_shared<std::promise<QMessageBox::StandardButton>>();
+    std::future<QMessageBox::StandardButton> future = answer->get_future();
+    QMetaObject::invokeMethod(context, [text, icon, buttons, answer] {
+        UserMessages::showUnowned(UserMessages::applicationName(), text, icon, buttons,
+                                  [answer](QMessageBox::StandardButton b) { answer->set_value(b); });
+    }, Qt::QueuedConnection);
+    return future.get();
+}
+
+} // namespace
+
+MainWindowHost::MainWindowHost(const Widgets &widgets, ProfileSession &profiles)
+    : m_widgets(widgets)
+    , m_profiles(profiles)
+{
+}
+
+int MainWindowHost::sourceCount()
+{
+    return runOnThreadOf(m_widgets.window, [this] { return m_widgets.sources->entryCount(); });
+}
+
+QString MainWindowHost::outputFolder()
+{
+    return m_widgets.outputFolder->text();
+}
+
+QString MainWindowHost::optionText(ConvertCommand::Option option)
+{
+    using O = ConvertCommand::Option;
+    using S = ProfileSession::Option;
+    switch (option) {
+    case O::VideoCodec: return m_profiles.text(S::VideoCodec);
+    case O::Resolution: return m_profiles.text(S::Resolution);
+    case O::VideoBitrate: return m_profiles.text(S::VideoBitrate);
+    case O::FrameRate: return m_profiles.text(S::FrameRate);
+    case O::AudioCodec: return m_profiles.text(S::AudioCodec);
+    case O::SampleRate: return m_profiles.text(S::SampleRate);
+    case O::AudioBitrate: return m_profiles.text(S::AudioBitrate);
+    }
+    return {};
+}
+
+int MainWindowHost::selectedSource()
+{
+    return runOnThreadOf(m_widgets.window, [this] { return m_widgets.sources->selectedEntry(); });
+}
+
+void MainWindowHost::selectSource(int position)
+{
+    runOnThreadOf(m_widgets.window, [this, position] { m_widgets.sources->selectEntry(position); });
+}
+
+std::optional<BatchSource> MainWindowHost::sourceAt(int position)
+{
+    return runOnThreadOf(m_widgets.window, [this, position]() -> std::optional<BatchSource> {
+        const std::optional<SourceItem> item = m_widgets.sources->sourceItemAt(position);
+        if (!item)
+            return std::nullopt;
+        return BatchSource{item->path, item->durationSeconds};
+    });
+}
+
+ProfileStringsCopy MainWindowHost::profileStrings()
+{
+    // The strings carry their own lock; the worker copies them without the window's help.
+    const ProfileStrings::Snapshot s = m_profiles.profileStrings();
+    return {s.outputFormat, s.videoCodecArgs, s.audioCodecArgs};
+}
+
+void MainWindowHost::showProgress(bool visible)
+{
+    runOnThreadOf(m_widgets.window, [this, visible] {
+        m_widgets.progress->setVisible(visible);
+        if (!visible)
+            m_widgets.progress->reset();
+    });
+}
+
+void MainWindowHost::startProgress(int maximum, int fileNumber, int fileCount)
+{
+    runOnThreadOf(m_widgets.window, [this, maximum, fileNumber, fileCount] {
+        m_fileNumber = fileNumber;
+        m_fileCount = fileCount;
+        QProgressBar *bar = m_widgets.progress;
+        // A source of unknown length still shows which file is running.
+        bar->setRange(0, std::max(1, maximum));
+        bar->setValue(0);
+        bar->setFormat(QStringLiteral("%1/%2 \u00b7 %p%").arg(fileNumber).arg(fileCount));
+    });
+}
+
+void MainWindowHost::setProgressPosition(int seconds)
+{
+    runOnThreadOf(m_widgets.window, [this, seconds] {
+        QProgressBar *bar = m_widgets.progress;
+        bar->setValue(std::clamp(seconds, bar->minimum(), bar->maximum()));
+        bar->repaint();
+    });
+}
+
+void MainWindowHost::setConvertLook(ConvertLook look)
+{
+    runOnThreadOf(m_widgets.window, [this, look] { m_widgets.convert->setLook(look); });
+}
+
+bool MainWindowHost::askYesNo(const QString &text)
+{
+    return askUnowned(m_widgets.window, text, QMessageBox::Information,
+                      QMessageBox::Yes | QMessageBox::No)
+           == QMessageBox::Yes;
+}
+
+void MainWindowHost::tell(const QString &text, bool problem)
+{
+    askUnowned(m_widgets.window, text, problem ? QMessageBox::Warning : QMessageBox::NoIcon,
+               QMessageBox::Ok);
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QPointer>
+
+#include "engine/ConversionHost.h"
+#include "engine/ConvertCommand.h"
+
+class ConvertButton;
+class CVideoFileListBox;
+class ProfileSession;
+class QLineEdit;
+class QProgressBar;
+class QWidget;
+
+/**
+ * The main window as a conversion run sees it. The run's worker calls in from its own
+ * thread; every call is carried out on the window's thread while the worker waits, and the
+ * questions and reports are boxes with no owner, so the window stays usable while they are
+ * open — the run is over only once they are answered.
+ */
+class MainWindowHost final : public ConversionHost, public ConvertCommand::Form
+{
+public:
+    struct Widgets
+    {
+        QWidget *window = nullptr;
+        CVideoFileListBox *sources = nullptr;
+        QProgressBar *progress = nullptr;
+        ConvertButton *convert = nullptr;
+        QLineEdit *outputFolder = nullptr;
+    };
+
+    MainWindowHost(const Widgets &widgets, ProfileSession &profiles);
+
+    // ConvertCommand::Form (window thread)
+    int sourceCount() override;
+    QString outputFolder() override;
+    QString optionText(ConvertCommand::Option option) override;
+
+    // ConversionHost (worker thread)
+    int selectedSource() override;
+    void selectSource(int position) override;
+    std::optional<BatchSource> sourceAt(int position) override;
+    ProfileStringsCopy profileStrings() override;
+    void showProgress(bool visible) override;
+    void startProgress(int maximum, int fileNumber, int fileCount) override;
+    void setProgressPosition(int seconds) override;
+    void setConvertLook(ConvertLook look) override;
+    bool askYesNo(const QString &text) override;
+    void tell(const QString &text, bool problem) override;
+
+private:
+    Widgets m_widgets;
+    ProfileSession &m_profiles;
+    int m_fileNumber = 0;
+    int m_fileCount = 0;
+};
