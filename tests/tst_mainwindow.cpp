@@ -1,0 +1,386 @@
+// The main window as a user meets it: real widgets on the offscreen platform, real clips,
+// the real encoder, real message boxes (answered by the watcher).
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include "MessageBoxWatcher.h"
+#include "TestMedia.h"
+#include "app/CCindervaleDlg.h"
+#include "app/ConvertButton.h"
+#include "app/SettingsStore.h"
+#include "engine/ConvertCommand.h"
+#include "platform/ControlIds.h"
+#include "platform/ControlRegistry.h"
+#include "profiles/ProfileGallery.h"
+#include "profiles/ProfileSession.h"
+#include "skin/CxSkinButton.h"
+#include "sources/CVideoFileListBox.h"
+#include "update/UpdateChecker.h"
+
+namespace {
+
+// Records what the desktop would be asked to open, so that nothing is launched.
+class UrlRecorder final : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public Q_SLOTS:
+    void open(const QUrl &url) { opened << url; }
+};
+
+QString clipNamed(const QString &name, double seconds = 2.0)
+{
+    return TestMedia::clip(name, seconds, QStringLiteral("160x120"), QStringLiteral("25"), true,
+                           {"-c:v", "mpeg4"});
+}
+
+} // namespace
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void controlsByNumber_data();
+    void controlsByNumber();
+    void closeGuard_data();
+    void closeGuard();
+    void closingSavesTheOutputFolder();
+    void convertRefusals_data();
+    void convertRefusals();
+    void convertsWithProfiles_data();
+    void convertsWithProfiles();
+    void startsAtTheSelectedEntry();
+    void stopDuringARunAsksAndDeletes();
+    void openOutputFolder();
+    void dragTheWindowBySurface();
+    void noStartupCheckWhenSwitchedOff();
+
+private:
+    void addFiles(const QStringList &paths);
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<SettingsStore> m_settings;
+    std::unique_ptr<CCindervaleDlg> m_window;
+    std::unique_ptr<MessageBoxWatcher> m_boxes;
+};
+
+void TestMainWindow::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+}
+
+void TestMainWindow::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_settings = std::make_unique<SettingsStore>(m_dir->filePath(QStringLiteral("settings.ini")));
+    m_settings->load();
+    m_settings->setUpdate(0);
+    m_settings->setRecordDir(m_dir->path());
+    m_boxes = std::make_unique<MessageBoxWatcher>();
+    m_window = std::make_unique<CCindervaleDlg>(*m_settings);
+    m_window->setStopGraceMs(3000);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+}
+
+void TestMainWindow::cleanup()
+{
+    m_window->runFlags().m_bConverting = 0;
+    m_window->convertCommand().waitForRun();
+    m_window.reset();
+    m_boxes.reset();
+}
+
+void TestMainWindow::addFiles(const QStringList &paths)
+{
+    QSignalSpy finished(m_window->sourceList(), &CVideoFileListBox::addingFinished);
+    m_window->sourceList()->addSourceFiles(paths);
+    QVERIFY(finished.wait(30000));
+}
+
+void TestMainWindow::controlsByNumber_data()
+{
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QByteArray>("className");
+    QTest::newRow("add files") << MainIds::AddFiles << QByteArray("CxSkinButton");
+    QTest::newRow("convert") << MainIds::Convert << QByteArray("ConvertButton");
+    QTest::newRow("minimise") << MainIds::Minimize << QByteArray("CxSkinButton");
+    QTest::newRow("close") << MainIds::Close << QByteArray("CxSkinButton");
+    QTest::newRow("source list") << MainIds::SourceList << QByteArray("CVideoFileListBox");
+    QTest::newRow("preview picture") << MainIds::PreviewPicture << QByteArray("QLabel");
+    QTest::newRow("theme") << MainIds::Theme << QByteArray("CxSkinButton");
+    QTest::newRow("progress") << MainIds::Progress << QByteArray("QProgressBar");
+    QTest::newRow("preview slider") << MainIds::PreviewSlider << QByteArray("QSlider");
+    QTest::newRow("play") << MainIds::PreviewPlay << QByteArray("CxSkinButton");
+    QTest::newRow("move up") << MainIds::MoveUp << QByteArray("QToolButton");
+    QTest::newRow("clear") << MainIds::ClearAll << QByteArray("QToolButton");
+    QTest::newRow("move down") << MainIds::MoveDown << QByteArray("QToolButton");
+    QTest::newRow("time") << MainIds::PreviewTime << QByteArray("QLabel");
+    QTest::newRow("about banner") << MainIds::About << QByteArray("CxSkinButton");
+    QTest::newRow("profile bar") << MainIds::ProfileBar << QByteArray("ProfileGallery");
+    QTest::newRow("output folder") << MainIds::OutputFolder << QByteArray("QLineEdit");
+    QTest::newRow("preview stop") << MainIds::PreviewStop << QByteArray("CxSkinButton");
+    QTest::newRow("open folder") << MainIds::OpenOutputFolder << QByteArray("QToolButton");
+    QTest::newRow("small about") << MainIds::AboutSmall << QByteArray("CxSkinButton");
+    QTest::newRow("video codec") << VideoPageIds::Codec << QByteArray("QComboBox");
+    QTest::newRow("resolution") << VideoPageIds::Resolution << QByteArray("QComboBox");
+    QTest::newRow("video bitrate") << VideoPageIds::Bitrate << QByteArray("QComboBox");
+    QTest::newRow("frame rate") << VideoPageIds::FrameRate << QByteArray("QComboBox");
+    QTest::newRow("audio codec") << AudioPageIds::Codec << QByteArray("QComboBox");
+    QTest::newRow("audio bitrate") << AudioPageIds::Bitrate << QByteArray("QComboBox");
+    QTest::newRow("sample rate") << AudioPageIds::SampleRate << QByteArray("QComboBox");
+}
+
+void TestMainWindow::controlsByNumber()
+{
+    QFETCH(int, id);
+    QFETCH(QByteArray, className);
+    QWidget *control = ControlRegistry::findControl(m_window.get(), id);
+    QVERIFY2(control, qPrintable(QString::number(id)));
+    QVERIFY2(control->inherits(className.constData()), control->metaObject()->className());
+    // Each control lies inside the window.
+    QVERIFY(m_window->rect().contains(control->geometry().center()) || !control->isVisibleTo(m_window.get()));
+}
+
+void TestMainWindow::closeGuard_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::newRow("close button") << "button";
+    QTest::newRow("Escape") << "escape";
+    QTest::newRow("Enter") << "enter";
+    QTest::newRow("window manager / Alt+F4") << "close";
+    QTest::newRow("context menu Close") << "menu";
+}
+
+void TestMainWindow::closeGuard()
+{
+    QFETCH(QString, way);
+    const auto closeBy = [&] {
+        if (way == "button")
+            ControlRegistry::find<QAbstractButton>(m_window.get(), MainIds::Close)->click();
+        else if (way == "escape")
+            QTest::keyClick(m_window.get(), Qt::Key_Escape);
+        else if (way == "enter")
+            QTest::keyClick(m_window.get(), Qt::Key_Return);
+        else if (way == "close")
+            m_window->close();
+        else
+            m_window->OnCloseButton();
+    };
+
+    m_window->runFlags().m_bConverting = 1;
+    closeBy();
+    QVERIFY(m_boxes->waitForCount(1));
+    QCOMPARE(m_boxes->seen().first().text, QStringLiteral("Converting in progress. Please try later."));
+    QVERIFY(m_boxes->seen().first().owned);
+    QVERIFY(m_window->isVisible());
+
+    m_window->runFlags().m_bConverting = 0;
+    closeBy();
+    QTRY_VERIFY(!m_window->isVisible());
+    QCOMPARE(m_boxes->count(), 1);
+}
+
+void TestMainWindow::closingSavesTheOutputFolder()
+{
+    auto *box = ControlRegistry::find<QLineEdit>(m_window.get(), MainIds::OutputFolder);
+    QCOMPARE(box->text(), m_dir->path());
+    box->setText(QStringLiteral("/never/used/folder"));
+    m_window->OnCloseButton();
+    QTRY_VERIFY(!m_window->isVisible());
+    QCOMPARE(m_settings->recordDir(), QStringLiteral("/never/used/folder"));
+    m_settings->save();
+
+    SettingsStore again(m_dir->filePath(QStringLiteral("settings.ini")));
+    again.load();
+    QCOMPARE(again.recordDir(), QStringLiteral("/never/used/folder"));
+}
+
+void TestMainWindow::convertRefusals_data()
+{
+    QTest::addColumn<bool>("withFile");
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<int>("emptyBox");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("empty list") << false << "/tmp" << 0 << "Please add video files for converting.";
+    QTest::newRow("no folder") << true << "" << 0 << "Please select output directory.";
+    QTest::newRow("no resolution") << true << "/tmp" << VideoPageIds::Resolution << "Please select resolution.";
+    QTest::newRow("no fps") << true << "/tmp" << VideoPageIds::FrameRate << "Please select fps.";
+    QTest::newRow("no sample rate") << true << "/tmp" << AudioPageIds::SampleRate << "Please select sample rate.";
+}
+
+void TestMainWindow::convertRefusals()
+{
+    QFETCH(bool, withFile);
+    QFETCH(QString, folder);
+    QFETCH(int, emptyBox);
+    QFETCH(QString, message);
+    if (withFile)
+        addFiles({clipNamed("refused.mkv")});
+    ControlRegistry::find<QLineEdit>(m_window.get(), MainIds::OutputFolder)->setText(folder);
+    if (emptyBox) {
+        auto *combo = ControlRegistry::find<QComboBox>(m_window.get(), emptyBox);
+        QVERIFY(combo && combo->isEditable());
+        combo->setEditText(QString());
+    }
+    ControlRegistry::find<QAbstractButton>(m_window.get(), MainIds::Convert)->click();
+    QVERIFY(m_boxes->waitForCount(1));
+    QCOMPARE(m_boxes->seen().first().text, message);
+    QCOMPARE(m_boxes->seen().first().caption, QCoreApplication::applicationName());
+    QCOMPARE(m_window->runFlags().m_bConverting.load(), 0);
+}
+
+void TestMainWindow::convertsWithProfiles_data()
+{
+    QTest::addColumn<int>("profile");
+    QTest::addColumn<QString>("extension");
+    QTest::addColumn<QString>("video");
+    QTest::addColumn<QString>("audio");
+    QTest::newRow("MP4 (a format)") << 1 << "mp4" << "h264" << "aac";
+    QTest::newRow("iPod Classic (a device)") << 6 << "mp4" << "h264" << "aac";
+    QTest::newRow("AVI") << 0 << "avi" << "mpeg4" << "mp3";
+}
+
+void TestMainWindow::convertsWithProfiles()
+{
+    QFETCH(int, profile);
+    QFETCH(QString, extension);
+    QFETCH(QString, video);
+    QFETCH(QString, audio);
+    const QStringList clips{clipNamed("one.mkv"), clipNamed("two.mkv"), clipNamed("three.mkv")};
+    addFiles(clips);
+    QCOMPARE(m_window->sourceList()->entryCount(), 3);
+    Q_EMIT ControlRegistry::find<ProfileGallery>(m_window.get(), MainIds::ProfileBar)->profileSelected(profile);
+    QTemporaryDir out;
+    ControlRegistry::find<QLineEdit>(m_window.get(), MainIds::OutputFolder)->setText(out.path());
+
+    auto *convert = ControlRegistry::find<ConvertButton>(m_window.get(), MainIds::Convert);
+    convert->click();
+    QCOMPARE(convert->text(), QStringLiteral("Stop Convert"));
+    QVERIFY(m_boxes->waitForCount(1, 120000));
+    QCOMPARE(m_boxes->seen().first().text, QStringLiteral("Converting completed."));
+    QVERIFY(!m_boxes->seen().first().owned);
+    QTRY_COMPARE(m_window->runFlags().m_bConverting.load(), 0);
+    QCOMPARE(convert->text(), QStringLiteral("Press to Convert"));
+    QVERIFY(!ControlRegistry::findControl(m_window.get(), MainIds::Progress)->isVisible());
+
+    for (const char *name : {"one", "two", "three"}) {
+        const QString path = out.filePath(QStringLiteral("%1.%2").arg(QLatin1String(name), extension));
+        const QJsonObject probe = TestMedia::probe(path);
+        QVERIFY2(!probe.isEmpty(), qPrintable(path));
+        QCOMPARE(TestMedia::firstStream(probe, "video").value("codec_name").toString(), video);
+        QCOMPARE(TestMedia::firstStream(probe, "audio").value("codec_name").toString(), audio);
+    }
+}
+
+void TestMainWindow::startsAtTheSelectedEntry()
+{
+    addFiles({clipNamed("first.mkv"), clipNamed("second.mkv"), clipNamed("third.mkv")});
+    m_window->sourceList()->selectEntry(1);
+    QTemporaryDir out;
+    ControlRegistry::find<QLineEdit>(m_window.get(), MainIds::OutputFolder)->setText(out.path());
+    m_window->OnConvert();
+    QVERIFY(m_boxes->waitForCount(1, 120000));
+    QTRY_COMPARE(m_window->runFlags().m_bConverting.load(), 0);
+    QVERIFY(!QFileInfo::exists(out.filePath("first.avi")));
+    QVERIFY(QFileInfo::exists(out.filePath("second.avi")));
+    QVERIFY(QFileInfo::exists(out.filePath("third.avi")));
+    QCOMPARE(m_window->sourceList()->selectedEntry(), 2);
+}
+
+void TestMainWindow::stopDuringARunAsksAndDeletes()
+{
+    const QString slow = TestMedia::clip("slow.mkv", 40.0, "640x480", "25", true, {"-c:v", "mpeg4", "-q:v", "5"});
+    addFiles({clipNamed("quick.mkv"), slow});
+    Q_EMIT ControlRegistry::find<ProfileGallery>(m_window.get(), MainIds::ProfileBar)->profileSelected(18); // PS3: 1080p
+    QTemporaryDir out;
+    ControlRegistry::find<QLineEdit>(m_window.get(), MainIds::OutputFolder)->setText(out.path());
+    m_boxes->setAnswer(QMessageBox::Yes);
+
+    auto *convert = ControlRegistry::find<QAbstractButton>(m_window.get(), MainIds::Convert);
+    auto *bar = ControlRegistry::find<QProgressBar>(m_window.get(), MainIds::Progress);
+    convert->click();
+    // The bar tells which file of how many is running, and how far it is.
+    const QRegularExpression secondFile(QStringLiteral("^2/2 \u00b7 [1-9][0-9]*%$"));
+    QTRY_VERIFY_WITH_TIMEOUT(bar->isVisible() && secondFile.match(bar->text()).hasMatch(), 60000);
+    // While it runs, the window refuses to close and the list refuses to lose an entry.
+    m_window->close();
+    QVERIFY(m_boxes->waitForCount(1));
+    QCOMPARE(m_boxes->seen().last().text, QStringLiteral("Converting in progress. Please try later."));
+    m_window->sourceList()->OnRemoveButtonClicked(0);
+    QVERIFY(m_boxes->waitForCount(2));
+    QCOMPARE(m_boxes->seen().last().text, QStringLiteral("Converting in progress. Please try later."));
+    QCOMPARE(m_window->sourceList()->entryCount(), 2);
+
+    convert->click(); // Stop
+    QVERIFY(m_boxes->waitForCount(3, 30000));
+    const MessageBoxWatcher::Seen question = m_boxes->seen().last();
+    QCOMPARE(question.text, QStringLiteral("Converting canceled. Delete the partial converting file?"));
+    QCOMPARE(question.buttons, QMessageBox::Yes | QMessageBox::No);
+    QCOMPARE(question.icon, QMessageBox::Information);
+    QVERIFY(!question.owned);
+    QTRY_COMPARE(m_window->runFlags().m_bConverting.load(), 0);
+    QVERIFY(QFileInfo::exists(out.filePath("quick.mp4")));
+    QVERIFY(!QFileInfo::exists(out.filePath("slow.mp4")));
+    QCOMPARE(m_boxes->count(), 3); // no "Converting completed." after a stop
+    QVERIFY(!bar->isVisible());
+}
+
+void TestMainWindow::openOutputFolder()
+{
+    UrlRecorder recorder;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &recorder, "open");
+    auto *box = ControlRegistry::find<QLineEdit>(m_window.get(), MainIds::OutputFolder);
+    auto *button = ControlRegistry::find<QAbstractButton>(m_window.get(), MainIds::OpenOutputFolder);
+    box->setText(QString());
+    button->click();
+    QVERIFY(recorder.opened.isEmpty());
+    box->setText(m_dir->path());
+    button->click();
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    QCOMPARE(recorder.opened, QList<QUrl>{QUrl::fromLocalFile(m_dir->path())});
+}
+
+void TestMainWindow::dragTheWindowBySurface()
+{
+    const QPoint before = m_window->pos();
+    // A free spot between the list and the preview.
+    const QPoint spot(m_window->width() / 2 + 20, 8);
+    QVERIFY(!m_window->childAt(spot));
+    QTest::mousePress(m_window.get(), Qt::LeftButton, {}, spot);
+    QMouseEvent move(QEvent::MouseMove, QPointF(spot + QPoint(30, 20)),
+                     QPointF(m_window->mapToGlobal(spot + QPoint(30, 20))), Qt::NoButton,
+                     Qt::LeftButton, {});
+    QCoreApplication::sendEvent(m_window.get(), &move);
+    QTest::mouseRelease(m_window.get(), Qt::LeftButton, {}, spot + QPoint(30, 20));
+    QCOMPARE(m_window->pos(), before + QPoint(30, 20));
+}
+
+void TestMainWindow::noStartupCheckWhenSwitchedOff()
+{
+    QVERIFY(!m_window->updateChecker().isStartupCheckPending());
+    m_window.reset();
+    m_settings->setUpdate(1);
+    m_window = std::make_unique<CCindervaleDlg>(*m_settings);
+    QVERIFY(m_window->updateChecker().isStartupCheckPending());
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"
