@@ -2,5 +2,6 @@
 # parallel batch (no widgets), and the icon list box and source list (offscreen widgets).
 cv_add_qtest(tst_sources_text SOURCES tst_sources_text.cpp LIBS cv_sources TIMEOUT 60)
 cv_add_qtest(tst_sources_probe SOURCES tst_sources_probe.cpp LIBS cv_sources Qt6::Network TIMEOUT 300)
+cv_add_qtest(tst_sources_batch SOURCES tst_sources_batch.cpp LIBS cv_sources TIMEOUT 120)
 cv_add_qtest(tst_sources_listbox SOURCES tst_sources_listbox.cpp LIBS cv_sources_ui TIMEOUT 120)
 cv_add_qtest(tst_sources_list SOURCES tst_sources_list.cpp LIBS cv_sources_ui TIMEOUT 180)

@@ -1,19 +1,15 @@
 // The media probe against ffprobe on clips that ffmpeg makes from its lavfi sources, its
-// frame grab, its handling of files that are no media, and the parallel batch.
+// frame grab, and its handling of files that are no media.
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QRandomGenerator>
-#include <QSemaphore>
-#include <QSignalSpy>
 #include <QTcpServer>
 #include <QTest>
 
-#include <mutex>
 #include <thread>
 
 #include "TestMedia.h"
-#include "sources/ProbeBatch.h"
 #include "sources/ProbeMediaFile.h"
 
 extern "C" {
@@ -303,8 +299,6 @@ private Q_SLOTS:
     void staysOnLocalFiles();
     void cancelledBeforeOpening();
     void parallelProbesAgree();
-    void batchDeliversInOrderOnce();
-    void batchCancel();
 };
 
 void TestSourcesProbe::initTestCase()
@@ -571,89 +565,6 @@ void TestSourcesProbe::parallelProbesAgree()
         QCOMPARE(b.hasAudio, a.hasAudio);
         QCOMPARE(b.thumbnail, a.thumbnail);
     }
-}
-
-void TestSourcesProbe::batchDeliversInOrderOnce()
-{
-    QStringList paths;
-    for (const Clip &clip : containerClips().mid(0, 6) + walkClips())
-        paths << clipPath(clip);
-    paths << writeFile("batch.txt", "not a clip") << TestMedia::folder();
-    QVERIFY(!paths.contains(QString()));
-
-    // The first file's probe waits until every other file is probed, so the results come
-    // back in reverse order of the list.
-    std::mutex mutex;
-    QHash<QString, int> calls;
-    QSemaphore othersDone;
-    ProbeBatch batch(paths, QSize(ThumbWidth, ThumbHeight));
-    batch.setWorkerCount(2);
-    batch.setProbeFunction([&](const QString &path, int w, int h, MediaInfo &info,
-                               const std::atomic<bool> *cancel) {
-        {
-            std::lock_guard lock(mutex);
-            ++calls[path];
-        }
-        if (path == paths.first())
-            othersDone.tryAcquire(int(paths.size()) - 1, 30000);
-        const ProbeResult result = ProbeMediaFile(path, w, h, info, cancel);
-        if (path != paths.first())
-            othersDone.release();
-        return result;
-    });
-    QSignalSpy probed(&batch, &ProbeBatch::probed);
-    QSignalSpy finished(&batch, &ProbeBatch::finished);
-    batch.start();
-    QVERIFY(finished.wait(30000));
-
-    QCOMPARE(finished.first().first().toBool(), false);
-    QCOMPARE(probed.size(), paths.size());
-    for (int i = 0; i < paths.size(); ++i) {
-        QCOMPARE(probed[i][0].toInt(), i);
-        QCOMPARE(probed[i][1].toString(), paths[i]);
-        QCOMPARE(calls.value(paths[i]), 1);
-    }
-    for (int i = 0; i < paths.size(); ++i) {
-        MediaInfo alone;
-        const ProbeResult result = ProbeMediaFile(paths[i], ThumbWidth, ThumbHeight, alone);
-        const MediaInfo delivered = probed[i][2].value<MediaInfo>();
-        QCOMPARE(probed[i][3].value<ProbeResult>(), result);
-        QCOMPARE(QSize(delivered.width, delivered.height), QSize(alone.width, alone.height));
-        QCOMPARE(delivered.thumbnail, alone.thumbnail);
-    }
-    QCOMPARE(probed.last()[3].value<ProbeResult>(), ProbeResult::CouldNotOpen);
-}
-
-void TestSourcesProbe::batchCancel()
-{
-    QStringList paths;
-    for (const Clip &clip : containerClips().mid(0, 8))
-        paths << clipPath(clip);
-
-    QSemaphore gate;
-    std::atomic<int> calls{0};
-    ProbeBatch batch(paths, QSize(ThumbWidth, ThumbHeight));
-    batch.setWorkerCount(2);
-    batch.setProbeFunction([&](const QString &path, int w, int h, MediaInfo &info,
-                               const std::atomic<bool> *cancel) {
-        if (calls.fetch_add(1) >= 2)
-            gate.tryAcquire(1, 30000);
-        return ProbeMediaFile(path, w, h, info, cancel);
-    });
-    QSignalSpy probed(&batch, &ProbeBatch::probed);
-    QSignalSpy finished(&batch, &ProbeBatch::finished);
-    batch.start();
-    QTRY_COMPARE_WITH_TIMEOUT(probed.size(), 2, 30000);
-
-    batch.cancel();
-    QCOMPARE(finished.size(), 1);
-    QCOMPARE(finished.first().first().toBool(), true);
-    gate.release(100);
-    QVERIFY(batch.waitForWorkers(30000));
-    QCoreApplication::processEvents();
-    QCOMPARE(probed.size(), 2);
-    QCOMPARE(finished.size(), 1);
-    QVERIFY2(calls.load() <= 4, "workers stop taking files once cancelled");
 }
 
 QTEST_GUILESS_MAIN(TestSourcesProbe)
