@@ -1,0 +1,319 @@
+// The program without its window, run as a user runs it from a shell: the real executable,
+// real clips, the real encoder, and an install into a temporary prefix.
+#include <csignal>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "TestMedia.h"
+#include "engine/CommandLine.h"
+#include "engine/ConvertCommand.h"
+#include "profiles/ProfileNames.h"
+#include "profiles/ProfileSession.h"
+#include "sources/CVideoFileListBox.h"
+
+namespace {
+
+QString program()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/Cindervale");
+}
+
+struct Run
+{
+    int code = -1;
+    QString out;
+    QString err;
+};
+
+Run runProgram(const QStringList &arguments, int timeoutMs = 120000)
+{
+    QProcess p;
+    p.start(program(), arguments);
+    Run run;
+    if (!p.waitForFinished(timeoutMs)) {
+        p.kill();
+        p.waitForFinished();
+        return run;
+    }
+    run.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    run.out = QString::fromLocal8Bit(p.readAllStandardOutput());
+    run.err = QString::fromLocal8Bit(p.readAllStandardError());
+    return run;
+}
+
+QString tinyClip()
+{
+    return TestMedia::clip(QStringLiteral("tiny.mkv"), 0.6, QStringLiteral("160x120"), QStringLiteral("25"),
+                           true, {"-c:v", "mpeg4"});
+}
+
+} // namespace
+
+class TestCli : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void usage_data();
+    void usage();
+    void listsTheProfiles();
+    void convertsWithEveryProfile();
+    void printsTheCommandsThatWouldRun();
+    void refusesAsTheConvertButtonDoes();
+    void exitStatusTellsAFailedFile();
+    void probeAgreesWithTheList();
+    void interruptStopsTheEncoder_data();
+    void interruptStopsTheEncoder();
+    void installsIntoAPrefix();
+};
+
+void TestCli::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QVERIFY(QFileInfo(program()).isExecutable());
+}
+
+void TestCli::usage_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("stream"); // where the text goes
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("help") << QStringList{"--help"} << 0 << "out" << "--convert";
+    QTest::newRow("version") << QStringList{"--version"} << 0 << "out" << "Cindervale 1.9.0.1";
+    QTest::newRow("unknown option") << QStringList{"--frobnicate"} << 2 << "err" << "Unknown option 'frobnicate'";
+    QTest::newRow("missing value") << QStringList{"--convert", "x.avi", "--profile"} << 2 << "err"
+                                   << "Missing value after '--profile'";
+    QTest::newRow("no mode") << QStringList{"--profile", "1", "x.avi"} << 2 << "err" << "Choose one of";
+    QTest::newRow("no file") << QStringList{"--convert", "--profile", "1"} << 2 << "err" << "No FILE given";
+    QTest::newRow("unknown profile") << QStringList{"--convert", "--profile", "Walkman", "x.avi"} << 2 << "err"
+                                     << "Unknown profile \"Walkman\"";
+}
+
+void TestCli::usage()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, code);
+    QFETCH(QString, stream);
+    QFETCH(QString, expected);
+    const Run run = runProgram(arguments);
+    QCOMPARE(run.code, code);
+    const QString &text = stream == "out" ? run.out : run.err;
+    QVERIFY2(text.contains(expected), qPrintable(text));
+    // A malformed command line shows the usage; a wrong value only says what is wrong.
+    if (code == 2 && !expected.startsWith("Unknown profile"))
+        QVERIFY2(run.err.contains("Usage:"), "a usage error shows the usage");
+}
+
+void TestCli::listsTheProfiles()
+{
+    const Run run = runProgram({"--list-profiles"});
+    QCOMPARE(run.code, 0);
+    const QStringList lines = run.out.split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 25);
+    QCOMPARE(lines.at(0), QStringLiteral("0\tAVI\tAVI\tavi"));
+    QCOMPARE(lines.at(7), QStringLiteral("7\tiPhone 4\tspecified\tmp4"));
+    QCOMPARE(lines.at(24).section('\t', 1, 1), QStringLiteral("GalaxyTap"));
+}
+
+void TestCli::convertsWithEveryProfile()
+{
+    const QString clip = tinyClip();
+    QVERIFY2(!clip.isEmpty(), qPrintable(TestMedia::lastError()));
+    QTemporaryDir out;
+    // Two encoders at a time: the machines have two cores.
+    QList<QProcess *> running;
+    QMap<QProcess *, int> profileOf;
+    QStringList failures;
+    auto finishOne = [&](QProcess *p) {
+        p->waitForFinished(180000);
+        if (p->exitCode() != 0)
+            failures << QStringLiteral("profile %1: exit %2: %3").arg(profileOf[p]).arg(p->exitCode())
+                                .arg(QString::fromLocal8Bit(p->readAllStandardError()));
+        running.removeOne(p);
+        delete p;
+    };
+    for (int n = 0; n < ProfileNames::count; ++n) {
+        const QString folder = out.filePath(QString::number(n));
+        QDir().mkpath(folder);
+        auto *p = new QProcess;
+        p->start(program(), {"--convert", "--profile", QString::number(n), "--output", folder, clip});
+        profileOf[p] = n;
+        running << p;
+        if (running.size() == 2)
+            finishOne(running.first());
+    }
+    while (!running.isEmpty())
+        finishOne(running.first());
+    QVERIFY2(failures.isEmpty(), qPrintable(failures.join('\n')));
+
+    ProfileSession session(ProfileSession::defaultDataFolder());
+    for (int n = 0; n < ProfileNames::count; ++n) {
+        const ProfileSession::ProfileInfo info = session.profileInfo(n);
+        const QString output = out.filePath(QStringLiteral("%1/tiny.%2").arg(n).arg(info.outputFormat));
+        const QJsonObject probe = TestMedia::probe(output);
+        QVERIFY2(!probe.isEmpty(), qPrintable(output));
+        const QString formats = probe.value("format").toObject().value("format_name").toString();
+        const QString container = info.outputFormat == "vob" ? "mpeg" : info.outputFormat;
+        QVERIFY2(formats.split(',').contains(container), qPrintable(QStringLiteral("%1: %2").arg(n).arg(formats)));
+        const QString video = TestMedia::firstStream(probe, "video").value("codec_name").toString();
+        const QString audio = TestMedia::firstStream(probe, "audio").value("codec_name").toString();
+        QVERIFY2(!audio.isEmpty(), qPrintable(QString::number(n)));
+        if (n == 4) { // MP3: sound only
+            QVERIFY(video.isEmpty());
+            QCOMPARE(audio, QStringLiteral("mp3"));
+        } else if (n >= 6) { // the devices: H.264 and AAC in MP4
+            QCOMPARE(video, QStringLiteral("h264"));
+            QCOMPARE(audio, QStringLiteral("aac"));
+        } else {
+            QVERIFY2(!video.isEmpty(), qPrintable(QString::number(n)));
+        }
+    }
+}
+
+void TestCli::printsTheCommandsThatWouldRun()
+{
+    const QString clip = tinyClip();
+    const Run run = runProgram({"--print-commands", "--profile", "iPhone", "--output", "/some where",
+                                "--video-bitrate", "900", "--sample-rate", "N/A", clip, "/no such/clip two.avi"});
+    QCOMPARE(run.code, 0);
+    const QStringList lines = run.out.split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 2);
+
+    // The same pick and the same typing in a session of our own, composed by the engine.
+    ProfileSession session(ProfileSession::defaultDataFolder());
+    session.loadStartupProfile();
+    session.OnProfileSelected(ProfileNames::find("iPhone"));
+    session.typeText(ProfileSession::Option::VideoBitrate, "900");
+    session.typeText(ProfileSession::Option::SampleRate, "N/A");
+    ConversionSettings s;
+    s.strEncoderPath = QCoreApplication::applicationDirPath() + "/vc";
+    s.strOutputFolder = "/some where";
+    s.strResolution = CommandLine::normaliseOption(session.text(ProfileSession::Option::Resolution), true);
+    s.strVideoBitrate = "900";
+    s.strFrameRate = CommandLine::normaliseOption(session.text(ProfileSession::Option::FrameRate), false);
+    s.strAudioBitrate = CommandLine::normaliseOption(session.text(ProfileSession::Option::AudioBitrate), false);
+    s.strSampleRate = QString();
+    const ProfileStrings::Snapshot strings = session.profileStrings();
+    s.strFormat = strings.outputFormat;
+    s.strVideoCodecOptions = strings.videoCodecArgs;
+    s.strAudioCodecOptions = strings.audioCodecArgs;
+    QCOMPARE(lines.at(0), CommandLine::ComposeCommandLine(s, clip));
+    QCOMPARE(lines.at(1), CommandLine::ComposeCommandLine(s, "/no such/clip two.avi"));
+    QVERIFY(lines.at(0).contains(" -b 900k "));
+    QVERIFY(!lines.at(0).contains(" -ar "));
+}
+
+void TestCli::refusesAsTheConvertButtonDoes()
+{
+    const Run noFolder = runProgram({"--convert", "--profile", "1", tinyClip()});
+    QCOMPARE(noFolder.code, 1);
+    QCOMPARE(noFolder.err.trimmed(), QStringLiteral("Please select output directory."));
+    const Run noRate = runProgram({"--convert", "--profile", "1", "--output", "/tmp", "--fps", "", tinyClip()});
+    QCOMPARE(noRate.code, 1);
+    QCOMPARE(noRate.err.trimmed(), ConvertCommand::emptyMessage(ConvertCommand::Option::FrameRate));
+    const Run badCodec = runProgram({"--convert", "--profile", "1", "--output", "/tmp", "--video-codec", "Cinepak", tinyClip()});
+    QCOMPARE(badCodec.code, 2);
+    QVERIFY2(badCodec.err.contains("has no video codec \"Cinepak\""), qPrintable(badCodec.err));
+}
+
+void TestCli::exitStatusTellsAFailedFile()
+{
+    QTemporaryDir out;
+    const QString text = out.filePath("notes.avi");
+    QFile f(text);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("not a video\n");
+    f.close();
+    const Run run = runProgram({"--convert", "--profile", "AVI", "--output", out.path(), tinyClip(), text});
+    QCOMPARE(run.code, 1);
+    QVERIFY2(run.err.contains("notes.avi: ") && run.err.contains("Invalid data"), qPrintable(run.err));
+    QVERIFY(QFileInfo(out.filePath("tiny.avi")).size() > 0);
+    QVERIFY(run.out.contains("file 1/2 tiny.mkv"));
+}
+
+void TestCli::probeAgreesWithTheList()
+{
+    const QString clip = TestMedia::clip("probed clip.mp4", 2.5, "640x480", "30000/1001", true,
+                                         {"-c:v", "libx264", "-b:v", "900k"});
+    const Run run = runProgram({"--probe", clip});
+    QCOMPARE(run.code, 0);
+    const QJsonObject object = QJsonDocument::fromJson(run.out.toUtf8()).object();
+    QCOMPARE(object.value("width").toInt(), 640);
+    QCOMPARE(object.value("height").toInt(), 480);
+    QCOMPARE(object.value("frameRate").toInt(), 30);
+    QCOMPARE(object.value("durationSeconds").toInt(), 2);
+    QVERIFY(object.value("hasAudio").toBool());
+
+    CVideoFileListBox list;
+    list.AddSourceFile(clip);
+    QCOMPARE(list.entryCount(), 1);
+    QCOMPARE(object.value("display").toString(), list.item(0)->text());
+}
+
+void TestCli::interruptStopsTheEncoder_data()
+{
+    QTest::addColumn<bool>("deletePartial");
+    QTest::newRow("kept") << false;
+    QTest::newRow("--delete-partial") << true;
+}
+
+void TestCli::interruptStopsTheEncoder()
+{
+    QFETCH(bool, deletePartial);
+    const QString slow = TestMedia::clip("slow.mkv", 40.0, "640x480", "25", true, {"-c:v", "mpeg4", "-q:v", "5"});
+    QTemporaryDir out;
+    QStringList args{"--convert", "--profile", "PS3", "--output", out.path(), slow};
+    if (deletePartial)
+        args << "--delete-partial";
+    QProcess p;
+    p.start(program(), args);
+    QVERIFY(p.waitForStarted());
+    // Wait until the encoder has written a few seconds of output.
+    QByteArray seen;
+    QTRY_VERIFY_WITH_TIMEOUT((seen += p.readAllStandardOutput(),
+                              QRegularExpression(" ([1-9][0-9]?)%").match(QString::fromLatin1(seen)).hasMatch()),
+                             60000);
+    ::kill(pid_t(p.processId()), SIGINT);
+    QVERIFY(p.waitForFinished(30000));
+    QCOMPARE(p.exitCode(), 1);
+    const QString err = QString::fromLocal8Bit(p.readAllStandardError());
+    QVERIFY2(err.contains("Converting canceled. Delete the partial converting file?"), qPrintable(err));
+    const QString partial = out.filePath("slow.mp4");
+    QCOMPARE(QFileInfo::exists(partial), !deletePartial);
+    if (!deletePartial) {
+        const double duration = TestMedia::probe(partial).value("format").toObject()
+                                        .value("duration").toString().toDouble();
+        QVERIFY2(duration > 0.5 && duration < 40, "the kept partial file is not playable");
+    }
+}
+
+void TestCli::installsIntoAPrefix()
+{
+    QTemporaryDir prefix;
+    QByteArray output;
+    const int code = TestMedia::run("cmake", {"--install", CV_BUILD_DIR, "--prefix", prefix.path()}, &output);
+    QVERIFY2(code == 0, output.constData());
+    const QString launcher = prefix.filePath("bin/cindervale");
+    QVERIFY(QFileInfo(launcher).isExecutable());
+    QVERIFY(QFileInfo(prefix.filePath("lib/cindervale/vc")).isExecutable());
+    QVERIFY(QFileInfo::exists(prefix.filePath("lib/cindervale/data/Mapping.xml")));
+    QVERIFY(QFileInfo::exists(prefix.filePath("share/applications/cindervale.desktop")));
+    QVERIFY(QFileInfo::exists(prefix.filePath("share/icons/hicolor/256x256/apps/cindervale.png")));
+    QByteArray listed;
+    QCOMPARE(TestMedia::run(launcher, {"--list-profiles"}, &listed), 0);
+    QCOMPARE(listed.count('\n'), 25);
+}
+
+QTEST_MAIN(TestCli)
+#include "tst_cli.moc"
