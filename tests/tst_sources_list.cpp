@@ -101,6 +101,7 @@ private Q_SLOTS:
     void addFilesDialog();
     void manyFilesInParallel();
     void progressAndCancel();
+    void clearDuringAdd();
 };
 
 void TestSourcesList::initTestCase()
@@ -433,6 +434,7 @@ void TestSourcesList::progressAndCancel()
     // The first two files go through; the others wait at a gate, as files on a slow disk would.
     QSemaphore gate;
     std::atomic<int> calls{0};
+    std::atomic<int> returned{0};
     CVideoFileListBox list;
     list.resize(400, 300);
     list.show();
@@ -442,7 +444,9 @@ void TestSourcesList::progressAndCancel()
                               const std::atomic<bool> *cancel) {
         if (calls.fetch_add(1) >= 2)
             gate.tryAcquire(1, 30000);
-        return ProbeMediaFile(path, w, h, info, cancel);
+        const ProbeResult result = ProbeMediaFile(path, w, h, info, cancel);
+        ++returned;
+        return result;
     });
     QSignalSpy finished(&list, &CVideoFileListBox::addingFinished);
     list.addSourceFiles(paths);
@@ -469,8 +473,10 @@ void TestSourcesList::progressAndCancel()
 
     // Probes still held at the gate end without adding anything.
     gate.release(100);
-    QTRY_VERIFY(calls.load() >= 3);
-    QCoreApplication::sendPostedEvents();
+    QTRY_VERIFY(returned.load() >= 3);
+    for (ProbeBatch *batch : list.findChildren<ProbeBatch *>())
+        QVERIFY(batch->waitForWorkers(30000));
+    QCoreApplication::processEvents();
     QCOMPARE(list.entryCount(), 2);
     verifyInvariants(list);
 
@@ -480,6 +486,41 @@ void TestSourcesList::progressAndCancel()
     QVERIFY(finished.wait(30000));
     QVERIFY(!list.progressDialog());
     QCOMPARE(list.entryCount(), 4);
+}
+
+void TestSourcesList::clearDuringAdd()
+{
+    QStringList paths;
+    for (int i = 0; i < 4; ++i)
+        paths << copyOf(g_clipA, QStringLiteral("slow%1.mp4").arg(i));
+    QSemaphore gate;
+    std::atomic<int> calls{0};
+    std::atomic<int> returned{0};
+    CVideoFileListBox list;
+    list.setWorkerCount(1);
+    list.setProbeFunction([&](const QString &path, int w, int h, MediaInfo &info,
+                              const std::atomic<bool> *cancel) {
+        if (calls.fetch_add(1) >= 1)
+            gate.tryAcquire(1, 30000);
+        const ProbeResult result = ProbeMediaFile(path, w, h, info, cancel);
+        ++returned;
+        return result;
+    });
+    QSignalSpy finished(&list, &CVideoFileListBox::addingFinished);
+    list.addSourceFiles(paths);
+    QTRY_COMPARE(list.entryCount(), 1);
+
+    // Clearing asks for an empty list: files still being probed do not come back afterwards.
+    list.clearAll();
+    QCOMPARE(finished.size(), 1);
+    QVERIFY(!list.isAdding());
+    gate.release(100);
+    QTRY_VERIFY(returned.load() >= 2);
+    for (ProbeBatch *batch : list.findChildren<ProbeBatch *>())
+        QVERIFY(batch->waitForWorkers(30000));
+    QCoreApplication::processEvents();
+    QCOMPARE(list.entryCount(), 0);
+    QCOMPARE(list.sourceItems().size(), 0);
 }
 
 QTEST_MAIN(TestSourcesList)
