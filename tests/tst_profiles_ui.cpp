@@ -118,6 +118,8 @@ void TestProfileUi::optionListContract()
     QCOMPARE(list->setTypedText(QStringLiteral("900")), editable);
     QCOMPARE(list->currentText(), editable ? QStringLiteral("900") : QStringLiteral("a"));
     QCOMPARE(list->selectedRow(), 1);
+    list->selectRow(1); // selecting the shown row again drops what was typed
+    QCOMPARE(list->currentText(), QStringLiteral("a"));
 
     list->selectRow(7);
     QCOMPARE(list->selectedRow(), -1);
