@@ -1,0 +1,56 @@
+// Opens the main window in a given state for the screenshots in docs/: files listed, an
+// entry selected, a theme applied, a profile picked, the preview playing. Run it under a
+// virtual display and take the picture from the X server (video widgets draw nothing
+// into QWidget::grab):
+//   xvfb-run -a -s "-screen 0 900x600x24" bash -c \
+//     'cv_screenshot_window --hue 32 --satu 88 --play 1 a.mp4 b.mkv & sleep 8; import -window root shot.png'
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include "app/CCindervaleDlg.h"
+#include "app/SettingsStore.h"
+#include "profiles/ProfileSession.h"
+#include "skin/VisualManager.h"
+#include "sources/CVideoFileListBox.h"
+#include "sources/PreviewPane.h"
+
+int main(int argc, char *argv[])
+{
+    qputenv("QT_MEDIA_BACKEND", "gstreamer");
+    QApplication app(argc, argv);
+    QCommandLineParser parser;
+    const QCommandLineOption hue("hue", "Theme hue.", "N", "32");
+    const QCommandLineOption satu("satu", "Theme saturation setting.", "N", "88");
+    const QCommandLineOption select("select", "Entry to select.", "N", "-1");
+    const QCommandLineOption play("play", "Entry to preview.", "N", "-1");
+    const QCommandLineOption profile("profile", "Profile to pick.", "N", "-1");
+    const QCommandLineOption output("output", "Output folder shown.", "DIR", QString());
+    parser.addOptions({hue, satu, select, play, profile, output});
+    parser.addPositionalArgument("FILE", "Files to list.");
+    parser.process(app);
+
+    QTemporaryDir dir;
+    SettingsStore settings(dir.filePath("settings.ini"));
+    settings.load();
+    settings.setUpdate(0);
+    settings.setHue(parser.value(hue).toInt());
+    settings.setSaturation(parser.value(satu).toInt());
+    if (parser.isSet(output))
+        settings.setRecordDir(parser.value(output));
+    CCindervaleDlg window(settings);
+    window.move(20, 20);
+    window.show();
+    for (const QString &file : parser.positionalArguments())
+        window.sourceList()->AddSourceFile(file);
+    if (parser.value(profile).toInt() >= 0)
+        window.OnProfileSelected(parser.value(profile).toInt());
+    if (parser.value(play).toInt() >= 0) {
+        window.sourceList()->selectEntry(parser.value(play).toInt());
+        window.preview().onListDoubleClicked(parser.value(play).toInt());
+    }
+    if (parser.value(select).toInt() >= 0)
+        window.sourceList()->selectEntry(parser.value(select).toInt());
+    return app.exec();
+}
