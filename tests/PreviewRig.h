@@ -89,7 +89,8 @@ struct Rig
 
     bool pictureShowsPlaceholder() const
     {
-        return pane->placeholder()->isVisible() && !pane->videoWidget()->isVisible();
+        return pane->placeholder()->isVisible()
+               && (!pane->videoWidget() || !pane->videoWidget()->isVisible());
     }
 };
 

@@ -23,12 +23,6 @@ PreviewPane::PreviewPane(const Controls &controls, SourceList sources, QObject *
     m_placeholder->setAlignment(Qt::AlignCenter);
     m_placeholder->setPixmap(resourceBitmap(placeholderBitmap));
 
-    m_video = new QVideoWidget(picture);
-    m_video->setObjectName(QStringLiteral("previewVideo"));
-    // Clicks on the picture belong to the window (it is dragged by any free spot).
-    m_video->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_video->hide();
-
     m_message = new QLabel(tr("Cannot preview this file"), picture);
     m_message->setObjectName(QStringLiteral("previewMessage"));
     m_message->setAlignment(Qt::AlignCenter);
@@ -41,7 +35,9 @@ PreviewPane::PreviewPane(const Controls &controls, SourceList sources, QObject *
     fitToPicture();
     picture->installEventFilter(this);
 
-    m_player = new PreviewPlayer(m_video, this);
+    // The video widget is made when the first file plays: making it starts the media
+    // framework, which would otherwise hold up the window's first appearance.
+    m_player = new PreviewPlayer(nullptr, this);
     connect(m_player, &PreviewPlayer::seekingChanged, this, &PreviewPane::onSeekingChanged);
 
     m_timer = new QTimer(this);
@@ -151,6 +147,7 @@ void PreviewPane::play(int entry)
     if (entry < 0 || entry >= count)
         entry = 0;
 
+    ensureVideoWidget();
     QPointer<PreviewPane> alive(this);
     const bool opened = m_player->Open(m_sources.path(entry));
     if (!alive)
@@ -185,7 +182,8 @@ void PreviewPane::stopPlayback()
     m_timer->stop();
     m_controls.slider->setValue(0);
     m_controls.slider->setEnabled(false);
-    m_video->hide();
+    if (m_video)
+        m_video->hide();
     m_message->hide();
     m_player->Close();
     m_scrubStart = true;
@@ -257,11 +255,27 @@ bool PreviewPane::eventFilter(QObject *watched, QEvent *event)
     return QObject::eventFilter(watched, event);
 }
 
+void PreviewPane::ensureVideoWidget()
+{
+    if (m_video)
+        return;
+    m_video = new QVideoWidget(m_controls.picture);
+    m_video->setObjectName(QStringLiteral("previewVideo"));
+    // Clicks on the picture belong to the window (it is dragged by any free spot).
+    m_video->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_video->hide();
+    // Stacked over the placeholder, under the message.
+    m_video->stackUnder(m_message);
+    m_player->setVideoOutput(m_video);
+    fitToPicture();
+}
+
 void PreviewPane::fitToPicture()
 {
     const QRect area = m_controls.picture->rect();
     m_placeholder->setGeometry(area);
-    m_video->setGeometry(area);
+    if (m_video)
+        m_video->setGeometry(area);
     const int wrapped =
             qMax(m_message->heightForWidth(area.width()), m_message->sizeHint().height());
     const int messageHeight = qMin(area.height(), wrapped);

@@ -64,6 +64,7 @@ public:
     bool isPaused() const { return m_paused; }
     bool isTimerRunning() const;
     PreviewPlayer &player() { return *m_player; }
+    /// The video widget; null until the first file has been played.
     QVideoWidget *videoWidget() const;
     QLabel *placeholder() const;
     /// The line shown over the placeholder when a file cannot be previewed.
@@ -86,6 +87,7 @@ private:
     void onSeekingChanged();
     void onSliderMoved(int position);
     void onSliderInteractionEnded();
+    void ensureVideoWidget();
     void fitToPicture();
 
     Controls m_controls;

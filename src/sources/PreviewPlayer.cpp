@@ -11,8 +11,12 @@
 PreviewPlayer::PreviewPlayer(QVideoWidget *videoOutput, QObject *parent)
     : QObject(parent)
     , m_videoOutput(videoOutput)
-    , m_audio(new QAudioOutput(this))
 {
+}
+
+void PreviewPlayer::setVideoOutput(QVideoWidget *videoOutput)
+{
+    m_videoOutput = videoOutput;
 }
 
 PreviewPlayer::~PreviewPlayer()
@@ -28,6 +32,10 @@ bool PreviewPlayer::Open(const QString &path)
     m_lastError.clear();
 
     m_player = new QMediaPlayer(this);
+    // Made with the first file: it starts the media framework, which would otherwise hold up
+    // the window's first appearance.
+    if (!m_audio)
+        m_audio = new QAudioOutput(this);
     m_player->setAudioOutput(m_audio);
     if (m_videoOutput)
         m_player->setVideoOutput(m_videoOutput.data());

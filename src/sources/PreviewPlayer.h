@@ -35,6 +35,9 @@ public:
     explicit PreviewPlayer(QVideoWidget *videoOutput, QObject *parent = nullptr);
     ~PreviewPlayer() override;
 
+    /// Where the next file's picture goes (null: nowhere).
+    void setVideoOutput(QVideoWidget *videoOutput);
+
     /// Loads the file; false when the file cannot be played, when loading takes longer
     /// than the load time-out, or when a file is already open (Close() it first). Runs a
     /// local event loop without user input while the file loads (a few hundred ms).

@@ -1,0 +1,3 @@
+add_executable(bench_startup bench_startup.cpp)
+target_link_libraries(bench_startup PRIVATE cv_app)
+add_dependencies(bench_startup cv_program_folder)
