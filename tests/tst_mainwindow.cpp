@@ -1,6 +1,7 @@
 // The main window as a user meets it: real widgets on the offscreen platform, real clips,
 // the real encoder, real message boxes (answered by the watcher).
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QFileInfo>
@@ -71,6 +72,8 @@ private Q_SLOTS:
     void openOutputFolder();
     void dragTheWindowBySurface();
     void noStartupCheckWhenSwitchedOff();
+    void themeComesFromTheSettings_data();
+    void themeComesFromTheSettings();
 
 private:
     void addFiles(const QStringList &paths);
@@ -380,6 +383,31 @@ void TestMainWindow::noStartupCheckWhenSwitchedOff()
     m_settings->setUpdate(1);
     m_window = std::make_unique<CCindervaleDlg>(*m_settings);
     QVERIFY(m_window->updateChecker().isStartupCheckPending());
+}
+
+void TestMainWindow::themeComesFromTheSettings_data()
+{
+    QTest::addColumn<int>("hue");
+    QTest::addColumn<int>("satu");
+    QTest::newRow("blue") << 200 << 150;
+    QTest::newRow("red") << 0 << 120;
+    QTest::newRow("default") << 32 << 88;
+}
+
+void TestMainWindow::themeComesFromTheSettings()
+{
+    QFETCH(int, hue);
+    QFETCH(int, satu);
+    m_window.reset();
+    m_settings->setHue(hue);
+    m_settings->setSaturation(satu);
+    m_window = std::make_unique<CCindervaleDlg>(*m_settings);
+    // The accent of the whole program carries the stored hue.
+    const QColor accent = QApplication::palette().color(QPalette::Highlight);
+    const int distance = std::abs(accent.hslHue() - hue);
+    QVERIFY2(std::min(distance, 360 - distance) <= 6,
+             qPrintable(QStringLiteral("accent hue %1 for %2").arg(accent.hslHue()).arg(hue)));
+    QCOMPARE(m_window->palette().color(QPalette::Highlight), accent);
 }
 
 QTEST_MAIN(TestMainWindow)
