@@ -59,7 +59,7 @@ public:
     PreviewPane &preview() { return *m_preview; }
     UpdateChecker &updateChecker() { return *m_updates; }
     VisualManager &visualManager() { return *m_visualManager; }
-    /// The Theme and About dialogs are modal; tests reach the open one through this.
+    /// How long a stopped encoder gets to finish its file (tests shorten it).
     void setStopGraceMs(int ms);
 
 public Q_SLOTS:
