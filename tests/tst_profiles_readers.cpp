@@ -73,7 +73,56 @@ QStringList names(const std::vector<AudioCodecEntry> &codecs)
     return list;
 }
 
+// The four readers, for faults that every data file can have.
+enum class Reader { Mapping, OptionData, DefaultLists, Preset };
+
+QString fileOf(Reader reader, const QString &folder)
+{
+    switch (reader) {
+    case Reader::Mapping:
+        return mappingPath(folder);
+    case Reader::OptionData:
+        return optionDataPath(folder);
+    case Reader::DefaultLists:
+        return defaultListsPath(folder);
+    case Reader::Preset:
+        break;
+    }
+    return folder + QStringLiteral("/preset.xml");
+}
+
+// Writes content as the file the reader reads into folder, runs the reader and tells whether
+// it succeeded (found, read, applied).
+bool runReader(Reader reader, const QString &folder, const QByteArray &content,
+               DataFileProblems &problems)
+{
+    const QString path = fileOf(reader, folder);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
+        return false;
+    file.close();
+
+    Lists lists;
+    ProfileStrings strings;
+    ProfileCatalogue catalogue;
+    switch (reader) {
+    case Reader::Mapping: {
+        ProfileMapping mapping;
+        return ReadProfileMapping(folder, "ID7", &mapping, &problems);
+    }
+    case Reader::OptionData:
+        return LoadOptionData(path, "AVI", catalogue, &problems);
+    case Reader::DefaultLists:
+        return LoadDefaultLists(path, lists.view(), &problems);
+    case Reader::Preset:
+        return ApplyPreset(path, lists.view(), strings, &problems);
+    }
+    return false;
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(Reader)
 
 class TestProfileReaders : public QObject
 {
@@ -100,6 +149,9 @@ private Q_SLOTS:
     void keepOriginalInAnotherCaseIsTakenAsItIs();
     void presetFaultsChangeNothing_data();
     void presetFaultsChangeNothing();
+
+    void textEndsWhereTheFileDoes_data();
+    void textEndsWhereTheFileDoes();
 };
 
 void TestProfileReaders::selectOrAppend_data()
@@ -396,6 +448,45 @@ void TestProfileReaders::presetFaultsChangeNothing()
     QCOMPARE(strings.snapshot().outputFormat, QStringLiteral("before"));
     QCOMPARE(problems.messages().size(), 1);
     QVERIFY2(problems.messages().first().contains(problem),
+             qPrintable(problems.messages().first()));
+}
+
+void TestProfileReaders::textEndsWhereTheFileDoes_data()
+{
+    QTest::addColumn<Reader>("reader");
+    QTest::addColumn<QByteArray>("content");
+
+    // A file cut inside a multi-byte character: the parser used to step over the end of the
+    // text into memory that was not the file's (a sanitizer build stops there).
+    QTest::newRow("mapping") << Reader::Mapping
+                             << QByteArray("<MAPPING><ID7><type>AVI</type><preset>p.xml</preset>"
+                                           "</ID7><ID8><type>spe\xEF");
+    QTest::newRow("option data")
+            << Reader::OptionData
+            << QByteArray("<OPTIONDATA><TYPE><NAME>AVI</NAME></TYPE><TYPE><NAME>A\xE1");
+    QTest::newRow("default lists")
+            << Reader::DefaultLists << QByteArray("<DEFDATA><VIDEO><BITRATES><BITRATE>1\xD8");
+    QTest::newRow("preset") << Reader::Preset
+                            << QByteArray("<PRESET><NAME>mp3</NAME><VIDEO><vCodecD>\xF0");
+    // The same step over a zero byte inside the file went on reading what follows it.
+    QTest::newRow("mapping entry behind a zero byte")
+            << Reader::Mapping
+            << QByteArray("<MAPPING><ID0>\xE1") + '\0' +
+                       QByteArray("xx</ID0><ID7><type>AVI</type><preset>p.xml</preset></ID7>"
+                                  "</MAPPING>");
+}
+
+void TestProfileReaders::textEndsWhereTheFileDoes()
+{
+    QFETCH(Reader, reader);
+    QFETCH(QByteArray, content);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+
+    DataFileProblems problems;
+    QVERIFY(!runReader(reader, dir.path(), content, problems));
+    QCOMPARE(problems.messages().size(), 1);
+    QVERIFY2(problems.messages().first().contains(QLatin1String("is not valid XML")),
              qPrintable(problems.messages().first()));
 }
 

@@ -19,19 +19,36 @@ void report(DataFileProblems *problems, const QString &path, const QString &deta
         problems->report(path, detail);
 }
 
+// TinyXML steps over the rest of a multi-byte character without looking, so a text that
+// ends inside one (a cut or damaged file) would be read on past its end. The file is read
+// here as TinyXML's own loader reads it, up to the first zero byte with its line ends made
+// '\n', and handed over with zero bytes behind it for such a step to land on.
+constexpr qsizetype kParserSlack = 8;
+
 // Loads the document and finds its root; reports why not when it cannot. The data files
 // are ours and written in UTF-8, so character references come out as UTF-8 too.
 const TiXmlElement *loadRoot(TiXmlDocument &doc, const QString &path, DataFileProblems *problems)
 {
-    if (!doc.LoadFile(QFile::encodeName(path).constData(), TIXML_ENCODING_UTF8)) {
-        if (doc.ErrorId() == TiXmlBase::TIXML_ERROR_OPENING_FILE)
-            report(problems, path, QStringLiteral("cannot be opened"));
-        else
-            report(problems, path,
-                   QStringLiteral("is not valid XML (line %1, column %2: %3)")
-                           .arg(doc.ErrorRow())
-                           .arg(doc.ErrorCol())
-                           .arg(QString::fromUtf8(doc.ErrorDesc())));
+    QFile file(path);
+    QByteArray text;
+    if (file.open(QIODevice::ReadOnly))
+        text = file.readAll();
+    if (!file.isOpen() || file.error() != QFileDevice::NoError) {
+        report(problems, path, QStringLiteral("cannot be opened"));
+        return nullptr;
+    }
+    if (const qsizetype zero = text.indexOf('\0'); zero >= 0)
+        text.truncate(zero);
+    text.replace("\r\n", "\n").replace('\r', '\n');
+    text.append(kParserSlack, '\0');
+
+    doc.Parse(text.constData(), nullptr, TIXML_ENCODING_UTF8);
+    if (doc.Error()) {
+        report(problems, path,
+               QStringLiteral("is not valid XML (line %1, column %2: %3)")
+                       .arg(doc.ErrorRow())
+                       .arg(doc.ErrorCol())
+                       .arg(QString::fromUtf8(doc.ErrorDesc())));
         return nullptr;
     }
     const TiXmlElement *root = doc.FirstChildElement();
