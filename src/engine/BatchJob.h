@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QSet>
 #include <QString>
 
 #include "engine/ConversionSettings.h"
@@ -45,6 +46,10 @@ public:
     static QString failureReport(const QList<Failure> &failures);
 
 private:
+    /// The output name for a source: safe from overwriting the source, and from overwriting
+    /// what this run has written already.
+    QString outputNameFor(const QString &sourcePath);
+
     ConversionHost &m_host;
     RunFlags &m_flags;
     ConversionSettings m_settings;
@@ -52,4 +57,5 @@ private:
     int m_converted = 0;
     bool m_stopped = false;
     QList<Failure> m_failures;
+    QSet<QString> m_outputsOfRun;
 };

@@ -2,6 +2,9 @@
 
 #include <system_error>
 
+#include <QFileInfo>
+#include <QTemporaryFile>
+
 #include "engine/BatchJob.h"
 #include "engine/CommandLine.h"
 #include "engine/ConversionHost.h"
@@ -44,6 +47,12 @@ ConvertCommand::Outcome ConvertCommand::OnConvert(Form &form)
     }
     if (!captureSettings(form))
         return Outcome::Refused;
+    // Without this every file of the run would fail, each with the encoder's own words.
+    if (const QString problem = outputFolderProblem(m_settings.strOutputFolder);
+        !problem.isEmpty()) {
+        m_message = problem;
+        return Outcome::Refused;
+    }
 
     // The previous worker has cleared the run flag as its last act; joining it is immediate.
     waitForRun();
@@ -63,6 +72,26 @@ ConvertCommand::Outcome ConvertCommand::OnConvert(Form &form)
     }
     m_host.setConvertLook(ConvertLook::Running);
     return Outcome::Started;
+}
+
+QString ConvertCommand::outputFolderProblem(const QString &folder)
+{
+    const QFileInfo info(folder);
+    if (!info.exists())
+        return QStringLiteral(
+                       "The output folder \"%1\" does not exist. Please select an existing folder.")
+                .arg(folder);
+    if (!info.isDir())
+        return QStringLiteral("The output \"%1\" is not a folder. Please select a folder.")
+                .arg(folder);
+    // Permissions alone do not tell (a read-only file system, an administrator's rights):
+    // only a file actually made there does.
+    QTemporaryFile probe(PlatformPaths::join(folder, QStringLiteral(".cindervale-XXXXXX")));
+    if (!probe.open())
+        return QStringLiteral(
+                       "Cannot write to the output folder \"%1\". Please select another folder.")
+                .arg(folder);
+    return {};
 }
 
 bool ConvertCommand::captureSettings(Form &form)

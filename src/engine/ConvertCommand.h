@@ -50,7 +50,9 @@ public:
 
     Outcome OnConvert(Form &form);
     /// The checks and the capture of a press, without starting anything: true when a run
-    /// could start with settings(); otherwise message() says what is missing.
+    /// could start with settings(); otherwise message() says what is missing. The output
+    /// folder is checked only by OnConvert(), so a command line can be composed for a
+    /// folder that is not there yet.
     bool captureSettings(Form &form);
     QString message() const { return m_message; }
     /// Whether the last press got as far as storing the output folder.
@@ -66,6 +68,9 @@ public:
     const BatchJob *lastRun() const { return m_job.get(); }
 
     static QString emptyMessage(Option option);
+    /// Why files cannot be written to folder (missing, not a folder, not writable); empty
+    /// when they can.
+    static QString outputFolderProblem(const QString &folder);
 
 private:
     ConversionHost &m_host;

@@ -49,6 +49,8 @@ QString EncoderRunResult::errorLine() const
 {
     if (code == 0)
         return startError;
+    if (signalled)
+        return QStringLiteral("the encoder was ended abruptly (signal %1)").arg(exitCode);
     return lastLines.isEmpty() ? QString() : lastLines.constLast();
 }
 
@@ -122,6 +124,7 @@ int EncoderRunner::RunEncoder(const QStringList &arguments)
     }
 
     m_result.exitCode = child.exitCode();
+    m_result.signalled = child.exitKind() == ChildProcess::ExitKind::Signalled;
     m_result.failed = !stopped
                       && !(child.exitKind() == ChildProcess::ExitKind::Normal && child.exitCode() == 0);
     m_result.lastLines = lastLinesOf(tail);

@@ -14,14 +14,17 @@ struct EncoderRunResult
     int code = 0;
     /// The encoder ended with a failure (a non-zero exit status or a signal not of ours).
     bool failed = false;
+    /// The encoder was ended by a signal (exitCode is its number): killed from outside or
+    /// crashed, either way its last lines say nothing about why.
+    bool signalled = false;
     int exitCode = 0;
     /// Why the encoder could not be started (code 0).
     QString startError;
     /// The last lines the encoder printed, oldest first.
     QStringList lastLines;
 
-    /// The line that best says what went wrong: the last line the encoder printed, or the
-    /// reason it could not start.
+    /// The line that best says what went wrong: the reason it could not start, that it was
+    /// ended by a signal, or else the last line the encoder printed.
     QString errorLine() const;
 };
 
