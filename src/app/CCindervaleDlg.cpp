@@ -77,8 +77,14 @@ QIcon browseIcon()
 } // namespace
 
 CCindervaleDlg::CCindervaleDlg(SettingsStore &settings, QWidget *parent)
+    : CCindervaleDlg(settings, ProfileSession::defaultDataFolder(), parent)
+{
+}
+
+CCindervaleDlg::CCindervaleDlg(SettingsStore &settings, const QString &dataFolder, QWidget *parent)
     : QDialog(parent, Qt::Window | Qt::FramelessWindowHint)
     , m_settings(settings)
+    , m_dataFolder(dataFolder)
     , m_visualManager(std::make_unique<VisualManager>())
 {
     setWindowIcon(programIcon());
@@ -191,8 +197,7 @@ void CCindervaleDlg::OnInitDialog()
     }
     m_sourceList->setPalette(listPalette);
 
-    m_profiles = std::make_unique<ProfileSession>(ProfileSession::defaultDataFolder(),
-                                                  m_optionSheet->optionLists());
+    m_profiles = std::make_unique<ProfileSession>(m_dataFolder, m_optionSheet->optionLists());
     m_optionSheet->bind(m_profiles.get());
     connect(m_profiles.get(), &ProfileSession::dataFileProblem, this,
             [this](const QString &message) {

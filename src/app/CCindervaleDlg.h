@@ -38,6 +38,8 @@ class CCindervaleDlg final : public QDialog
     Q_OBJECT
 public:
     explicit CCindervaleDlg(SettingsStore &settings, QWidget *parent = nullptr);
+    /// A window over the data files of another folder than the one beside the program.
+    CCindervaleDlg(SettingsStore &settings, const QString &dataFolder, QWidget *parent = nullptr);
     ~CCindervaleDlg() override;
 
     static QString busyMessage();
@@ -80,6 +82,7 @@ private:
     void browseOutputFolder();
 
     SettingsStore &m_settings;
+    QString m_dataFolder;
     RunFlags m_flags;
     std::unique_ptr<VisualManager> m_visualManager;
 

@@ -46,7 +46,9 @@ void SettingsStore::load()
     const QVariant folder = m_settings->value(RecordDirKey);
     // Only a value that cannot be read as text takes the default: an empty text is the
     // user's choice of no folder and stays empty.
-    if (folder.isValid() && folder.canConvert<QString>() && folder.typeId() != QMetaType::QVariantList)
+    // (An unquoted text with commas is read as a list of texts, which converts to "".)
+    if (folder.isValid() && folder.canConvert<QString>() &&
+        folder.typeId() != QMetaType::QVariantList && folder.typeId() != QMetaType::QStringList)
         m_recordDir = folder.toString();
     else
         m_recordDir = defaultRecordDir();

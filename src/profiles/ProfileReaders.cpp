@@ -37,6 +37,10 @@ const TiXmlElement *loadRoot(TiXmlDocument &doc, const QString &path, DataFilePr
         report(problems, path, QStringLiteral("cannot be opened"));
         return nullptr;
     }
+    if (text.trimmed().isEmpty()) {
+        report(problems, path, QStringLiteral("is empty"));
+        return nullptr;
+    }
     if (const qsizetype zero = text.indexOf('\0'); zero >= 0)
         text.truncate(zero);
     text.replace("\r\n", "\n").replace('\r', '\n');
@@ -237,7 +241,10 @@ bool LoadDefaultLists(const QString &path, const OptionLists &lists, DataFilePro
     if (!root)
         return false;
 
+    // A part that is missing leaves its lists empty; the user hears why.
     const TiXmlNode *video = root->FirstChild("VIDEO");
+    if (!video)
+        report(problems, path, QStringLiteral("has no <VIDEO>"));
     lists.videoCodec->clear();
     lists.resolution->clear();
     lists.videoBitrate->clear();
@@ -247,6 +254,8 @@ bool LoadDefaultLists(const QString &path, const OptionLists &lists, DataFilePro
     appendAll(lists.resolution, valueList(video, "SCALES", "SCALE"));
 
     const TiXmlNode *audio = root->FirstChild("AUDIO");
+    if (!audio)
+        report(problems, path, QStringLiteral("has no <AUDIO>"));
     lists.audioCodec->clear();
     lists.audioBitrate->clear();
     lists.sampleRate->clear();

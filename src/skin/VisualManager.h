@@ -27,8 +27,9 @@ public:
     /// apply() for the stored settings: hue = HUE, saturation = (Satu - 100) / 100.
     bool applySettings(int hue, int satu);
 
-    /// The saturation handed to apply() for the stored Satu: 100 is 0.0, 84 is -0.16.
-    static double saturationFromSetting(int satu) { return (satu - 100) / 100.0; }
+    /// The saturation handed to apply() for the stored Satu: 100 is 0.0, 84 is -0.16. Any
+    /// int a settings file holds is taken, the lowest too.
+    static double saturationFromSetting(int satu) { return (double(satu) - 100) / 100.0; }
 
     bool isApplied() const { return m_applied; }
     double hue() const { return m_hue; }
