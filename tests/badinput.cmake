@@ -1,0 +1,4 @@
+# Bad input through the real window: sources that are not media, awkward file names, output
+# folders that cannot take the files, a killed encoder; broken data files and settings.
+cv_add_qtest(tst_badinput SOURCES tst_badinput.cpp MainWindowRig.h LIBS cv_app TIMEOUT 300)
+cv_add_qtest(tst_baddata SOURCES tst_baddata.cpp MainWindowRig.h LIBS cv_app TIMEOUT 120)
