@@ -46,7 +46,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     DataFileProblems problems;
     const bool read = ProfileReaders::LoadDefaultLists(path, lists.view(), &problems);
 
-    FUZZ_CHECK(read == problems.messages().isEmpty());
+    // A file that cannot be read is told; one read without a part is told as well.
+    FUZZ_CHECK(problems.messages().size() <= 1);
+    if (!read)
+        FUZZ_CHECK(problems.messages().size() == 1);
     for (MemoryOptionList *list : lists.all()) {
         if (read) {
             // Filled afresh and nothing selected.
