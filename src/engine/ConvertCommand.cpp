@@ -61,16 +61,19 @@ ConvertCommand::Outcome ConvertCommand::OnConvert(Form &form)
     m_flags.m_bConverting.exchange(1);
     m_job = std::make_unique<BatchJob>(m_host, m_flags, m_settings);
     m_job->setStopGraceMs(m_stopGraceMs);
+    // The look changes before the worker exists: a host that does not hand the worker's
+    // calls to this thread could otherwise see the run end (and the Idle look) first.
+    m_host.setConvertLook(ConvertLook::Running);
     try {
         m_worker = std::thread([job = m_job.get()] { job->ConvertThreadProc(); });
     } catch (const std::system_error &error) {
+        m_host.setConvertLook(ConvertLook::Idle);
         m_flags.m_bConverting.exchange(0);
         m_job.reset();
         m_message = QStringLiteral("The conversion could not be started: %1")
                             .arg(QString::fromLocal8Bit(error.what()));
         return Outcome::NotStarted;
     }
-    m_host.setConvertLook(ConvertLook::Running);
     return Outcome::Started;
 }
 
