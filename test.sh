@@ -11,7 +11,10 @@ cmake_args=()
 if [ "${1:-}" = "--sanitize" ]; then
   build="$here/build-sanitize"
   cmake_args+=(-DCV_SANITIZE=ON -DCV_BUILD_BENCH=OFF)
-  export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1"
+  # Leaks are looked for in every test; what the libraries keep as theirs is listed in
+  # scripts/lsan.supp, and matching it needs whole stacks (fast_unwind_on_malloc=0).
+  export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:fast_unwind_on_malloc=0:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1"
+  export LSAN_OPTIONS="suppressions=$here/scripts/lsan.supp"
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 fi
 bash "$here/scripts/build.sh" "$build" "${cmake_args[@]}"
