@@ -1,6 +1,6 @@
-# A whole session through the main window. In the sanitizer build it also runs under
-# LeakSanitizer; what Qt, GStreamer, PulseAudio, GLib and fontconfig keep for the life of the
-# process is listed, with the reason, in scripts/lsan.supp.
+# A whole session through the main window. In the sanitizer build it runs under
+# LeakSanitizer even when started by hand; what Qt Multimedia, GStreamer, PulseAudio and GLib
+# keep for the life of the process is listed, with the reason, in scripts/lsan.supp.
 set(CV_SESSION_ENV "")
 if(CV_SANITIZE)
   set(CV_SESSION_ENV
