@@ -201,6 +201,17 @@ void TestEngine::outputNeverOverwritesSource()
     // The same folder written differently is still the same folder.
     s.strOutputFolder = dir.path() + QStringLiteral("/./");
     QCOMPARE(CommandLine::safeOutputName(s, source), QStringLiteral("clip (2).mp4"));
+
+    // Two sources of one name in one run never share an output file; an earlier result of
+    // the user's under the plain name is overwritten as always.
+    s.strOutputFolder = dir.path() + QStringLiteral("/out");
+    QVERIFY(QDir().mkpath(s.strOutputFolder));
+    QVERIFY(QFile(s.strOutputFolder + QStringLiteral("/holiday.mp4")).open(QIODevice::WriteOnly));
+    QSet<QString> run;
+    QCOMPARE(CommandLine::safeOutputName(s, QStringLiteral("/a/holiday.avi"), &run), QStringLiteral("holiday.mp4"));
+    QCOMPARE(CommandLine::safeOutputName(s, QStringLiteral("/b/holiday.mkv"), &run), QStringLiteral("holiday (1).mp4"));
+    QCOMPARE(CommandLine::safeOutputName(s, QStringLiteral("/c/holiday"), &run), QStringLiteral("holiday (2).mp4"));
+    QCOMPARE(run.size(), 3);
 }
 
 void TestEngine::progress_data()

@@ -8,6 +8,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "UpdateAnswerReference.h"
 #include "UpdateTestServer.h"
 #include "update/CUpdateCheck.h"
 #include "update/UpdateAnswer.h"
@@ -81,34 +82,6 @@ QString hex(quint32 version)
 QByteArray padded(const QByteArray &start, qsizetype size)
 {
     return start + QByteArray(size - start.size(), ' ');
-}
-
-// atol on a zero-terminated copy, saturating at the int range.
-int referenceAtol(const char *text)
-{
-    while (*text && std::strchr(" \t\n\v\f\r", *text))
-        ++text;
-    qint64 sign = 1;
-    if (*text == '+' || *text == '-')
-        sign = *text++ == '-' ? -1 : 1;
-    qint64 value = 0;
-    for (; *text >= '0' && *text <= '9'; ++text)
-        value = qMin<qint64>(value * 10 + (*text - '0'), qint64(INT_MAX) + 1);
-    return int(qBound(qint64(INT_MIN), sign * value, qint64(INT_MAX)));
-}
-
-// The versions of an answer read the slow, obvious way: atol at every offset until one gives
-// a non-zero number, then fields cut at '|' from zero-terminated text.
-quint32 referenceNewestMS(QByteArray answer)
-{
-    const qsizetype size = answer.size();
-    answer.append('\0');
-    int major = 0;
-    for (qsizetype i = 0; i < size && major == 0; ++i)
-        major = referenceAtol(answer.constData() + i);
-    const QByteArray minorField = QByteArray(answer.constData()).split('|').value(1);
-    const int minor = referenceAtol(minorField.constData());
-    return (quint32(major) & 0xFFFFu) << 16 | (quint32(minor) & 0xFFFFu);
 }
 
 } // namespace
@@ -197,7 +170,7 @@ void TestUpdate::parseAgreesWithPlainReading()
         const int size = random.bounded(14);
         for (int i = 0; i < size; ++i)
             answer += alphabet.at(random.bounded(int(alphabet.size())));
-        const quint32 expected = referenceNewestMS(answer);
+        const quint32 expected = UpdateAnswerReference::read(answer).newestMS;
         const quint32 actual = parseUpdateAnswer(answer).newestMS;
         if (actual != expected)
             QFAIL(qPrintable(QStringLiteral("answer %1: %2, expected %3")

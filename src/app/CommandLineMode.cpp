@@ -210,9 +210,10 @@ int convert(QCommandLineParser &parser, const Options &o, bool printOnly)
         settings.strFormat = strings.outputFormat;
         settings.strVideoCodecOptions = strings.videoCodecArgs;
         settings.strAudioCodecOptions = strings.audioCodecArgs;
+        QSet<QString> outputs;
         for (const BatchSource &source : sources) {
-            printOut(CommandLine::ComposeCommandLine(settings, source.path,
-                                                     CommandLine::safeOutputName(settings, source.path)));
+            printOut(CommandLine::ComposeCommandLine(
+                    settings, source.path, CommandLine::safeOutputName(settings, source.path, &outputs)));
         }
         return 0;
     }

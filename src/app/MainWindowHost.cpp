@@ -6,6 +6,7 @@
 #include <QProgressBar>
 
 #include "app/ConvertButton.h"
+#include "app/ConvertOptionText.h"
 #include "app/GuiThread.h"
 #include "platform/UserMessages.h"
 #include "profiles/ProfileSession.h"
@@ -47,18 +48,7 @@ QString MainWindowHost::outputFolder()
 
 QString MainWindowHost::optionText(ConvertCommand::Option option)
 {
-    using O = ConvertCommand::Option;
-    using S = ProfileSession::Option;
-    switch (option) {
-    case O::VideoCodec: return m_profiles.text(S::VideoCodec);
-    case O::Resolution: return m_profiles.text(S::Resolution);
-    case O::VideoBitrate: return m_profiles.text(S::VideoBitrate);
-    case O::FrameRate: return m_profiles.text(S::FrameRate);
-    case O::AudioCodec: return m_profiles.text(S::AudioCodec);
-    case O::SampleRate: return m_profiles.text(S::SampleRate);
-    case O::AudioBitrate: return m_profiles.text(S::AudioBitrate);
-    }
-    return {};
+    return convertOptionText(m_profiles, option);
 }
 
 int MainWindowHost::selectedSource()

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include "app/ConvertOptionText.h"
 #include "platform/PlatformPaths.h"
 #include "profiles/ProfileSession.h"
 
@@ -27,18 +28,7 @@ QString TerminalHost::outputFolder()
 
 QString TerminalHost::optionText(ConvertCommand::Option option)
 {
-    using O = ConvertCommand::Option;
-    using S = ProfileSession::Option;
-    switch (option) {
-    case O::VideoCodec: return m_session.text(S::VideoCodec);
-    case O::Resolution: return m_session.text(S::Resolution);
-    case O::VideoBitrate: return m_session.text(S::VideoBitrate);
-    case O::FrameRate: return m_session.text(S::FrameRate);
-    case O::AudioCodec: return m_session.text(S::AudioCodec);
-    case O::SampleRate: return m_session.text(S::SampleRate);
-    case O::AudioBitrate: return m_session.text(S::AudioBitrate);
-    }
-    return {};
+    return convertOptionText(m_session, option);
 }
 
 void TerminalHost::selectSource(int position)

@@ -1,7 +1,6 @@
 #include "engine/BatchJob.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 #include "engine/CommandLine.h"
 #include "engine/ConversionHost.h"
@@ -36,26 +35,6 @@ QString BatchJob::failureReport(const QList<Failure> &failures)
     return text;
 }
 
-QString BatchJob::outputNameFor(const QString &sourcePath)
-{
-    // Two sources of one name (from two folders, say) would otherwise both be written to the
-    // same output file, the later one over the earlier one's result.
-    QString name = CommandLine::safeOutputName(m_settings, sourcePath);
-    if (m_outputsOfRun.contains(CommandLine::outputPath(m_settings, name))) {
-        const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-        const QString base = name.left(dot);
-        const QString extension = name.mid(dot);
-        for (int n = 1;; ++n) {
-            name = QStringLiteral("%1 (%2)%3").arg(base).arg(n).arg(extension);
-            const QString path = CommandLine::outputPath(m_settings, name);
-            if (!m_outputsOfRun.contains(path) && !QFileInfo::exists(path))
-                break;
-        }
-    }
-    m_outputsOfRun.insert(CommandLine::outputPath(m_settings, name));
-    return name;
-}
-
 void BatchJob::ConvertThreadProc()
 {
     m_host.showProgress(true);
@@ -78,7 +57,7 @@ void BatchJob::ConvertThreadProc()
         m_settings.strVideoCodecOptions = strings.videoCodecArgs;
         m_settings.strAudioCodecOptions = strings.audioCodecArgs;
 
-        const QString outputName = outputNameFor(source->path);
+        const QString outputName = CommandLine::safeOutputName(m_settings, source->path, &m_outputsOfRun);
         const QStringList arguments = CommandLine::composeArguments(m_settings, source->path, outputName);
         m_host.startProgress(source->durationSeconds, position - first + 1,
                              std::max(position - first + 1, m_host.sourceCount() - first));

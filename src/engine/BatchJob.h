@@ -46,10 +46,6 @@ public:
     static QString failureReport(const QList<Failure> &failures);
 
 private:
-    /// The output name for a source: safe from overwriting the source, and from overwriting
-    /// what this run has written already.
-    QString outputNameFor(const QString &sourcePath);
-
     ConversionHost &m_host;
     RunFlags &m_flags;
     ConversionSettings m_settings;
@@ -57,5 +53,6 @@ private:
     int m_converted = 0;
     bool m_stopped = false;
     QList<Failure> m_failures;
+    /// The output files of this run so far, so that two sources of one name never share one.
     QSet<QString> m_outputsOfRun;
 };

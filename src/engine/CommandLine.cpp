@@ -85,20 +85,30 @@ QString outputPath(const ConversionSettings &settings, const QString &outputName
     return PlatformPaths::join(settings.strOutputFolder, outputName);
 }
 
-QString safeOutputName(const ConversionSettings &settings, const QString &sourcePath)
+QString safeOutputName(const ConversionSettings &settings, const QString &sourcePath,
+                       QSet<QString> *takenOutputs)
 {
-    const QString name = ComposeOutputName(sourcePath, settings.strFormat);
-    if (!sameFile(outputPath(settings, name), sourcePath))
-        return name;
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    const QString base = name.left(dot);
-    const QString extension = name.mid(dot);
-    for (int n = 1;; ++n) {
-        const QString candidate = QStringLiteral("%1 (%2)%3").arg(base).arg(n).arg(extension);
-        const QString path = outputPath(settings, candidate);
-        if (!QFileInfo::exists(path) && !sameFile(path, sourcePath))
-            return candidate;
+    const auto isFree = [&](const QString &name, bool mustNotExist) {
+        const QString path = outputPath(settings, name);
+        return !sameFile(path, sourcePath) && !(takenOutputs && takenOutputs->contains(path))
+               && !(mustNotExist && QFileInfo::exists(path));
+    };
+    QString name = ComposeOutputName(sourcePath, settings.strFormat);
+    // The composed name may overwrite an earlier result of the user's; a numbered one is only
+    // taken when nothing lies there yet.
+    if (!isFree(name, false)) {
+        const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+        const QString base = name.left(dot);
+        const QString extension = name.mid(dot);
+        for (int n = 1;; ++n) {
+            name = QStringLiteral("%1 (%2)%3").arg(base).arg(n).arg(extension);
+            if (isFree(name, true))
+                break;
+        }
     }
+    if (takenOutputs)
+        takenOutputs->insert(outputPath(settings, name));
+    return name;
 }
 
 QString ComposeCommandLine(const ConversionSettings &settings, const QString &sourcePath)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -21,9 +22,11 @@ QString ComposeOutputName(const QString &sourcePath, const QString &format);
 /// The output folder, one separator and the output name, joined as they are.
 QString outputPath(const ConversionSettings &settings, const QString &outputName);
 
-/// An output name that never names the source itself: the composed name, or, when that
-/// would overwrite the source, the first free "base (n).ext".
-QString safeOutputName(const ConversionSettings &settings, const QString &sourcePath);
+/// An output name that never names the source itself, nor a file another source of the same
+/// run writes: the composed name, or else the first free "base (n).ext". With takenOutputs
+/// (the output paths of the run so far) the chosen path is added to it.
+QString safeOutputName(const ConversionSettings &settings, const QString &sourcePath,
+                       QSet<QString> *takenOutputs = nullptr);
 
 /// The command line as one text (paths in double quotes).
 QString ComposeCommandLine(const ConversionSettings &settings, const QString &sourcePath);
