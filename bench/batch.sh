@@ -24,17 +24,22 @@ mapfile -t lines < <("$program" --print-commands --profile "$profile" --output "
 
 direct_times=()
 program_times=()
-for r in $(seq "$rounds"); do
-  start=$(date +%s%N)
+run_direct() {
+  local start=$(date +%s%N)
   for line in "${lines[@]}"; do
     eval "set -- $line"
     "$@" </dev/null >/dev/null 2>&1
   done
   direct_times+=("$(( $(date +%s%N) - start ))")
-
-  start=$(date +%s%N)
+}
+run_program() {
+  local start=$(date +%s%N)
   "$program" --convert --profile "$profile" --output "$work/program" "${clips[@]}" >/dev/null
   program_times+=("$(( $(date +%s%N) - start ))")
+}
+# Alternate which goes first, so that neither always meets a warmer or busier machine.
+for r in $(seq "$rounds"); do
+  if (( r % 2 )); then run_direct; run_program; else run_program; run_direct; fi
 done
 
 median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
