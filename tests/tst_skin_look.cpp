@@ -16,6 +16,19 @@
 
 using namespace SkinTest;
 
+// A plain grey skin and an unsmoothed caption, so that the caption's pixels can be compared
+// one by one between two looks.
+static void giveFlatSkinAndCaption(Host &host)
+{
+    const QColor plain(90, 90, 90);
+    host.button->SetAlphaSkin(solid(plain), solid(plain));
+    host.button->setText(QStringLiteral("Go"));
+    QFont font = host.button->font();
+    font.setPixelSize(14);
+    font.setStyleStrategy(QFont::NoAntialias);
+    host.button->setFont(font);
+}
+
 class TestSkinLook : public QObject
 {
     Q_OBJECT
@@ -130,13 +143,7 @@ void TestSkinLook::pictureForState()
 void TestSkinLook::captionSinksWhenPressed()
 {
     Host host;
-    const QColor plain(90, 90, 90);
-    host.button->SetAlphaSkin(solid(plain), solid(plain));
-    host.button->setText(QStringLiteral("Go"));
-    QFont font = host.button->font();
-    font.setPixelSize(14);
-    font.setStyleStrategy(QFont::NoAntialias);
-    host.button->setFont(font);
+    giveFlatSkinAndCaption(host);
     QVERIFY(host.show());
 
     const QImage idle = host.button->grab().toImage();
@@ -151,13 +158,7 @@ void TestSkinLook::captionSinksWhenPressed()
 void TestSkinLook::captionEmbossedWhenDisabled()
 {
     Host host;
-    const QColor plain(90, 90, 90);
-    host.button->SetAlphaSkin(solid(plain), solid(plain));
-    host.button->setText(QStringLiteral("Go"));
-    QFont font = host.button->font();
-    font.setPixelSize(14);
-    font.setStyleStrategy(QFont::NoAntialias);
-    host.button->setFont(font);
+    giveFlatSkinAndCaption(host);
     QPalette palette = host.button->palette();
     const QColor light(250, 250, 250), grey(140, 140, 140), text(10, 10, 10);
     palette.setColor(QPalette::Disabled, QPalette::Light, light);
