@@ -23,7 +23,11 @@ function(cv_add_qtest name)
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
   endif()
+  # Test machines have no sound card: every real audio sink fails there, each after a page
+  # of ALSA and OpenAL complaints that buries a failing test's own lines in the log. Ranked
+  # out, they leave GStreamer's silent stand-in, which the players fell back to anyway.
+  set(quiet_sound "GST_PLUGIN_FEATURE_RANK=pulsesink:NONE,alsasink:NONE,jackaudiosink:NONE,oss4sink:NONE,osssink:NONE,openalsink:NONE")
   set_tests_properties(${name} PROPERTIES
     TIMEOUT ${ARG_TIMEOUT}
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_MEDIA_BACKEND=gstreamer;CV_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp;${ARG_ENV}")
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_MEDIA_BACKEND=gstreamer;CV_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp;${quiet_sound};${ARG_ENV}")
 endfunction()

@@ -87,6 +87,19 @@ struct Rig
         return player().positionMs().value_or(-1);
     }
 
+    /// The position once two ticks in a row report the same one, or -1 if it never settles.
+    qint64 settledPosition()
+    {
+        qint64 last = positionAfterTick();
+        for (int tick = 0; tick < 20 && last >= 0; ++tick) {
+            const qint64 now = positionAfterTick();
+            if (now == last)
+                return now;
+            last = now;
+        }
+        return -1;
+    }
+
     bool pictureShowsPlaceholder() const
     {
         return pane->placeholder()->isVisible()

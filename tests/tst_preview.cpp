@@ -266,7 +266,8 @@ void TestPreview::playPauseResume()
     QVERIFY(!rig.pane->isPaused());
     QVERIFY(rig.play->isChecked());
     QVERIFY(rig.stop->isEnabled());
-    QVERIFY(rig.slider->isEnabled());
+    // A busy machine may learn that the file seeks only after it has loaded.
+    QTRY_VERIFY(rig.slider->isEnabled());
     QVERIFY(rig.pane->isTimerRunning());
     QVERIFY(rig.pane->videoWidget()->isVisible());
     QVERIFY(!rig.pane->messageLabel()->isVisible());
@@ -280,8 +281,10 @@ void TestPreview::playPauseResume()
     QVERIFY(!rig.play->isChecked());
     QVERIFY(rig.stop->isEnabled());
     QCOMPARE(rig.player().state(), State::Paused);
-    const qint64 pausedAt = rig.positionAfterTick();
-    QVERIFY(pausedAt >= 0);
+    // The backend pauses in its own time; once it has, the position stands still.
+    const qint64 pausedAt = rig.settledPosition();
+    // Well short of the end, where a file that failed to pause would stand still too.
+    QVERIFY2(pausedAt >= 0 && pausedAt < 2000, qPrintable(QString::number(pausedAt)));
     QCOMPARE(rig.positionAfterTick(), pausedAt);
     QVERIFY(rig.pane->isTimerRunning());
 
@@ -366,6 +369,7 @@ void TestPreview::tickShowsThePositionAndStopKeepsTheLabel()
     QTest::mouseClick(rig.play, Qt::LeftButton);
     QTest::mouseClick(rig.play, Qt::LeftButton);
     QVERIFY(rig.pane->isPaused());
+    QTRY_VERIFY(rig.slider->isEnabled());
 
     // Five page steps of 10 %: each is a gesture of its own, and each leaves the file paused.
     for (int i = 0; i < 5; ++i)
@@ -417,6 +421,7 @@ void TestPreview::sliderGestureRestoresTheState()
     else if (before == State::Stopped)
         rig.player().stop(); // a loaded file whose player stands still
     QCOMPARE(rig.player().state(), before);
+    QTRY_VERIFY(rig.slider->isEnabled());
 
     const QPoint grab = rig.slider->handleCentreAt(rig.slider->value());
     QTest::mousePress(rig.slider, Qt::LeftButton, {}, grab);
@@ -468,7 +473,7 @@ void TestPreview::doubleClickPlaysAnotherEntryFromItsStart()
     QVERIFY(rig.pane->isLoaded());
     QVERIFY(rig.play->isChecked());
     QVERIFY(rig.stop->isEnabled());
-    QVERIFY(rig.slider->isEnabled());
+    QTRY_VERIFY(rig.slider->isEnabled());
     QVERIFY(rig.pane->videoWidget()->isVisible());
     QTRY_VERIFY(rig.player().positionMs().value_or(0) > 200);
 
