@@ -219,6 +219,10 @@ void TestCli::refusesAsTheConvertButtonDoes()
     const Run noFolder = runProgram({"--convert", "--profile", "1", tinyClip()});
     QCOMPARE(noFolder.code, 1);
     QCOMPARE(noFolder.err.trimmed(), QStringLiteral("Please select output directory."));
+    const QString missing = QDir::tempPath() + QStringLiteral("/cindervale-no-such-folder");
+    const Run missingFolder = runProgram({"--convert", "--profile", "1", "--output", missing, tinyClip()});
+    QCOMPARE(missingFolder.code, 1);
+    QCOMPARE(missingFolder.err.trimmed(), ConvertCommand::outputFolderProblem(missing));
     const Run noRate = runProgram({"--convert", "--profile", "1", "--output", "/tmp", "--fps", "", tinyClip()});
     QCOMPARE(noRate.code, 1);
     QCOMPARE(noRate.err.trimmed(), ConvertCommand::emptyMessage(ConvertCommand::Option::FrameRate));

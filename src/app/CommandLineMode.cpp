@@ -218,10 +218,6 @@ int convert(QCommandLineParser &parser, const Options &o, bool printOnly)
         return 0;
     }
 
-    if (!folder.isEmpty() && !QFileInfo(folder).isDir()) {
-        printErr(QStringLiteral("The output folder %1 does not exist.").arg(folder));
-        return 1;
-    }
     g_signalFlags = &flags;
     struct sigaction action = {};
     action.sa_handler = onInterrupt;
