@@ -65,7 +65,7 @@ void BatchJob::ConvertThreadProc()
         const int result = runner.RunEncoder(arguments);
         if (result == -1) {
             m_stopped = true;
-            if (m_host.askYesNo(cancelQuestion()))
+            if (m_flags.m_bStopWithoutAsking.load() == 0 && m_host.askYesNo(cancelQuestion()))
                 QFile::remove(CommandLine::outputPath(m_settings, outputName));
             break;
         }

@@ -12,4 +12,7 @@ struct RunFlags
     std::atomic<int> m_bConverting{0};
     /// 1 from a press of Stop until the runner acts on it (or a new run discards it).
     std::atomic<int> m_bStopRequested{0};
+    /// 1 when the stop comes from the program being ended (a signal): the partial file is
+    /// kept without asking, since nobody may be there to answer.
+    std::atomic<int> m_bStopWithoutAsking{0};
 };
