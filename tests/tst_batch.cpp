@@ -3,11 +3,14 @@
 // would show.
 #include <mutex>
 
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonObject>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -110,6 +113,23 @@ public:
         std::lock_guard lock(mutex);
         told << (problem ? QStringLiteral("problem: ") : QString()) + text;
     }
+    SourceFacts inspect(const QString &path) override
+    {
+        // ffprobe stands in for the program's own probe: a file it cannot read has no facts.
+        const QJsonObject probe = TestMedia::probe(path);
+        SourceFacts facts;
+        facts.known = !probe.isEmpty();
+        facts.durationMs = qint64(probe.value("format").toObject().value("duration").toString().toDouble() * 1000);
+        facts.hasVideo = !TestMedia::firstStream(probe, "video").isEmpty();
+        facts.hasAudio = !TestMedia::firstStream(probe, "audio").isEmpty();
+        return facts;
+    }
+    void entryFinished(int position, const EntryOutcome &outcome) override
+    {
+        std::lock_guard lock(mutex);
+        outcomes[position] = outcome;
+    }
+    QMap<int, EntryOutcome> outcomes;
 };
 
 // The option boxes as the window would read them.
@@ -165,6 +185,15 @@ private Q_SLOTS:
     void failedFileIsReportedWithItsReason();
     void vanishedEntryEndsTheRun();
     void longSourceGetsItsWholeRange();
+    void typedValuesAreCheckedFirst_data();
+    void typedValuesAreCheckedFirst();
+    void fullDiskIsNoSuccess();
+    void vanishedOutputFolderIsNoSuccess();
+    void failedEncodeLeavesNoFile();
+    void shortSourceIsConvertedWithANote();
+    void failuresBeforeAStopAreStillTold();
+    void outputsNeverDestroyAFile_data();
+    void outputsNeverDestroyAFile();
 
 private:
     void runToEnd(ConvertCommand &command, FormValues &form, RecordingHost &host);
@@ -386,7 +415,7 @@ void TestBatch::staleStopDoesNotStopTheNextRun()
 void TestBatch::missingEncoderIsNamed()
 {
     RecordingHost host;
-    host.sources << BatchSource{"/x/a.avi", 2} << BatchSource{"/x/b.avi", 2};
+    host.sources << BatchSource{clipNamed("a.mkv"), 2} << BatchSource{clipNamed("b.mkv"), 2};
     ConvertCommand command(host, m_flags);
     command.setProgramFolder(m_out->filePath("nowhere"));
     FormValues form;
@@ -398,8 +427,8 @@ void TestBatch::missingEncoderIsNamed()
     const QString report = host.told.first();
     QVERIFY2(report.startsWith("problem: "), qPrintable(report));
     QVERIFY(report.contains("2 files could not be converted"));
-    QVERIFY(report.contains("a.avi: the encoder " + m_out->filePath("nowhere") + "/vc could not be started"));
-    QVERIFY(report.contains("b.avi:"));
+    QVERIFY(report.contains("a.mkv: the encoder " + m_out->filePath("nowhere") + "/vc could not be started"));
+    QVERIFY(report.contains("b.mkv:"));
     QVERIFY(host.events.contains("hide"));
     QCOMPARE(host.events.last(), QStringLiteral("idle"));
     QCOMPARE(m_flags.m_bConverting.load(), 0);
@@ -450,6 +479,187 @@ void TestBatch::longSourceGetsItsWholeRange()
     form.folder = m_out->path();
     runToEnd(command, form, host);
     QCOMPARE(host.ranges, QList<int>{70000});
+}
+
+void TestBatch::typedValuesAreCheckedFirst_data()
+{
+    QTest::addColumn<int>("option");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("box");
+    using O = ConvertCommand::Option;
+    QTest::newRow("bit rate abc") << int(O::VideoBitrate) << "abc" << "video bitrate";
+    QTest::newRow("bit rate -5") << int(O::VideoBitrate) << "-5" << "video bitrate";
+    QTest::newRow("bit rate 0") << int(O::VideoBitrate) << "0" << "video bitrate";
+    QTest::newRow("bit rate huge") << int(O::VideoBitrate) << "999999999999" << "video bitrate";
+    QTest::newRow("size 0x0") << int(O::Resolution) << "0x0" << "resolution";
+    QTest::newRow("fps abc") << int(O::FrameRate) << "abc" << "fps";
+    QTest::newRow("fps 0") << int(O::FrameRate) << "0" << "fps";
+    QTest::newRow("sample rate -5") << int(O::SampleRate) << "-5" << "sample rate";
+    QTest::newRow("audio bit rate huge") << int(O::AudioBitrate) << "999999999999" << "audio bitrate";
+}
+
+void TestBatch::typedValuesAreCheckedFirst()
+{
+    QFETCH(int, option);
+    QFETCH(QString, text);
+    QFETCH(QString, box);
+    RecordingHost host;
+    host.sources << BatchSource{clipNamed("checked.mkv"), 2};
+    ConvertCommand command(host, m_flags);
+    command.setProgramFolder(binFolder());
+    FormValues form;
+    form.folder = m_out->path();
+    form.texts[ConvertCommand::Option(option)] = text;
+    QCOMPARE(command.OnConvert(form), ConvertCommand::Outcome::Refused);
+    QVERIFY2(command.message().contains(box, Qt::CaseInsensitive) && command.message().contains(text),
+             qPrintable(command.message()));
+    QCOMPARE(m_flags.m_bConverting.load(), 0);
+    QVERIFY(host.events.isEmpty());
+    QVERIFY(QDir(m_out->path()).isEmpty());
+}
+
+void TestBatch::fullDiskIsNoSuccess()
+{
+    // A small disk of its own: the encoder runs out of room in the middle of the file.
+    const QString disk = m_out->filePath("disk");
+    QVERIFY(QDir().mkpath(disk));
+    if (TestMedia::run("mount", {"-t", "tmpfs", "-o", "size=256k", "tmpfs", disk}) != 0)
+        QSKIP("mounting a small tmpfs needs root");
+    const auto unmount = qScopeGuard([&] { TestMedia::run("umount", {disk}); });
+    RecordingHost host;
+    host.sources << BatchSource{TestMedia::clip("big.mkv", 4.0, "640x480", "25", true, {"-c:v", "mpeg4", "-q:v", "2"}), 4};
+    host.strings.videoCodecArgs = QStringLiteral("-vcodec mpeg4 -q:v 1 -sn");
+    ConvertCommand command(host, m_flags);
+    FormValues form;
+    form.folder = disk;
+    form.texts[ConvertCommand::Option::VideoBitrate] = QStringLiteral("N/A");
+    runToEnd(command, form, host);
+    QCOMPARE(host.told.size(), 1);
+    QVERIFY2(host.told.first().startsWith("problem: ") && host.told.first().contains("big.mkv: the disk is full"),
+             qPrintable(host.told.first()));
+    QCOMPARE(host.outcomes.value(0).state, EntryOutcome::State::Failed);
+    // Nothing broken is left under the final name, nor the work file.
+    QVERIFY(QDir(disk).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+void TestBatch::vanishedOutputFolderIsNoSuccess()
+{
+    RecordingHost host;
+    host.sources << BatchSource{TestMedia::clip("vanish.mkv", 20.0, "320x240", "25", true, {"-c:v", "mpeg4"}), 20};
+    const QString folder = m_out->filePath("goes");
+    QVERIFY(QDir().mkpath(folder));
+    bool removed = false;
+    host.onPosition = [&](int seconds) {
+        if (seconds >= 1 && !removed)
+            removed = QDir(folder).removeRecursively();
+    };
+    host.strings.videoCodecArgs = QStringLiteral("-vcodec mpeg4 -sn");
+    ConvertCommand command(host, m_flags);
+    FormValues form;
+    form.folder = folder;
+    runToEnd(command, form, host);
+    QVERIFY(removed);
+    QCOMPARE(host.told.size(), 1);
+    QVERIFY2(host.told.first().contains("vanish.mkv: the output folder is gone"), qPrintable(host.told.first()));
+}
+
+void TestBatch::failedEncodeLeavesNoFile()
+{
+    RecordingHost host;
+    const QString text = m_out->filePath("notes.avi");
+    QFile f(text);
+    QVERIFY(f.open(QIODevice::WriteOnly) && f.write("not a video\n") > 0);
+    f.close();
+    host.sources << BatchSource{text, 0};
+    ConvertCommand command(host, m_flags);
+    FormValues form;
+    form.folder = m_out->filePath("out");
+    QVERIFY(QDir().mkpath(form.folder));
+    runToEnd(command, form, host);
+    QCOMPARE(host.outcomes.value(0).state, EntryOutcome::State::Failed);
+    QVERIFY(QDir(form.folder).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+void TestBatch::shortSourceIsConvertedWithANote()
+{
+    // The probe said a minute, the file holds two seconds: converted, and said so.
+    RecordingHost host;
+    BatchSource cut{clipNamed("cut.mkv"), 60};
+    cut.facts.known = true;
+    cut.facts.durationMs = 60000;
+    host.sources << cut;
+    ConvertCommand command(host, m_flags);
+    FormValues form;
+    form.folder = m_out->path();
+    runToEnd(command, form, host);
+    QCOMPARE(host.told.size(), 1);
+    QVERIFY2(host.told.first().startsWith("Converting completed."), qPrintable(host.told.first()));
+    QVERIFY2(host.told.first().contains("cut.mkv: the output lasts 2 s, but the source claimed 60 s"),
+             qPrintable(host.told.first()));
+    QCOMPARE(host.outcomes.value(0).state, EntryOutcome::State::Converted);
+    QVERIFY(QFileInfo(outFile("cut.avi")).size() > 0);
+}
+
+void TestBatch::failuresBeforeAStopAreStillTold()
+{
+    RecordingHost host;
+    const QString text = m_out->filePath("broken.avi");
+    QFile f(text);
+    QVERIFY(f.open(QIODevice::WriteOnly) && f.write("not a video\n") > 0);
+    f.close();
+    const QString slow = TestMedia::clip("slow2.mkv", 40.0, "640x480", "25", true, {"-c:v", "mpeg4", "-q:v", "5"});
+    host.sources << BatchSource{text, 0} << BatchSource{slow, 40};
+    host.strings = {QStringLiteral("mp4"), QStringLiteral("-vcodec libx264 -preset slow -pix_fmt yuv420p -sn"),
+                    QStringLiteral("-acodec aac -sn")};
+    host.onPosition = [&](int seconds) {
+        if (seconds >= 1)
+            m_flags.m_bStopRequested = 1;
+    };
+    ConvertCommand command(host, m_flags);
+    FormValues form;
+    form.count = 2;
+    form.folder = m_out->filePath("out");
+    QVERIFY(QDir().mkpath(form.folder));
+    runToEnd(command, form, host);
+    QCOMPARE(host.asked.size(), 1);
+    QCOMPARE(host.told.size(), 1);
+    QVERIFY2(host.told.first().contains("broken.avi: "), qPrintable(host.told.first()));
+    QCOMPARE(host.outcomes.value(1).state, EntryOutcome::State::Stopped);
+}
+
+void TestBatch::outputsNeverDestroyAFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("a later source of the list") << "later source";
+    QTest::newRow("a hard link of the source") << "hard link";
+}
+
+void TestBatch::outputsNeverDestroyAFile()
+{
+    QFETCH(QString, kind);
+    QVERIFY(QDir().mkpath(m_out->filePath("in")) && QDir().mkpath(m_out->filePath("out")));
+    const QString source = m_out->filePath("in/y.mkv");
+    QVERIFY(QFile::copy(clipNamed("y.mkv"), source));
+    const QString taken = m_out->filePath("out/y.avi");
+    RecordingHost host;
+    host.sources << BatchSource{source, 2};
+    if (kind == "later source") {
+        QVERIFY(QFile::copy(clipNamed("other.mkv"), taken));
+        host.sources << BatchSource{taken, 2};
+    } else {
+        QCOMPARE(::link(QFile::encodeName(source).constData(), QFile::encodeName(taken).constData()), 0);
+    }
+    const QByteArray before = [&] { QFile f(taken); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+    ConvertCommand command(host, m_flags);
+    FormValues form;
+    form.count = int(host.sources.size());
+    form.folder = m_out->filePath("out");
+    runToEnd(command, form, host);
+    QFile after(taken);
+    QVERIFY(after.open(QIODevice::ReadOnly));
+    QCOMPARE(after.readAll(), before);
+    QVERIFY(QFileInfo(m_out->filePath("out/y (1).avi")).size() > 0);
+    QVERIFY(!QFileInfo::exists(m_out->filePath("out/y (1).avi.part")));
 }
 
 QTEST_GUILESS_MAIN(TestBatch)

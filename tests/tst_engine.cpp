@@ -1,10 +1,14 @@
 // The command line and the progress stamps: pure functions, no encoder involved.
+#include <unistd.h>
+
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "engine/CommandLine.h"
+#include "engine/OutputClaims.h"
 #include "engine/ProgressParser.h"
 
 Q_DECLARE_METATYPE(ConversionSettings)
@@ -44,6 +48,8 @@ private Q_SLOTS:
     void normalise_data();
     void normalise();
     void outputNeverOverwritesSource();
+    void outputCollisions_data();
+    void outputCollisions();
     void progress_data();
     void progress();
 };
@@ -184,34 +190,83 @@ void TestEngine::outputNeverOverwritesSource()
 {
     QTemporaryDir dir;
     const QString source = dir.filePath(QStringLiteral("clip.mp4"));
-    QFile(source).open(QIODevice::WriteOnly);
-    ConversionSettings s = workedExample();
-    s.strOutputFolder = dir.path();
+    QVERIFY(QFile(source).open(QIODevice::WriteOnly));
+    const QString folder = dir.path();
+    const auto name = [](const QString &path) { return QFileInfo(path).fileName(); };
 
-    QCOMPARE(CommandLine::safeOutputName(s, source), QStringLiteral("clip (1).mp4"));
-    QFile(dir.filePath(QStringLiteral("clip (1).mp4"))).open(QIODevice::WriteOnly);
-    QCOMPARE(CommandLine::safeOutputName(s, source), QStringLiteral("clip (2).mp4"));
-
-    // Another format, or another folder, names another file: nothing changes.
-    s.strFormat = QStringLiteral("avi");
-    QCOMPARE(CommandLine::safeOutputName(s, source), QStringLiteral("clip.avi"));
-    s.strFormat = QStringLiteral("mp4");
-    s.strOutputFolder = dir.path() + QStringLiteral("/sub");
-    QCOMPARE(CommandLine::safeOutputName(s, source), QStringLiteral("clip.mp4"));
-    // The same folder written differently is still the same folder.
-    s.strOutputFolder = dir.path() + QStringLiteral("/./");
-    QCOMPARE(CommandLine::safeOutputName(s, source), QStringLiteral("clip (2).mp4"));
+    {
+        OutputClaims claims;
+        claims.setSources({source});
+        QCOMPARE(name(claims.choose(folder, source, "mp4", false)), QStringLiteral("clip (1).mp4"));
+    }
+    QVERIFY(QFile(dir.filePath(QStringLiteral("clip (1).mp4"))).open(QIODevice::WriteOnly));
+    {
+        OutputClaims claims;
+        claims.setSources({source});
+        QCOMPARE(name(claims.choose(folder, source, "mp4", false)), QStringLiteral("clip (2).mp4"));
+        // Another format, or another folder, names another file: nothing changes.
+        QCOMPARE(name(claims.choose(folder, source, "avi", false)), QStringLiteral("clip.avi"));
+        QCOMPARE(name(claims.choose(folder + "/sub", source, "mp4", false)), QStringLiteral("clip.mp4"));
+    }
+    {
+        // The same folder written differently is still the same folder.
+        OutputClaims claims;
+        claims.setSources({source});
+        QCOMPARE(name(claims.choose(folder + "/.", source, "mp4", false)), QStringLiteral("clip (2).mp4"));
+    }
 
     // Two sources of one name in one run never share an output file; an earlier result of
-    // the user's under the plain name is overwritten as always.
-    s.strOutputFolder = dir.path() + QStringLiteral("/out");
-    QVERIFY(QDir().mkpath(s.strOutputFolder));
-    QVERIFY(QFile(s.strOutputFolder + QStringLiteral("/holiday.mp4")).open(QIODevice::WriteOnly));
-    QSet<QString> run;
-    QCOMPARE(CommandLine::safeOutputName(s, QStringLiteral("/a/holiday.avi"), &run), QStringLiteral("holiday.mp4"));
-    QCOMPARE(CommandLine::safeOutputName(s, QStringLiteral("/b/holiday.mkv"), &run), QStringLiteral("holiday (1).mp4"));
-    QCOMPARE(CommandLine::safeOutputName(s, QStringLiteral("/c/holiday"), &run), QStringLiteral("holiday (2).mp4"));
-    QCOMPARE(run.size(), 3);
+    // the user's under the plain name is replaced as always.
+    const QString out = folder + QStringLiteral("/out");
+    QVERIFY(QDir().mkpath(out));
+    QVERIFY(QFile(out + QStringLiteral("/holiday.mp4")).open(QIODevice::WriteOnly));
+    OutputClaims run;
+    run.setSources({"/a/holiday.avi", "/b/holiday.mkv", "/c/holiday"});
+    QCOMPARE(name(run.choose(out, "/a/holiday.avi", "mp4", true)), QStringLiteral("holiday.mp4"));
+    QCOMPARE(name(run.choose(out, "/b/holiday.mkv", "mp4", true)), QStringLiteral("holiday (1).mp4"));
+    QCOMPARE(name(run.choose(out, "/c/holiday", "mp4", true)), QStringLiteral("holiday (2).mp4"));
+}
+
+void TestEngine::outputCollisions_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("a later source of the list") << "later source" << "y (1).mp4";
+    QTest::newRow("a hard link of the source") << "hard link" << "y (1).mp4";
+    QTest::newRow("a symbolic link to the source") << "symbolic link" << "y (1).mp4";
+    QTest::newRow("a file another copy is writing") << "second copy" << "y (1).mp4";
+    QTest::newRow("an output of an earlier run") << "earlier output" << "y.mp4";
+}
+
+void TestEngine::outputCollisions()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, expected);
+    QTemporaryDir dir;
+    QVERIFY(QDir().mkpath(dir.filePath("in")) && QDir().mkpath(dir.filePath("out")));
+    const QString source = dir.filePath("in/y.avi");
+    const QString target = dir.filePath("out/y.mp4");
+    QFile file(source);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write("source") > 0);
+    file.close();
+    QStringList list{source};
+    OutputClaims other;
+    if (kind == "later source") {
+        QVERIFY(QFile(target).open(QIODevice::WriteOnly));
+        list << target;
+    } else if (kind == "hard link") {
+        QCOMPARE(::link(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()), 0);
+    } else if (kind == "symbolic link") {
+        QVERIFY(QFile::link(source, target));
+    } else if (kind == "second copy") {
+        other.setSources({dir.filePath("elsewhere/y.mov")});
+        QCOMPARE(other.choose(dir.filePath("out"), dir.filePath("elsewhere/y.mov"), "mp4", true), target);
+    } else {
+        QVERIFY(QFile(target).open(QIODevice::WriteOnly));
+    }
+    OutputClaims claims;
+    claims.setSources(list);
+    QCOMPARE(QFileInfo(claims.choose(dir.filePath("out"), source, "mp4", true)).fileName(), expected);
 }
 
 void TestEngine::progress_data()

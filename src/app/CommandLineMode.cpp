@@ -10,9 +10,12 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include "app/ProbeFacts.h"
 #include "app/TerminalHost.h"
 #include "engine/BatchJob.h"
 #include "engine/CommandLine.h"
+#include "engine/EncodePlan.h"
+#include "engine/OutputClaims.h"
 #include "engine/ConvertCommand.h"
 #include "engine/RunFlags.h"
 #include "profiles/OptionList.h"
@@ -189,9 +192,8 @@ int convert(QCommandLineParser &parser, const Options &o, bool printOnly)
     for (const QString &file : files) {
         const QString path = QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath());
         MediaInfo info;
-        if (!printOnly)
-            ProbeMediaFile(path, 0, 0, info);
-        sources << BatchSource{path, info.durationSeconds};
+        ProbeMediaFile(path, 0, 0, info);
+        sources << BatchSource{path, info.durationSeconds, ProbeFacts::fromMediaInfo(path, info)};
     }
     const QString folder = parser.isSet(o.output)
                                    ? QDir::toNativeSeparators(QFileInfo(parser.value(o.output)).absoluteFilePath())
@@ -210,12 +212,32 @@ int convert(QCommandLineParser &parser, const Options &o, bool printOnly)
         settings.strFormat = strings.outputFormat;
         settings.strVideoCodecOptions = strings.videoCodecArgs;
         settings.strAudioCodecOptions = strings.audioCodecArgs;
-        QSet<QString> outputs;
+        // The commands a user could run: straight to the final names, which the run itself
+        // reaches through a work file and a rename.
+        OutputClaims outputs;
+        QStringList paths;
+        for (const BatchSource &source : sources)
+            paths << source.path;
+        outputs.setSources(paths);
+        int status = 0;
         for (const BatchSource &source : sources) {
-            printOut(CommandLine::ComposeCommandLine(
-                    settings, source.path, CommandLine::safeOutputName(settings, source.path, &outputs)));
+            PlanRequest request;
+            request.settings = settings;
+            request.sourcePath = source.path;
+            request.source = source.facts;
+            request.outputPath = outputs.choose(settings.strOutputFolder, source.path, settings.strFormat, false);
+            request.mayCopyVideo = settings.bMayCopyVideo;
+            request.mayCopyAudio = settings.bMayCopyAudio;
+            request.passLogPrefix = QFileInfo(request.outputPath).absolutePath() + QStringLiteral("/cindervale-pass");
+            const EncodePlan plan = EncodePlanner::plan(request);
+            if (!plan.problem.isEmpty()) {
+                printErr(QStringLiteral("%1: %2").arg(source.path, plan.problem));
+                status = 1;
+            }
+            for (const EncodeStep &step : plan.steps)
+                printOut(step.displayText);
         }
-        return 0;
+        return status;
     }
 
     g_signalFlags = &flags;

@@ -8,6 +8,7 @@
 #include "app/ConvertButton.h"
 #include "app/ConvertOptionText.h"
 #include "app/GuiThread.h"
+#include "app/ProbeFacts.h"
 #include "platform/UserMessages.h"
 #include "profiles/ProfileSession.h"
 #include "sources/CVideoFileListBox.h"
@@ -67,8 +68,24 @@ std::optional<BatchSource> MainWindowHost::sourceAt(int position)
         const std::optional<SourceItem> item = m_widgets.sources->sourceItemAt(position);
         if (!item)
             return std::nullopt;
-        return BatchSource{item->path, item->durationSeconds};
+        return BatchSource{item->path, item->durationSeconds, ProbeFacts::fromMediaInfo(item->path, item->info)};
     });
+}
+
+QStringList MainWindowHost::sourcePaths()
+{
+    return runOnThreadOf(m_widgets.window, [this] {
+        QStringList paths;
+        for (const SourceItem &item : m_widgets.sources->sourceItems())
+            paths << item.path;
+        return paths;
+    });
+}
+
+SourceFacts MainWindowHost::inspect(const QString &path)
+{
+    // The probe is thread-safe and needs no window.
+    return ProbeFacts::probe(path);
 }
 
 ProfileStringsCopy MainWindowHost::profileStrings()

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include "app/ConvertOptionText.h"
+#include "app/ProbeFacts.h"
 #include "platform/PlatformPaths.h"
 #include "profiles/ProfileSession.h"
 
@@ -41,6 +42,11 @@ std::optional<BatchSource> TerminalHost::sourceAt(int position)
     if (position < 0 || position >= m_sources.size())
         return std::nullopt;
     return m_sources.at(position);
+}
+
+SourceFacts TerminalHost::inspect(const QString &path)
+{
+    return ProbeFacts::probe(path);
 }
 
 ProfileStringsCopy TerminalHost::profileStrings()

@@ -33,6 +33,7 @@ public:
     void selectSource(int position) override;
     std::optional<BatchSource> sourceAt(int position) override;
     ProfileStringsCopy profileStrings() override;
+    SourceFacts inspect(const QString &path) override;
     void showProgress(bool visible) override;
     void startProgress(int maximum, int fileNumber, int fileCount) override;
     void setProgressPosition(int seconds) override;

@@ -12,35 +12,37 @@ namespace {
 struct Piece
 {
     QString text;
-    bool isPath = false;
+    bool isOneArgument = false;
 };
 
 // The one place where the command line is laid out; both of its forms are read from here.
-QList<Piece> pieces(const ConversionSettings &s, const QString &sourcePath,
-                    const QString &outputName)
+QList<Piece> pieces(const CommandParts &p)
 {
     QList<Piece> list;
-    list.append({s.strEncoderPath, true});
+    list.append({p.encoder, true});
     list.append({QStringLiteral(" -i "), false});
-    list.append({sourcePath, true});
-    list.append({QStringLiteral(" -f ") + s.strFormat, false});
-    list.append({QStringLiteral(" ") + s.strVideoCodecOptions, false});
-    if (!s.strResolution.isEmpty())
-        list.append({QStringLiteral(" -s ") + s.strResolution, false});
-    if (!s.strVideoBitrate.isEmpty())
-        list.append({QStringLiteral(" -b ") + s.strVideoBitrate + QStringLiteral("k"), false});
-    if (!s.strFrameRate.isEmpty())
-        list.append({QStringLiteral(" -r ") + s.strFrameRate, false});
-    if (!s.strAudioCodecOptions.isEmpty())
-        list.append({QStringLiteral(" ") + s.strAudioCodecOptions, false});
-    if (!s.strAudioBitrate.isEmpty())
-        list.append({QStringLiteral(" -ab ") + s.strAudioBitrate + QStringLiteral("k"), false});
-    if (!s.strSampleRate.isEmpty())
-        list.append({QStringLiteral(" -ar ") + s.strSampleRate, false});
+    list.append({p.source, true});
+    list.append({QStringLiteral(" -f ") + p.format, false});
+    list.append({QStringLiteral(" ") + p.videoCodecOptions, false});
+    if (!p.videoFilters.isEmpty()) {
+        list.append({QStringLiteral(" -vf "), false});
+        list.append({p.videoFilters, true});
+    }
+    if (!p.resolution.isEmpty())
+        list.append({QStringLiteral(" -s ") + p.resolution, false});
+    for (const QString *words : {&p.videoRate, &p.frameRate, &p.videoTags, &p.audioCodecOptions,
+                                 &p.audioRate, &p.sampleRate, &p.passOptions}) {
+        if (!words->isEmpty())
+            list.append({QStringLiteral(" ") + *words, false});
+    }
+    if (!p.passLogFile.isEmpty()) {
+        list.append({QStringLiteral(" -passlogfile "), false});
+        list.append({p.passLogFile, true});
+    }
     list.append({QStringLiteral(" -y "), false});
     list.append({QStringLiteral("-strict experimental "), false});
     list.append({QStringLiteral("-scodec copy "), false});
-    list.append({outputPath(s, outputName), true});
+    list.append({p.output, true});
     return list;
 }
 
@@ -61,15 +63,6 @@ bool equalsIgnoringAsciiCase(const QString &a, QLatin1String b)
     return true;
 }
 
-bool sameFile(const QString &a, const QString &b)
-{
-    const QFileInfo fa(a);
-    const QFileInfo fb(b);
-    if (fa.exists() && fb.exists())
-        return fa.canonicalFilePath() == fb.canonicalFilePath();
-    return QFileInfo(a).absoluteFilePath() == QFileInfo(b).absoluteFilePath();
-}
-
 } // namespace
 
 QString ComposeOutputName(const QString &sourcePath, const QString &format)
@@ -85,32 +78,6 @@ QString outputPath(const ConversionSettings &settings, const QString &outputName
     return PlatformPaths::join(settings.strOutputFolder, outputName);
 }
 
-QString safeOutputName(const ConversionSettings &settings, const QString &sourcePath,
-                       QSet<QString> *takenOutputs)
-{
-    const auto isFree = [&](const QString &name, bool mustNotExist) {
-        const QString path = outputPath(settings, name);
-        return !sameFile(path, sourcePath) && !(takenOutputs && takenOutputs->contains(path))
-               && !(mustNotExist && QFileInfo::exists(path));
-    };
-    QString name = ComposeOutputName(sourcePath, settings.strFormat);
-    // The composed name may overwrite an earlier result of the user's; a numbered one is only
-    // taken when nothing lies there yet.
-    if (!isFree(name, false)) {
-        const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-        const QString base = name.left(dot);
-        const QString extension = name.mid(dot);
-        for (int n = 1;; ++n) {
-            name = QStringLiteral("%1 (%2)%3").arg(base).arg(n).arg(extension);
-            if (isFree(name, true))
-                break;
-        }
-    }
-    if (takenOutputs)
-        takenOutputs->insert(outputPath(settings, name));
-    return name;
-}
-
 QString ComposeCommandLine(const ConversionSettings &settings, const QString &sourcePath)
 {
     return ComposeCommandLine(settings, sourcePath,
@@ -120,14 +87,52 @@ QString ComposeCommandLine(const ConversionSettings &settings, const QString &so
 QString ComposeCommandLine(const ConversionSettings &settings, const QString &sourcePath,
                            const QString &outputName)
 {
+    return displayText(partsOf(settings, sourcePath, outputPath(settings, outputName)));
+}
+
+CommandParts partsOf(const ConversionSettings &s, const QString &sourcePath, const QString &outputPath)
+{
+    CommandParts p;
+    p.encoder = s.strEncoderPath;
+    p.source = sourcePath;
+    p.format = s.strFormat;
+    p.videoCodecOptions = s.strVideoCodecOptions;
+    p.resolution = s.strResolution;
+    if (!s.strVideoBitrate.isEmpty())
+        p.videoRate = QStringLiteral("-b ") + s.strVideoBitrate + QStringLiteral("k");
+    if (!s.strFrameRate.isEmpty())
+        p.frameRate = QStringLiteral("-r ") + s.strFrameRate;
+    p.audioCodecOptions = s.strAudioCodecOptions;
+    if (!s.strAudioBitrate.isEmpty())
+        p.audioRate = QStringLiteral("-ab ") + s.strAudioBitrate + QStringLiteral("k");
+    if (!s.strSampleRate.isEmpty())
+        p.sampleRate = QStringLiteral("-ar ") + s.strSampleRate;
+    p.output = outputPath;
+    return p;
+}
+
+QString displayText(const CommandParts &parts)
+{
     QString line;
-    for (const Piece &piece : pieces(settings, sourcePath, outputName)) {
-        if (piece.isPath)
+    for (const Piece &piece : pieces(parts)) {
+        if (piece.isOneArgument)
             line += QLatin1Char('"') + piece.text + QLatin1Char('"');
         else
             line += piece.text;
     }
     return line;
+}
+
+QStringList arguments(const CommandParts &parts)
+{
+    QStringList args;
+    for (const Piece &piece : pieces(parts)) {
+        if (piece.isOneArgument)
+            args << piece.text;
+        else
+            args << piece.text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    }
+    return args;
 }
 
 QStringList composeArguments(const ConversionSettings &settings, const QString &sourcePath)
@@ -139,14 +144,7 @@ QStringList composeArguments(const ConversionSettings &settings, const QString &
 QStringList composeArguments(const ConversionSettings &settings, const QString &sourcePath,
                              const QString &outputName)
 {
-    QStringList args;
-    for (const Piece &piece : pieces(settings, sourcePath, outputName)) {
-        if (piece.isPath)
-            args << piece.text;
-        else
-            args << piece.text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    }
-    return args;
+    return arguments(partsOf(settings, sourcePath, outputPath(settings, outputName)));
 }
 
 QString normaliseOption(const QString &text, bool isResolution)

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -15,18 +14,45 @@
  */
 namespace CommandLine {
 
+/**
+ * The pieces of one encoder command in the order the encoder gets them. Word texts are split
+ * on blanks; the source, the output and the filter chain are one argument each whatever
+ * they hold. An empty text leaves its piece out, except the video codec options, which keep
+ * their place (and blank) even when empty.
+ */
+struct CommandParts
+{
+    QString encoder;
+    QString source;
+    QString format;
+    QString videoCodecOptions;
+    QString videoFilters;  ///< one "-vf" argument
+    QString resolution;    ///< "-s" value
+    QString videoRate;     ///< words: "-b 768k", "-crf 23"
+    QString frameRate;     ///< words: "-r 25", "-fpsmax 30"
+    QString videoTags;     ///< words after the rates: colour tags
+    QString audioCodecOptions;
+    QString audioRate;     ///< words: "-ab 128k"
+    QString sampleRate;    ///< words: "-ar 44100"
+    QString passOptions;   ///< words before the output options: "-pass 1", "-an"
+    QString passLogFile;   ///< one "-passlogfile" argument
+    QString output;
+};
+
+/// The parts a run's settings give for one source and one output path, as the program has
+/// always composed them.
+CommandParts partsOf(const ConversionSettings &settings, const QString &sourcePath,
+                     const QString &outputPath);
+/// The parts as the display text (paths and filters in double quotes) and as the argv run.
+QString displayText(const CommandParts &parts);
+QStringList arguments(const CommandParts &parts);
+
 /// The source's base name (after the last separator, before the last full stop), a full
 /// stop and the format: /clips/holiday.trip.avi with mp4 gives holiday.trip.mp4.
 QString ComposeOutputName(const QString &sourcePath, const QString &format);
 
 /// The output folder, one separator and the output name, joined as they are.
 QString outputPath(const ConversionSettings &settings, const QString &outputName);
-
-/// An output name that never names the source itself, nor a file another source of the same
-/// run writes: the composed name, or else the first free "base (n).ext". With takenOutputs
-/// (the output paths of the run so far) the chosen path is added to it.
-QString safeOutputName(const ConversionSettings &settings, const QString &sourcePath,
-                       QSet<QString> *takenOutputs = nullptr);
 
 /// The command line as one text (paths in double quotes).
 QString ComposeCommandLine(const ConversionSettings &settings, const QString &sourcePath);

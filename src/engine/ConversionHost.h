@@ -3,12 +3,32 @@
 #include <optional>
 
 #include <QString>
+#include <QStringList>
+
+#include "engine/SourceFacts.h"
 
 /// One entry of the source list as a run sees it.
 struct BatchSource
 {
     QString path;
     int durationSeconds = 0;
+    /// What the probe learnt of it when it was added (unknown when it learnt nothing).
+    SourceFacts facts = {};
+};
+
+/// How one entry of a run ended.
+struct EntryOutcome
+{
+    enum class State { Converted, Failed, Stopped };
+    State state = State::Failed;
+    QString sourcePath;
+    QString outputPath;    ///< where the output is (Converted, or a kept partial file)
+    qint64 outputBytes = 0;
+    QString reason;        ///< Failed: why, in plain words
+    QString note;          ///< Converted, but worth saying (a source shorter than it claimed)
+    SourceFacts output;    ///< the output as read back
+    bool copiedVideo = false;
+    bool copiedAudio = false;
 };
 
 /// The three per-source texts, copied together under the lock their writers take.
@@ -44,6 +64,25 @@ public:
     virtual std::optional<BatchSource> sourceAt(int position) = 0;
 
     virtual ProfileStringsCopy profileStrings() = 0;
+
+    /// The paths of every entry, so that no output lands on a source of the list.
+    virtual QStringList sourcePaths()
+    {
+        QStringList paths;
+        for (int i = 0; i < sourceCount(); ++i) {
+            if (const std::optional<BatchSource> s = sourceAt(i))
+                paths << s->path;
+        }
+        return paths;
+    }
+    /// Reads a written file back (the in-process probe); unknown facts when it cannot.
+    virtual SourceFacts inspect(const QString &path) = 0;
+    /// An entry has ended: converted, failed or stopped.
+    virtual void entryFinished(int position, const EntryOutcome &outcome)
+    {
+        Q_UNUSED(position);
+        Q_UNUSED(outcome);
+    }
 
     virtual void showProgress(bool visible) = 0;
     /// A new file starts: the bar runs from 0 to maximum (whole seconds of the source).

@@ -22,4 +22,9 @@ struct ConversionSettings
     QString strFormat;
     QString strVideoCodecOptions;
     QString strAudioCodecOptions;
+
+    /// Whether a stream that already fits may be copied instead of encoded: the user allows
+    /// it and has left that stream's options as the profile set them.
+    bool bMayCopyVideo = false;
+    bool bMayCopyAudio = false;
 };

@@ -8,6 +8,7 @@
 #include "engine/BatchJob.h"
 #include "engine/CommandLine.h"
 #include "engine/ConversionHost.h"
+#include "engine/OptionValues.h"
 #include "engine/RunFlags.h"
 #include "platform/PlatformPaths.h"
 
@@ -33,6 +34,20 @@ QString ConvertCommand::emptyMessage(Option option)
     case Option::AudioCodec: return QStringLiteral("Please select audio codec.");
     case Option::SampleRate: return QStringLiteral("Please select sample rate.");
     case Option::AudioBitrate: return QStringLiteral("Please select audio bitrate.");
+    }
+    return {};
+}
+
+QString ConvertCommand::valueProblem(Option option, const QString &text)
+{
+    switch (option) {
+    case Option::Resolution: return OptionValues::resolutionProblem(text);
+    case Option::VideoBitrate: return OptionValues::videoRateProblem(text);
+    case Option::FrameRate: return OptionValues::frameRateProblem(text);
+    case Option::SampleRate: return OptionValues::sampleRateProblem(text);
+    case Option::AudioBitrate: return OptionValues::audioRateProblem(text);
+    case Option::VideoCodec:
+    case Option::AudioCodec: return {};
     }
     return {};
 }
@@ -136,12 +151,25 @@ bool ConvertCommand::captureSettings(Form &form)
         }
     }
 
+    // A typed value the encoder would refuse, or misread, stops the run before any file is
+    // touched, naming its box.
+    for (const auto &step : order) {
+        if (!step.field)
+            continue;
+        if (const QString problem = valueProblem(step.option, m_settings.*step.field); !problem.isEmpty()) {
+            m_message = problem;
+            return false;
+        }
+    }
+
     m_settings.strResolution = CommandLine::normaliseOption(m_settings.strResolution, true);
     m_settings.strVideoBitrate = CommandLine::normaliseOption(m_settings.strVideoBitrate, false);
     m_settings.strFrameRate = CommandLine::normaliseOption(m_settings.strFrameRate, false);
     m_settings.strSampleRate = CommandLine::normaliseOption(m_settings.strSampleRate, false);
     m_settings.strAudioBitrate = CommandLine::normaliseOption(m_settings.strAudioBitrate, false);
     m_settings.strEncoderPath = PlatformPaths::join(m_programFolder, PlatformPaths::encoderFileName());
+    m_settings.bMayCopyVideo = form.mayCopyVideo();
+    m_settings.bMayCopyAudio = form.mayCopyAudio();
     return true;
 }
 

@@ -30,6 +30,10 @@ public:
         virtual int sourceCount() = 0;
         virtual QString outputFolder() = 0;
         virtual QString optionText(Option option) = 0;
+        /// Whether the video (or sound) of a source that already fits may be copied: the
+        /// user allows copying and the stream's options are still the profile's own.
+        virtual bool mayCopyVideo() { return false; }
+        virtual bool mayCopyAudio() { return false; }
     };
 
     enum class Outcome {
@@ -68,6 +72,8 @@ public:
     const BatchJob *lastRun() const { return m_job.get(); }
 
     static QString emptyMessage(Option option);
+    /// Why a box's text cannot be used (naming the box); empty when it can.
+    static QString valueProblem(Option option, const QString &text);
     /// Why files cannot be written to folder (missing, not a folder, not writable); empty
     /// when they can.
     static QString outputFolderProblem(const QString &folder);

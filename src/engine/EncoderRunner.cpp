@@ -14,6 +14,7 @@ constexpr qint64 ReadSize = 4095;
 // Enough of the encoder's last words to explain a failure.
 constexpr qsizetype TailBytes = 8192;
 constexpr int TailLines = 5;
+constexpr int MessageLines = 200;
 // After its output has ended an encoder is only closing its files; one that lingers longer
 // than this is ended rather than waited for.
 constexpr int ExitWaitMs = 10000;
@@ -30,6 +31,52 @@ QStringList lastLinesOf(const QByteArray &tail)
             lines << line;
     }
     return lines;
+}
+
+bool isProgressLine(const QString &line)
+{
+    return line.startsWith(QLatin1String("frame=")) || line.startsWith(QLatin1String("size="));
+}
+
+// Splits the output into lines as they complete; the unfinished rest waits for the next read.
+void collectMessages(QByteArray &pending, QByteArrayView chunk, QStringList &lines)
+{
+    pending.append(chunk.data(), chunk.size());
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < pending.size(); ++i) {
+        const char c = pending.at(i);
+        if (c != '\n' && c != '\r')
+            continue;
+        // Leading blanks are kept: the encoder indents its descriptions of the streams, and a
+        // reader of the lines tells them from its messages that way.
+        QString line = QString::fromUtf8(pending.mid(start, i - start));
+        start = i + 1;
+        while (!line.isEmpty() && line.back().isSpace())
+            line.chop(1);
+        if (line.trimmed().isEmpty() || isProgressLine(line.trimmed()))
+            continue;
+        lines << line;
+        if (lines.size() > MessageLines)
+            lines.removeFirst();
+    }
+    pending.remove(0, start);
+    // A line that never ends must not grow without bound.
+    if (pending.size() > TailBytes)
+        pending.remove(0, pending.size() - TailBytes);
+}
+
+std::optional<double> lastSpeed(QByteArrayView chunk)
+{
+    const QByteArray text = chunk.toByteArray();
+    const qsizetype at = text.lastIndexOf("speed=");
+    if (at < 0)
+        return std::nullopt;
+    qsizetype end = text.indexOf('x', at);
+    if (end < 0)
+        return std::nullopt;
+    bool ok = false;
+    const double speed = text.mid(at + 6, end - at - 6).trimmed().toDouble(&ok);
+    return ok && speed > 0 ? std::optional<double>(speed) : std::nullopt;
 }
 
 void endChild(ChildProcess &child, int graceMs)
@@ -64,6 +111,11 @@ void EncoderRunner::setProgressCallback(std::function<void(int)> callback)
     m_progress = std::move(callback);
 }
 
+void EncoderRunner::setSpeedCallback(std::function<void(double)> callback)
+{
+    m_speed = std::move(callback);
+}
+
 int EncoderRunner::RunEncoder(const QStringList &arguments)
 {
     m_result = EncoderRunResult{};
@@ -78,6 +130,7 @@ int EncoderRunner::RunEncoder(const QStringList &arguments)
     ProgressParser parser;
     std::optional<int> lastPosition;
     QByteArray tail;
+    QByteArray pending;
     std::array<char, ReadSize + 1> buffer{};
     bool stopped = false;
 
@@ -94,6 +147,11 @@ int EncoderRunner::RunEncoder(const QStringList &arguments)
         tail.append(buffer.data(), n);
         if (tail.size() > TailBytes)
             tail.remove(0, tail.size() - TailBytes);
+        collectMessages(pending, QByteArrayView(buffer.data(), n), m_result.messageLines);
+        if (m_speed) {
+            if (const std::optional<double> speed = lastSpeed(QByteArrayView(buffer.data(), n)))
+                m_speed(*speed);
+        }
         const std::optional<int> position = parser.feed(QByteArrayView(buffer.data(), n));
         if (position && position != lastPosition) {
             lastPosition = position;
@@ -115,6 +173,8 @@ int EncoderRunner::RunEncoder(const QStringList &arguments)
                                         int(std::max<qint64>(1, m_stopGraceMs - grace.elapsed())));
             if (n == 0)
                 break;
+            if (n > 0)
+                collectMessages(pending, QByteArrayView(buffer.data(), n), m_result.messageLines);
         }
         child.closeInput();
         endChild(child, int(std::max<qint64>(0, m_stopGraceMs - grace.elapsed())));
@@ -128,5 +188,7 @@ int EncoderRunner::RunEncoder(const QStringList &arguments)
     m_result.failed = !stopped
                       && !(child.exitKind() == ChildProcess::ExitKind::Normal && child.exitCode() == 0);
     m_result.lastLines = lastLinesOf(tail);
+    if (!pending.trimmed().isEmpty() && !isProgressLine(QString::fromUtf8(pending).trimmed()))
+        m_result.messageLines << QString::fromUtf8(pending).trimmed();
     return m_result.code;
 }

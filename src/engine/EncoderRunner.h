@@ -22,6 +22,9 @@ struct EncoderRunResult
     QString startError;
     /// The last lines the encoder printed, oldest first.
     QStringList lastLines;
+    /// What the encoder said besides its progress, oldest first (the last 200 lines): where
+    /// the first real error stands, a few lines above "Conversion failed!".
+    QStringList messageLines;
 
     /// The line that best says what went wrong: the reason it could not start, that it was
     /// ended by a signal, or else the last line the encoder printed.
@@ -45,6 +48,8 @@ public:
     /// Called on the runner's thread with the output time in whole seconds, whenever a read
     /// moves it.
     void setProgressCallback(std::function<void(int seconds)> callback);
+    /// Called with the encoder's speed ("speed=1.5x") whenever a read states it.
+    void setSpeedCallback(std::function<void(double speed)> callback);
     /// How long an encoder gets to finish its file after "q" (default 3000 ms).
     void setStopGraceMs(int ms) { m_stopGraceMs = ms; }
 
@@ -59,6 +64,7 @@ public:
 private:
     RunFlags &m_flags;
     std::function<void(int)> m_progress;
+    std::function<void(double)> m_speed;
     int m_stopGraceMs = 3000;
     EncoderRunResult m_result;
 };

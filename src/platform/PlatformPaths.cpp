@@ -2,6 +2,12 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
 namespace PlatformPaths {
 
@@ -39,6 +45,30 @@ QString fileName(const QString &path)
     cut = std::max(cut, path.lastIndexOf(QLatin1Char('/')));
 #endif
     return cut < 0 ? path : path.mid(cut + 1);
+}
+
+QString runtimeFolder()
+{
+    const QString session = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!session.isEmpty() && QFileInfo(session).isDir())
+        return session;
+#ifdef _WIN32
+    return QDir::tempPath();
+#else
+    const QString own = QDir::tempPath() + QStringLiteral("/cindervale-%1").arg(::getuid());
+    QDir().mkpath(own);
+    QFile::setPermissions(own, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return own;
+#endif
+}
+
+QString nullDevice()
+{
+#ifdef _WIN32
+    return QStringLiteral("NUL");
+#else
+    return QStringLiteral("/dev/null");
+#endif
 }
 
 } // namespace PlatformPaths

@@ -22,4 +22,11 @@ QString join(const QString &folder, const QString &name);
 /// Windows also accepts '/', so both count there.
 QString fileName(const QString &path);
 
+/// A folder of this user's own for short-lived files shared between running copies of the
+/// program (locks): the session's runtime folder, or one in the temporary folder.
+QString runtimeFolder();
+
+/// The file that swallows whatever is written to it ("/dev/null", "NUL").
+QString nullDevice();
+
 } // namespace PlatformPaths

@@ -69,7 +69,9 @@ void CVideoFileListBox::appendProbed(const QString &path, const MediaInfo &info)
 
     const int entry = addEntry(sourceDisplayText(path, info));
     SetEntryFields(entry, 0, nullptr, slot, 0, AllFields);
-    m_sourceItems.append(SourceItem{path, info.durationSeconds});
+    MediaInfo facts = info;
+    facts.thumbnail = QImage();
+    m_sourceItems.append(SourceItem{path, info.durationSeconds, facts});
     SetEntryValue(entry, int(m_sourceItems.size()) - 1);
 }
 

@@ -2,9 +2,14 @@
 
 #include <QString>
 
+#include "sources/MediaInfo.h"
+
 /// What the source list keeps for every added file, for the conversion and the preview.
 struct SourceItem
 {
     QString path;            ///< as the dialog or the drop delivered it, native separators
     int durationSeconds = 0; ///< from the probe; 0 when it was not learned
+    /// Everything the probe learnt (without the thumbnail, which the list keeps apart): what
+    /// a run needs to plan the file's conversion.
+    MediaInfo info;
 };

@@ -1,0 +1,283 @@
+#include "engine/EncodePlan.h"
+
+#include <cmath>
+
+#include "engine/CodecArgs.h"
+#include "engine/CommandLine.h"
+#include "engine/OptionValues.h"
+#include "engine/ProfileTarget.h"
+#include "platform/PlatformPaths.h"
+
+namespace EncodePlanner {
+
+namespace {
+
+using OptionValues::FrameRate;
+using OptionValues::Resolution;
+using OptionValues::VideoRate;
+
+// Of the first pass's time, x264 spends less than on the second (it analyses faster).
+constexpr double FirstPassShare = 0.4;
+// What a size target leaves for the container's own bytes (index, headers): measured on MP4
+// between 0.3 and 1.5 % of the file, so 3.5 % keeps every output below its size.
+constexpr double ContainerShare = 0.035;
+// Sound takes at most this part of a size target's budget; a small target lowers its rate.
+constexpr double MaxSoundShare = 0.2;
+constexpr int MinSoundKbps = 24;
+constexpr int DefaultSoundKbps = 128;
+constexpr int MinVideoKbps = 20;
+
+// Streams we know how to check: anything else is always encoded.
+bool copyableVideo(const QString &codec)
+{
+    return codec == QLatin1String("h264") || codec == QLatin1String("hevc") || codec == QLatin1String("vp9")
+           || codec == QLatin1String("av1");
+}
+
+bool copyableAudio(const QString &codec)
+{
+    return codec == QLatin1String("aac") || codec == QLatin1String("mp3") || codec == QLatin1String("opus")
+           || codec == QLatin1String("flac") || codec == QLatin1String("ac3");
+}
+
+// A copied stream keeps what only tells the container how to store it.
+QString copyOptions(const QString &copyWords, const QStringList &words)
+{
+    QStringList kept{copyWords};
+    for (qsizetype i = 0; i < words.size(); ++i) {
+        const QString &w = words.at(i);
+        if (w == QLatin1String("-sn") || w == QLatin1String("-dn")) {
+            kept << w;
+        } else if ((w == QLatin1String("-tag:v") || w == QLatin1String("-movflags") || w == QLatin1String("-brand"))
+                   && i + 1 < words.size()) {
+            kept << w << words.at(i + 1);
+            ++i;
+        }
+    }
+    return kept.join(QLatin1Char(' '));
+}
+
+bool isEightBit(const QString &pixelFormat)
+{
+    return !pixelFormat.contains(QLatin1String("10")) && !pixelFormat.contains(QLatin1String("12"));
+}
+
+int evenNearest(int value)
+{
+    return std::max(2, 2 * int(std::lround(value / 2.0)));
+}
+
+// The picture's size as the filters see it: the encoder turns a rotated picture upright first.
+QSize filteredSize(const SourceFacts::Video &v)
+{
+    QSize size(v.width, v.height);
+    if (v.rotation == 90 || v.rotation == 270)
+        size.transpose();
+    return size;
+}
+
+QString gifPalette()
+{
+    // A palette made for the clip; "diff" weighs what moves, where a GIF's eye goes.
+    return QStringLiteral("split[a][b];[a]palettegen=stats_mode=diff[p];[b][p]paletteuse=dither=bayer:bayer_scale=3");
+}
+
+} // namespace
+
+QString toneMapFilter()
+{
+    return QStringLiteral("zscale=t=linear:npl=100,format=gbrpf32le,zscale=p=bt709,"
+                          "tonemap=tonemap=hable:desat=0,zscale=t=bt709:m=bt709:r=tv,format=yuv420p");
+}
+
+QString qualityArguments(const QString &encoder, int quality)
+{
+    // Per encoder: high, standard, low. Standard is each encoder's own default where it has one.
+    struct Scale
+    {
+        const char *encoder;
+        int levels[3];
+        const char *format;
+    };
+    static const Scale scales[] = {
+            {"libx264", {20, 23, 28}, "-crf %1"},
+            {"libx265", {23, 27, 31}, "-crf %1"},
+            {"libvpx-vp9", {28, 33, 40}, "-crf %1 -b:v 0"},
+            {"libsvtav1", {28, 35, 43}, "-crf %1"},
+            {"mpeg4", {3, 5, 9}, "-q:v %1"},
+            {"libxvid", {3, 5, 9}, "-q:v %1"},
+            {"mpeg2video", {3, 5, 9}, "-q:v %1"},
+            {"flv", {3, 5, 9}, "-q:v %1"},
+            {"h263", {3, 5, 9}, "-q:v %1"},
+    };
+    for (const Scale &s : scales) {
+        if (encoder == QLatin1String(s.encoder))
+            return QString::fromLatin1(s.format).arg(s.levels[std::clamp(quality, 0, 2)]);
+    }
+    return {};
+}
+
+EncodePlan plan(const PlanRequest &request)
+{
+    EncodePlan result;
+    const ConversionSettings &s = request.settings;
+    const std::optional<Resolution> resolution = OptionValues::parseResolution(s.strResolution);
+    const std::optional<VideoRate> videoRate = OptionValues::parseVideoRate(s.strVideoBitrate);
+    const std::optional<FrameRate> frameRate = OptionValues::parseFrameRate(s.strFrameRate);
+    const std::optional<int> audioKbps = OptionValues::parseAudioRate(s.strAudioBitrate);
+    const std::optional<int> sampleRate = OptionValues::parseSampleRate(s.strSampleRate);
+    if (!resolution || !videoRate || !frameRate || !audioKbps || !sampleRate) {
+        // The Convert command refuses these before a run; a caller that skipped it learns here.
+        result.problem = QStringLiteral("an option cannot be used");
+        return result;
+    }
+
+    const ProfileTarget target = ProfileTarget::from(s);
+    const SourceFacts &source = request.source;
+    const QStringList videoWords = CodecArgs::split(s.strVideoCodecOptions);
+    const QStringList audioWords = CodecArgs::split(s.strAudioCodecOptions);
+    const bool isGif = s.strFormat == QLatin1String("gif") || target.video.encoder == QLatin1String("gif");
+    const bool sizeTarget = videoRate->kind == VideoRate::Kind::TargetSize;
+
+    CommandLine::CommandParts parts = CommandLine::partsOf(s, request.sourcePath, request.outputPath);
+    parts.resolution.clear();
+    parts.videoRate.clear();
+    parts.frameRate.clear();
+    parts.audioRate = *audioKbps > 0 ? QStringLiteral("-ab %1k").arg(*audioKbps) : QString();
+    parts.sampleRate = *sampleRate > 0 ? QStringLiteral("-ar %1").arg(*sampleRate) : QString();
+
+    // Copying: only streams we can check, only where nothing the user changed asks otherwise,
+    // and only when the check finds nothing that differs.
+    const bool videoFits = target.video.present && copyableVideo(target.video.codec) && source.hasVideo
+                           && TargetFit::videoMismatches(source, target, TargetFit::Check::Copy).isEmpty();
+    const bool audioFits = target.audio.present && copyableAudio(target.audio.codec) && source.hasAudio
+                           && TargetFit::audioMismatches(source, target, TargetFit::Check::Copy).isEmpty();
+    if (sizeTarget) {
+        // A size is only kept by copying when the whole file already is within it.
+        const bool whole = (!source.hasVideo || videoFits) && (!source.hasAudio || audioFits);
+        const bool small = source.fileBytes > 0 && source.fileBytes <= qint64(videoRate->megabytes * 1e6 * 0.97);
+        result.copiesVideo = request.mayCopyVideo && request.mayCopyAudio && whole && small && source.hasVideo;
+        result.copiesAudio = result.copiesVideo && source.hasAudio;
+    } else {
+        result.copiesVideo = request.mayCopyVideo && videoFits;
+        result.copiesAudio = request.mayCopyAudio && audioFits;
+    }
+
+    if (result.copiesVideo) {
+        parts.videoCodecOptions = copyOptions(QStringLiteral("-vcodec copy"), videoWords);
+    } else if (target.video.present) {
+        QStringList filters;
+        const bool known = source.known && source.hasVideo && source.video.width > 0 && source.video.height > 0;
+        const bool needsEven = !isGif;
+        if (known && source.video.isHdr() && isEightBit(target.video.pixelFormat)) {
+            filters << toneMapFilter();
+            parts.videoTags = QStringLiteral("-color_primaries bt709 -color_trc bt709 -colorspace bt709");
+            result.toneMaps = true;
+        }
+        switch (resolution->kind) {
+        case Resolution::Kind::FitWithin:
+            if (known) {
+                const QSize shown = TargetFit::displaySize(source.video);
+                const QSize fitted = TargetFit::fitWithin(shown.width(), shown.height(), resolution->width,
+                                                          resolution->height);
+                const bool square = source.video.sarNum <= 0 || source.video.sarDen <= 0
+                                    || source.video.sarNum == source.video.sarDen;
+                if (fitted != filteredSize(source.video) || !square)
+                    filters << QStringLiteral("scale=%1:%2,setsar=1").arg(fitted.width()).arg(fitted.height());
+            } else {
+                filters << QStringLiteral("scale='min(%1,iw)':'min(%2,ih)':force_original_aspect_ratio=decrease"
+                                          ":force_divisible_by=2,setsar=1")
+                                   .arg(resolution->width)
+                                   .arg(resolution->height);
+            }
+            break;
+        case Resolution::Kind::Exact:
+            parts.resolution = needsEven ? QStringLiteral("%1x%2")
+                                                   .arg(evenNearest(resolution->width))
+                                                   .arg(evenNearest(resolution->height))
+                                         : QStringLiteral("%1x%2").arg(resolution->width).arg(resolution->height);
+            break;
+        case Resolution::Kind::Source:
+            // 4:2:0 pictures have even sides; an odd source goes to the nearest even size.
+            if (known && needsEven) {
+                const QSize size = filteredSize(source.video);
+                if (size.width() % 2 || size.height() % 2)
+                    filters << QStringLiteral("scale=%1:%2").arg(evenNearest(size.width())).arg(evenNearest(size.height()));
+            }
+            break;
+        }
+        if (isGif)
+            filters << gifPalette();
+        parts.videoFilters = filters.join(QLatin1Char(','));
+
+        switch (videoRate->kind) {
+        case VideoRate::Kind::Kbps: parts.videoRate = QStringLiteral("-b %1k").arg(videoRate->kbps); break;
+        case VideoRate::Kind::Quality:
+            parts.videoRate = qualityArguments(target.video.encoder, int(videoRate->quality));
+            break;
+        case VideoRate::Kind::TargetSize:
+        case VideoRate::Kind::Default: break;
+        }
+        if (frameRate->kind == FrameRate::Kind::Exact)
+            parts.frameRate = QStringLiteral("-r ") + frameRate->text;
+        else if (frameRate->kind == FrameRate::Kind::Cap)
+            parts.frameRate = QStringLiteral("-fpsmax ") + frameRate->text;
+    }
+
+    if (result.copiesAudio) {
+        parts.audioCodecOptions = copyOptions(QStringLiteral("-acodec copy"), audioWords);
+        parts.audioRate.clear();
+        parts.sampleRate.clear();
+    }
+
+    const auto step = [](const CommandLine::CommandParts &p, double share, bool writes) {
+        return EncodeStep{CommandLine::arguments(p), CommandLine::displayText(p), share, writes};
+    };
+    if (!sizeTarget || result.copiesVideo) {
+        result.steps << step(parts, 1.0, true);
+        return result;
+    }
+
+    // A size target: the video rate is what the length leaves after the sound and the
+    // container's share, found in two passes.
+    const double seconds = source.durationMs / 1000.0;
+    if (seconds <= 0) {
+        result.problem = QStringLiteral("the length of the source is not known, so no rate can be found for %1 MB")
+                                 .arg(videoRate->megabytes);
+        return result;
+    }
+    result.sizeLimitBytes = qint64(videoRate->megabytes * 1e6);
+    const double budgetKbps = result.sizeLimitBytes * 8 * (1 - ContainerShare) / seconds / 1000;
+    int soundKbps = 0;
+    if (target.audio.present && source.hasAudio && !result.copiesAudio) {
+        soundKbps = *audioKbps > 0 ? *audioKbps : DefaultSoundKbps;
+        if (soundKbps > budgetKbps * MaxSoundShare) {
+            soundKbps = std::max(MinSoundKbps, int(budgetKbps * MaxSoundShare));
+            parts.audioRate = QStringLiteral("-ab %1k").arg(soundKbps);
+        }
+    } else if (result.copiesAudio) {
+        soundKbps = int(source.audio.bitRate / 1000);
+    }
+    result.videoKbps = int((budgetKbps - soundKbps) * request.rateScale);
+    if (result.videoKbps < MinVideoKbps) {
+        result.problem = QStringLiteral("%1 MB is too small for %2 s of video").arg(videoRate->megabytes).arg(std::lround(seconds));
+        return result;
+    }
+    parts.videoRate = QStringLiteral("-b %1k").arg(result.videoKbps);
+
+    CommandLine::CommandParts first = parts;
+    first.format = QStringLiteral("null");
+    first.audioCodecOptions.clear();
+    first.audioRate.clear();
+    first.sampleRate.clear();
+    first.passOptions = QStringLiteral("-pass 1 -an");
+    first.passLogFile = request.passLogPrefix;
+    first.output = PlatformPaths::nullDevice();
+    CommandLine::CommandParts second = parts;
+    second.passOptions = QStringLiteral("-pass 2");
+    second.passLogFile = request.passLogPrefix;
+    result.steps << step(first, FirstPassShare, false) << step(second, 1 - FirstPassShare, true);
+    return result;
+}
+
+} // namespace EncodePlanner
