@@ -107,16 +107,16 @@ void TestBadInput::sourcesThatAreNotMedia_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("reason"); // empty: the file converts
-    const QString invalid = QStringLiteral("Invalid data found when processing input");
+    const QString invalid = QStringLiteral("the file is damaged or is not a video");
     QTest::newRow("zero bytes") << "empty" << invalid;
     QTest::newRow("a text file") << "text" << invalid;
     QTest::newRow("a folder") << "folder"
-                              << "Is a directory";
+                              << "it is a folder, not a file";
     QTest::newRow("damaged header") << "damaged" << invalid;
     QTest::newRow("cut inside its header") << "header only"
                                            << "Input/output error";
     QTest::newRow("gone since it was listed") << "gone"
-                                              << "No such file or directory";
+                                              << "the file is gone";
     QTest::newRow("cut in half converts what is there") << "half"
                                                         << "";
 }

@@ -451,7 +451,7 @@ void TestBatch::failedFileIsReportedWithItsReason()
     runToEnd(command, form, host);
     QCOMPARE(host.told.size(), 1);
     QVERIFY(host.told.first().startsWith("problem: Converting finished, but 1 file could not be converted:"));
-    QVERIFY2(host.told.first().contains("readme.avi: ") && host.told.first().contains("Invalid data"),
+    QVERIFY2(host.told.first().contains("readme.avi: the file is damaged or is not a video"),
              qPrintable(host.told.first()));
     QVERIFY(!host.told.first().contains("good.mkv"));
     QVERIFY(QFileInfo(form.folder + "/good.avi").size() > 0);

@@ -579,9 +579,13 @@ void TestPlan::failureReasons_data()
             << QStringList{"[mp4 @ 0x1] Error writing trailer: No space left on device", "Conversion failed!"}
             << false << true << "the disk is full";
     QTest::newRow("first real error, not the last line")
+            << QStringList{"  Stream #0:1: Audio: aac (unknown)", "[aac @ 0x1] Unsupported channel layout \"7.1(wide)\"",
+                           "Error initializing output stream 0:1 -- Error while opening encoder", "Conversion failed!"}
+            << false << true << "Unsupported channel layout \"7.1(wide)\"";
+    QTest::newRow("unreadable input in plain words")
             << QStringList{"  Stream #0:0: Video: h264 (unknown)", "/in/clip.mov: Invalid data found when processing input",
                            "Conversion failed!"}
-            << false << true << "Invalid data found when processing input";
+            << false << true << "the file is damaged or is not a video";
     QTest::newRow("nothing recognisable: the last line")
             << QStringList{"something odd", "Conversion failed!"} << false << true << "Conversion failed!";
 }

@@ -47,6 +47,16 @@ QString MainWindowHost::outputFolder()
     return m_widgets.outputFolder->text();
 }
 
+bool MainWindowHost::mayCopyVideo()
+{
+    return m_copyFitting && m_profiles.usesPresetVideo();
+}
+
+bool MainWindowHost::mayCopyAudio()
+{
+    return m_copyFitting && m_profiles.usesPresetAudio();
+}
+
 QString MainWindowHost::optionText(ConvertCommand::Option option)
 {
     return convertOptionText(m_profiles, option);

@@ -36,6 +36,10 @@ public:
     int sourceCount() override;
     QString outputFolder() override;
     QString optionText(ConvertCommand::Option option) override;
+    bool mayCopyVideo() override;
+    bool mayCopyAudio() override;
+    /// Copying streams that already fit is on unless the user turned it off.
+    void setCopyFitting(bool on) { m_copyFitting = on; }
 
     // ConversionHost (worker thread)
     int selectedSource() override;
@@ -54,6 +58,7 @@ public:
 private:
     Widgets m_widgets;
     ProfileSession &m_profiles;
+    bool m_copyFitting = true;
     int m_fileNumber = 0;
     int m_fileCount = 0;
 };

@@ -27,6 +27,16 @@ QString TerminalHost::outputFolder()
     return m_outputFolder;
 }
 
+bool TerminalHost::mayCopyVideo()
+{
+    return m_copyFitting && m_session.usesPresetVideo();
+}
+
+bool TerminalHost::mayCopyAudio()
+{
+    return m_copyFitting && m_session.usesPresetAudio();
+}
+
 QString TerminalHost::optionText(ConvertCommand::Option option)
 {
     return convertOptionText(m_session, option);
@@ -82,14 +92,17 @@ void TerminalHost::setProgressPosition(int seconds)
 
 void TerminalHost::printLine(bool final)
 {
-    const int percent = m_maximum > 0 ? std::clamp(m_seconds * 100 / m_maximum, 0, 100) : 0;
+    // A stamp far past the source's length (a damaged file's "time=9999:00:00.00") stops at
+    // the end of the bar, as the window's bar does; it must not wrap round in between.
+    const qint64 done = m_maximum > 0 ? std::clamp<qint64>(m_seconds, 0, m_maximum) : std::max(m_seconds, 0);
+    const int percent = m_maximum > 0 ? int(done * 100 / m_maximum) : 0;
     // Without a terminal every update would be a line of its own: print tenths only.
     if (!m_tty && m_lastPercentPrinted >= 0
         && (final ? percent == m_lastPercentPrinted : percent / 10 == m_lastPercentPrinted / 10))
         return;
     m_lastPercentPrinted = percent;
     const double elapsed = m_fileTimer.isValid() ? m_fileTimer.elapsed() / 1000.0 : 0.0;
-    const double speed = elapsed > 0.2 ? m_seconds / elapsed : 0.0;
+    const double speed = elapsed > 0.2 ? double(done) / elapsed : 0.0;
     const QString name = m_current >= 0 && m_current < m_sources.size()
                                  ? PlatformPaths::fileName(m_sources.at(m_current).path)
                                  : QString();

@@ -27,6 +27,10 @@ public:
     int sourceCount() override;
     QString outputFolder() override;
     QString optionText(ConvertCommand::Option option) override;
+    bool mayCopyVideo() override;
+    bool mayCopyAudio() override;
+    /// Copying streams that already fit is on unless the user turned it off (--no-copy).
+    void setCopyFitting(bool on) { m_copyFitting = on; }
 
     // ConversionHost
     int selectedSource() override { return -1; }
@@ -47,6 +51,7 @@ private:
     ProfileSession &m_session;
     QList<BatchSource> m_sources;
     QString m_outputFolder;
+    bool m_copyFitting = true;
     bool m_deletePartial = false;
     bool m_tty = false;
     int m_current = -1;

@@ -157,8 +157,12 @@ EntryOutcome BatchJob::convertEntry(const BatchSource &source, EncoderRunner &ru
         return outcome;
     }
     // A pipe or a device would keep the encoder waiting for ever; a folder is no media file.
+    if (QFileInfo(source.path).isDir()) {
+        outcome.reason = QStringLiteral("it is a folder, not a file");
+        return outcome;
+    }
     if (!FileIdentity::isPlainFile(source.path)) {
-        outcome.reason = QStringLiteral("it is not a plain file");
+        outcome.reason = QStringLiteral("it is not a plain file (a pipe or a device)");
         return outcome;
     }
 

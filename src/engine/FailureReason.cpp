@@ -68,6 +68,10 @@ QString of(const EncoderRunResult &result, const FailureContext &context)
         static const QRegularExpression odd(QStringLiteral("(width|height) not divisible by 2 \\((\\d+x\\d+)\\)"));
         if (const QRegularExpressionMatch m = odd.match(line); m.hasMatch())
             return QStringLiteral("the frame size %1 has an odd side, which this codec cannot take").arg(m.captured(2));
+        // The demuxers' own complaints come first ("EBML header parsing failed"); this line
+        // sums them up in words a user can act on.
+        if (line.endsWith(QLatin1String("Invalid data found when processing input")))
+            return QStringLiteral("the file is damaged or is not a video");
         if (line.contains(QLatin1String("does not contain any stream"))) {
             if (context.soundOnlyProfile && !context.sourceHasSound)
                 return QStringLiteral("the source has no sound, and this profile makes sound-only files");

@@ -161,3 +161,46 @@ ProfileSession::ProfileInfo ProfileSession::profileInfo(int number) const
     info.found = true;
     return info;
 }
+
+namespace {
+
+// What the lists show for a preset value: SelectOrAppend picks the first entry that begins
+// with it, so "128" may stand as "1280"; the text the list would show is what counts.
+bool showsPresetValue(const OptionList &list, const QString &presetValue)
+{
+    const QString shown = list.currentText();
+    for (int row = 0; row < list.count(); ++row) {
+        if (list.itemText(row).startsWith(presetValue, Qt::CaseInsensitive))
+            return list.itemText(row) == shown;
+    }
+    return shown.compare(presetValue, Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+bool ProfileSession::readCurrentPreset(PresetValues *values) const
+{
+    ProfileMapping mapping;
+    const QString dataFolder = m_loader->dataFolder();
+    return ProfileReaders::ReadProfileMapping(dataFolder, ProfileLoader::tagFor(currentProfile()), &mapping)
+           && ProfileReaders::ReadPreset(ProfileReaders::presetPath(dataFolder, mapping.preset), values);
+}
+
+bool ProfileSession::usesPresetVideo() const
+{
+    PresetValues preset;
+    return readCurrentPreset(&preset) && text(Option::VideoCodec) == preset.videoCodec
+           && m_strings.videoCodecArgs() == preset.videoCodecArgs
+           && showsPresetValue(*m_lists.resolution, preset.resolution)
+           && showsPresetValue(*m_lists.videoBitrate, preset.videoBitrate)
+           && showsPresetValue(*m_lists.frameRate, preset.frameRate);
+}
+
+bool ProfileSession::usesPresetAudio() const
+{
+    PresetValues preset;
+    return readCurrentPreset(&preset) && text(Option::AudioCodec) == preset.audioCodec
+           && m_strings.audioCodecArgs() == preset.audioCodecArgs
+           && showsPresetValue(*m_lists.audioBitrate, preset.audioBitrate)
+           && showsPresetValue(*m_lists.sampleRate, preset.sampleRate);
+}

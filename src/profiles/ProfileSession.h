@@ -8,6 +8,7 @@
 
 #include "profiles/DataFileProblems.h"
 #include "profiles/OptionLists.h"
+#include "profiles/PresetValues.h"
 #include "profiles/ProfileCatalogue.h"
 #include "profiles/ProfileStrings.h"
 
@@ -99,6 +100,12 @@ public:
     /// Reads profile number's type and output format from the data files.
     ProfileInfo profileInfo(int number) const;
 
+    /// Whether the video (sound) options shown are still the current profile's own: its
+    /// preset's codec and values, nothing the user chose or typed instead. Only then may a
+    /// stream that already fits the profile be copied as it is.
+    bool usesPresetVideo() const;
+    bool usesPresetAudio() const;
+
 Q_SIGNALS:
     /// A data file is missing or broken: a message ready to show, once per file.
     void dataFileProblem(const QString &message);
@@ -106,6 +113,7 @@ Q_SIGNALS:
 private:
     void build(const QString &dataFolder);
     bool chooseCodec(OptionList &codecList, const QString &name);
+    bool readCurrentPreset(PresetValues *values) const;
 
     std::array<std::unique_ptr<MemoryOptionList>, 7> m_ownLists;
     OptionLists m_lists;
