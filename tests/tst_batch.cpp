@@ -97,6 +97,19 @@ public:
         if (onPosition)
             onPosition(seconds);
     }
+    void setProgressDetails(const ProgressDetails &details) override
+    {
+        std::lock_guard lock(mutex);
+        QStringList numbers;
+        for (int n : details.fileNumbers)
+            numbers << QString::number(n);
+        const QString text = QStringLiteral("details %1 of %2").arg(numbers.join(','), QString::number(details.fileCount));
+        if (details.fileNumbers.size() > 1)
+            maxAtOnce = std::max(maxAtOnce, int(details.fileNumbers.size()));
+        if (events.isEmpty() || events.last() != text)
+            events << text;
+    }
+    int maxAtOnce = 1;
     void setConvertLook(ConvertLook look) override
     {
         std::lock_guard lock(mutex);
@@ -194,6 +207,9 @@ private Q_SLOTS:
     void failuresBeforeAStopAreStillTold();
     void outputsNeverDestroyAFile_data();
     void outputsNeverDestroyAFile();
+    void severalAtOnceKeepOrderAndCount();
+    void stopEndsEveryEncoder_data();
+    void stopEndsEveryEncoder();
 
 private:
     void runToEnd(ConvertCommand &command, FormValues &form, RecordingHost &host);
@@ -660,6 +676,84 @@ void TestBatch::outputsNeverDestroyAFile()
     QCOMPARE(after.readAll(), before);
     QVERIFY(QFileInfo(m_out->filePath("out/y (1).avi")).size() > 0);
     QVERIFY(!QFileInfo::exists(m_out->filePath("out/y (1).avi.part")));
+}
+
+void TestBatch::severalAtOnceKeepOrderAndCount()
+{
+    RecordingHost host;
+    const QString broken = m_out->filePath("broken.avi");
+    QFile f(broken);
+    QVERIFY(f.open(QIODevice::WriteOnly) && f.write("not a video\n") > 0);
+    f.close();
+    const QString missing = m_out->filePath("missing.avi");
+    host.sources << BatchSource{clipNamed("p1.mkv"), 2} << BatchSource{broken, 0} << BatchSource{clipNamed("p3.mkv"), 2}
+                 << BatchSource{missing, 2} << BatchSource{clipNamed("p5.mkv"), 2};
+    ConvertCommand command(host, m_flags);
+    command.setEncodersAtOnce(2);
+    FormValues form;
+    form.count = 5;
+    form.folder = m_out->filePath("out");
+    QVERIFY(QDir().mkpath(form.folder));
+    runToEnd(command, form, host);
+
+    QVERIFY2(host.maxAtOnce == 2, qPrintable(host.events.join(" | ")));
+    // The report keeps the list's order, whatever order the encoders ended in.
+    QCOMPARE(host.told.size(), 1);
+    const QString report = host.told.first();
+    QVERIFY(report.contains("2 files could not be converted"));
+    QVERIFY2(report.indexOf("broken.avi") < report.indexOf("missing.avi"), qPrintable(report));
+    for (const char *name : {"p1.avi", "p3.avi", "p5.avi"})
+        QVERIFY(QFileInfo(form.folder + "/" + name).size() > 0);
+    QCOMPARE(host.outcomes.size(), 5);
+    QCOMPARE(host.outcomes.value(1).state, EntryOutcome::State::Failed);
+    QCOMPARE(host.outcomes.value(3).state, EntryOutcome::State::Failed);
+    QCOMPARE(host.outcomes.value(4).state, EntryOutcome::State::Converted);
+    // Every file was counted against all five.
+    for (const QString &e : host.events)
+        QVERIFY2(!e.startsWith("details") || e.endsWith("of 5"), qPrintable(e));
+    QVERIFY(host.events.contains("details 1,2 of 5"));
+    QCOMPARE(host.selected, 4);
+    QVERIFY(QDir(form.folder).entryList({"*.part"}, QDir::Files).isEmpty());
+}
+
+void TestBatch::stopEndsEveryEncoder_data()
+{
+    QTest::addColumn<bool>("answerYes");
+    QTest::newRow("No keeps both") << false;
+    QTest::newRow("Yes deletes both") << true;
+}
+
+void TestBatch::stopEndsEveryEncoder()
+{
+    QFETCH(bool, answerYes);
+    RecordingHost host;
+    const QString a = TestMedia::clip("long-a.mkv", 40.0, "320x240", "25", true, {"-c:v", "mpeg4"});
+    const QString b = TestMedia::clip("long-b.mkv", 40.0, "320x240", "25", true, {"-c:v", "mpeg4"});
+    host.sources << BatchSource{a, 40} << BatchSource{b, 40} << BatchSource{clipNamed("after.mkv"), 2};
+    host.strings = {QStringLiteral("mp4"), QStringLiteral("-vcodec libx264 -preset veryslow -pix_fmt yuv420p -sn"),
+                    QStringLiteral("-acodec aac -sn")};
+    host.answerYes = answerYes;
+    host.onPosition = [&](int seconds) {
+        if (seconds >= 2)
+            m_flags.m_bStopRequested = 1;
+    };
+    ConvertCommand command(host, m_flags);
+    command.setEncodersAtOnce(2);
+    FormValues form;
+    form.count = 3;
+    form.folder = m_out->path();
+    runToEnd(command, form, host);
+
+    QCOMPARE(host.maxAtOnce, 2);
+    QCOMPARE(host.asked.size(), 1); // one question for both partial files
+    QVERIFY(host.told.isEmpty());
+    QCOMPARE(host.outcomes.value(0).state, EntryOutcome::State::Stopped);
+    QCOMPARE(host.outcomes.value(1).state, EntryOutcome::State::Stopped);
+    QVERIFY(!host.outcomes.contains(2));
+    for (const char *name : {"long-a.mp4", "long-b.mp4"})
+        QCOMPARE(QFileInfo::exists(outFile(name)), !answerYes);
+    QVERIFY(!QFileInfo::exists(outFile("after.mp4")));
+    QVERIFY(QDir(m_out->path()).entryList({"*.part"}, QDir::Files).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestBatch)

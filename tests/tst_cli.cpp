@@ -241,7 +241,7 @@ void TestCli::exitStatusTellsAFailedFile()
     f.close();
     const Run run = runProgram({"--convert", "--profile", "AVI", "--output", out.path(), tinyClip(), text});
     QCOMPARE(run.code, 1);
-    QVERIFY2(run.err.contains("notes.avi: ") && run.err.contains("Invalid data"), qPrintable(run.err));
+    QVERIFY2(run.err.contains("notes.avi: the file is damaged or is not a video"), qPrintable(run.err));
     QVERIFY(QFileInfo(out.filePath("tiny.avi")).size() > 0);
     QVERIFY(run.out.contains("file 1/2 tiny.mkv"));
 }

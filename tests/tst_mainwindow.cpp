@@ -320,8 +320,9 @@ void TestMainWindow::stopDuringARunAsksAndDeletes()
     auto *convert = ControlRegistry::find<QAbstractButton>(m_window.get(), MainIds::Convert);
     auto *bar = ControlRegistry::find<QProgressBar>(m_window.get(), MainIds::Progress);
     convert->click();
-    // The bar tells which file of how many is running, and how far it is.
-    const QRegularExpression secondFile(QStringLiteral("^2/2 \u00b7 [1-9][0-9]*%$"));
+    // The bar tells which file of how many is running, how far it is, and once the encoder's
+    // speed is known, the time the run still needs.
+    const QRegularExpression secondFile(QStringLiteral("^2/2 \u00b7 [1-9][0-9]*%( \u00b7 (less than a minute|about \\d+ min) left)?$"));
     QTRY_VERIFY_WITH_TIMEOUT(bar->isVisible() && secondFile.match(bar->text()).hasMatch(), 60000);
     // While it runs, the window refuses to close and the list refuses to lose an entry.
     m_window->close();

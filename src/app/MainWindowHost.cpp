@@ -9,6 +9,7 @@
 #include "app/ConvertOptionText.h"
 #include "app/GuiThread.h"
 #include "app/ProbeFacts.h"
+#include "engine/BatchProgress.h"
 #include "platform/UserMessages.h"
 #include "profiles/ProfileSession.h"
 #include "sources/CVideoFileListBox.h"
@@ -133,6 +134,17 @@ void MainWindowHost::setProgressPosition(int seconds)
         QProgressBar *bar = m_widgets.progress;
         bar->setValue(std::clamp(seconds, bar->minimum(), bar->maximum()));
         bar->repaint();
+    });
+}
+
+void MainWindowHost::setProgressDetails(const ProgressDetails &details)
+{
+    runOnThreadOf(m_widgets.window, [this, details] {
+        QString format = BatchProgress::countText(details.fileNumbers, details.fileCount) + QStringLiteral(" \u00b7 %p%");
+        const QString left = BatchProgress::timeLeftText(details.secondsLeft);
+        if (!left.isEmpty())
+            format += QStringLiteral(" \u00b7 ") + left;
+        m_widgets.progress->setFormat(format);
     });
 }
 

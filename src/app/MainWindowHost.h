@@ -51,6 +51,7 @@ public:
     void showProgress(bool visible) override;
     void startProgress(int maximum, int fileNumber, int fileCount) override;
     void setProgressPosition(int seconds) override;
+    void setProgressDetails(const ProgressDetails &details) override;
     void setConvertLook(ConvertLook look) override;
     bool askYesNo(const QString &text) override;
     void tell(const QString &text, bool problem) override;

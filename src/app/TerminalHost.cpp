@@ -4,6 +4,7 @@
 
 #include "app/ConvertOptionText.h"
 #include "app/ProbeFacts.h"
+#include "engine/BatchProgress.h"
 #include "platform/PlatformPaths.h"
 #include "profiles/ProfileSession.h"
 
@@ -90,6 +91,12 @@ void TerminalHost::setProgressPosition(int seconds)
     printLine(false);
 }
 
+void TerminalHost::setProgressDetails(const ProgressDetails &details)
+{
+    m_details = details;
+    printLine(false);
+}
+
 void TerminalHost::printLine(bool final)
 {
     // A stamp far past the source's length (a damaged file's "time=9999:00:00.00") stops at
@@ -103,15 +110,25 @@ void TerminalHost::printLine(bool final)
     m_lastPercentPrinted = percent;
     const double elapsed = m_fileTimer.isValid() ? m_fileTimer.elapsed() / 1000.0 : 0.0;
     const double speed = elapsed > 0.2 ? double(done) / elapsed : 0.0;
-    const QString name = m_current >= 0 && m_current < m_sources.size()
-                                 ? PlatformPaths::fileName(m_sources.at(m_current).path)
-                                 : QString();
-    const QString line = QStringLiteral("file %1/%2 %3  %4%  speed %5x")
-                                 .arg(m_fileNumber)
-                                 .arg(m_fileCount)
-                                 .arg(name)
-                                 .arg(percent, 3)
-                                 .arg(speed, 0, 'f', 2);
+    QString line;
+    if (m_details.fileNumbers.size() > 1) {
+        // Several files at once: the percent is of those together.
+        line = QStringLiteral("files %1  %2%").arg(BatchProgress::countText(m_details.fileNumbers, m_details.fileCount))
+                       .arg(percent, 3);
+    } else {
+        const QString name = m_current >= 0 && m_current < m_sources.size()
+                                     ? PlatformPaths::fileName(m_sources.at(m_current).path)
+                                     : QString();
+        line = QStringLiteral("file %1/%2 %3  %4%  speed %5x")
+                       .arg(m_fileNumber)
+                       .arg(m_fileCount)
+                       .arg(name)
+                       .arg(percent, 3)
+                       .arg(speed, 0, 'f', 2);
+    }
+    const QString left = BatchProgress::timeLeftText(m_details.secondsLeft);
+    if (!left.isEmpty() && !final)
+        line += QStringLiteral("  ") + left;
     const QByteArray bytes = line.toLocal8Bit();
     if (m_tty)
         std::fprintf(stdout, "\r\033[K%s%s", bytes.constData(), final ? "\n" : "");

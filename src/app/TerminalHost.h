@@ -41,6 +41,7 @@ public:
     void showProgress(bool visible) override;
     void startProgress(int maximum, int fileNumber, int fileCount) override;
     void setProgressPosition(int seconds) override;
+    void setProgressDetails(const ProgressDetails &details) override;
     void setConvertLook(ConvertLook) override {}
     bool askYesNo(const QString &text) override;
     void tell(const QString &text, bool problem) override;
@@ -60,5 +61,6 @@ private:
     int m_maximum = 0;
     int m_seconds = 0;
     int m_lastPercentPrinted = -1;
+    ProgressDetails m_details;
     QElapsedTimer m_fileTimer;
 };

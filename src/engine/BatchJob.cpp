@@ -1,5 +1,6 @@
 #include "engine/BatchJob.h"
 
+#include <climits>
 #include <cmath>
 
 #include <QCoreApplication>
@@ -9,6 +10,8 @@
 
 #include "engine/EncodePlan.h"
 #include "engine/FailureReason.h"
+#include "engine/OutputEstimate.h"
+#include "engine/ParallelRule.h"
 #include "engine/ProfileTarget.h"
 #include "engine/RunFlags.h"
 #include "platform/FileIdentity.h"
@@ -83,6 +86,7 @@ QString BatchJob::completedReport(const QList<Failure> &notes)
     return text;
 }
 
+// Called with m_mutex held.
 void BatchJob::refreshSourcePaths()
 {
     const int count = m_host.sourceCount();
@@ -90,55 +94,165 @@ void BatchJob::refreshSourcePaths()
         return;
     m_knownSourceCount = count;
     m_claims.setSources(m_host.sourcePaths());
+    // Entries appended during the run belong to it; their lengths count in the time left.
+    for (int position = m_firstPosition; position < count; ++position) {
+        const int number = position - m_firstPosition + 1;
+        if (number > m_progress.fileCount()) {
+            if (const std::optional<BatchSource> s = m_host.sourceAt(position))
+                m_progress.planned(number, s->durationSeconds);
+        }
+    }
+}
+
+int BatchJob::encodersAtOnceFor(const BatchSource &source) const
+{
+    if (m_encodersAtOnce > 0)
+        return m_encodersAtOnce;
+    PlanRequest request;
+    request.settings = m_settings;
+    request.sourcePath = source.path;
+    request.source = source.facts;
+    request.mayCopyVideo = m_settings.bMayCopyVideo;
+    request.mayCopyAudio = m_settings.bMayCopyAudio;
+    const EncodePlan plan = EncodePlanner::plan(request);
+    const int cores = m_cores > 0 ? m_cores : std::max(1, int(std::thread::hardware_concurrency()));
+    return ParallelRule::encodersAtOnce(OutputEstimate::pixelsPerSecond(request, plan), cores);
+}
+
+// Called with m_mutex held.
+void BatchJob::showRunning()
+{
+    const QList<int> running = m_progress.running();
+    if (running.isEmpty())
+        return;
+    const bool changed = running != m_shownRunning;
+    if (changed) {
+        m_shownRunning = running;
+        // One file at a time: the bar is that file's, as it always was. Several: the bar
+        // spans the files being converted together.
+        qint64 seconds = 0;
+        for (const auto &[number, slot] : m_slotsByNumber)
+            seconds += slot->source.durationSeconds;
+        m_host.startProgress(int(std::min<qint64>(seconds, INT_MAX)), running.first(),
+                             std::max(running.last(), m_progress.fileCount()));
+    }
+    const int left = m_progress.secondsLeft();
+    // The time left is said in minutes; telling the host more often would only cost.
+    if (changed || left / 30 != m_shownSecondsLeft / 30) {
+        m_shownSecondsLeft = left;
+        m_host.setProgressDetails(ProgressDetails{running, m_progress.fileCount(), left});
+    }
+}
+
+void BatchJob::reportProgress(int fileNumber, double entrySeconds)
+{
+    std::lock_guard lock(m_mutex);
+    m_progress.advanced(fileNumber, entrySeconds);
+    double position = 0;
+    for (const auto &[number, slot] : m_slotsByNumber)
+        position += std::min<double>(number == fileNumber ? entrySeconds : m_progressOf[number], slot->source.durationSeconds);
+    m_progressOf[fileNumber] = entrySeconds;
+    m_host.setProgressPosition(int(std::lround(position)));
+    showRunning();
 }
 
 void BatchJob::ConvertThreadProc()
 {
     m_host.showProgress(true);
 
-    const int first = std::max(0, m_host.selectedSource());
-    EncoderRunner runner(m_flags);
-    runner.setStopGraceMs(m_stopGraceMs);
-    runner.setProgressCallback([this](int seconds) {
-        const double entry = m_stepBase + m_stepShare * seconds;
-        m_host.setProgressPosition(int(std::lround(std::min<double>(entry, m_entrySeconds))));
-    });
+    m_firstPosition = std::max(0, m_host.selectedSource());
+    std::list<Slot> active;
+    std::list<Slot> stopped;
+    bool stopping = false;
+    bool listEnded = false;
+    int position = m_firstPosition;
 
-    for (int position = first; position <= m_host.sourceCount() - 1; ++position) {
-        m_host.selectSource(position);
-        // The list may have been cleared or reordered since it was counted; an entry that
-        // is gone ends the run as the end of the list would.
-        const std::optional<BatchSource> source = m_host.sourceAt(position);
-        if (!source)
+    // The lock covers every call to the host and the run's shared state; it is let go only
+    // while waiting, so the entries' threads report their progress in between.
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        // Entries that have ended are reported in the order they end; the report at the
+        // end of the run puts them in the list's order.
+        for (auto it = active.begin(); it != active.end();) {
+            if (!it->done) {
+                ++it;
+                continue;
+            }
+            it->thread.join();
+            m_slotsByNumber.erase(it->fileNumber);
+            m_progressOf.erase(it->fileNumber);
+            m_progress.finished(it->fileNumber);
+            if (it->outcome.state == EntryOutcome::State::Stopped) {
+                stopping = true;
+                stopped.splice(stopped.end(), active, it++);
+                continue;
+            }
+            record(*it);
+            it = active.erase(it);
+        }
+
+        // A press of Stop ends every encoder of the run, not only the one that sees it first.
+        if (!active.empty() && m_flags.m_bStopRequested.exchange(0) == 1)
+            stopping = true;
+        if (stopping) {
+            for (Slot &slot : active)
+                slot.flags->m_bStopRequested.store(1);
+        }
+        if (active.empty() && (stopping || listEnded))
             break;
 
-        const ProfileStringsCopy strings = m_host.profileStrings();
-        m_settings.strFormat = strings.outputFormat;
-        m_settings.strVideoCodecOptions = strings.videoCodecArgs;
-        m_settings.strAudioCodecOptions = strings.audioCodecArgs;
-        refreshSourcePaths();
-
-        m_entrySeconds = source->durationSeconds;
-        m_host.startProgress(source->durationSeconds, position - first + 1,
-                             std::max(position - first + 1, m_host.sourceCount() - first));
-
-        const EntryOutcome outcome = convertEntry(*source, runner);
-        m_host.entryFinished(position, outcome);
-        const QString name = PlatformPaths::fileName(source->path);
-        if (outcome.state == EntryOutcome::State::Stopped) {
-            m_stopped = true;
-            break;
+        if (!stopping && !listEnded) {
+            std::optional<BatchSource> next;
+            if (position <= m_host.sourceCount() - 1) {
+                refreshSourcePaths();
+                next = m_host.sourceAt(position);
+            }
+            if (!next) {
+                listEnded = true;
+                continue;
+            }
+            if (int(active.size()) < encodersAtOnceFor(*next)) {
+                m_host.selectSource(position);
+                // The list may have been cleared or reordered meanwhile; an entry that is
+                // gone ends the run as the end of the list would.
+                next = m_host.sourceAt(position);
+                if (!next) {
+                    listEnded = true;
+                    continue;
+                }
+                const ProfileStringsCopy strings = m_host.profileStrings();
+                m_settings.strFormat = strings.outputFormat;
+                m_settings.strVideoCodecOptions = strings.videoCodecArgs;
+                m_settings.strAudioCodecOptions = strings.audioCodecArgs;
+                Slot &slot = active.emplace_back();
+                slot.position = position;
+                slot.fileNumber = position - m_firstPosition + 1;
+                slot.source = *next;
+                m_slotFlags.push_back(std::make_unique<RunFlags>());
+                slot.flags = m_slotFlags.back().get();
+                m_progress.planned(slot.fileNumber, next->durationSeconds);
+                m_progress.started(slot.fileNumber);
+                m_slotsByNumber[slot.fileNumber] = &slot;
+                m_progressOf[slot.fileNumber] = 0;
+                showRunning();
+                slot.thread = std::thread([this, &slot] { runSlot(slot); });
+                ++position;
+                continue;
+            }
         }
-        if (outcome.state == EntryOutcome::State::Failed) {
-            m_failures.append({name, outcome.reason.isEmpty() ? QStringLiteral("the encoder failed") : outcome.reason});
-        } else {
-            ++m_converted;
-            if (!outcome.note.isEmpty())
-                m_notes.append({name, outcome.note});
-        }
+        m_changed.wait_for(lock, std::chrono::milliseconds(EncoderRunner::PollMs));
     }
+    lock.unlock();
 
+    if (!stopped.empty()) {
+        m_stopped = true;
+        settleStopped(stopped);
+    }
     m_host.showProgress(false);
+    for (const auto &[at, failure] : m_failuresAt)
+        m_failures.append(failure);
+    for (const auto &[at, note] : m_notesAt)
+        m_notes.append(note);
     // Files that failed before a stop are still told, after the question about the partial file.
     if (!m_failures.isEmpty())
         m_host.tell(failureReport(m_failures, m_notes), true);
@@ -148,61 +262,122 @@ void BatchJob::ConvertThreadProc()
     m_flags.m_bConverting.exchange(0);
 }
 
-EntryOutcome BatchJob::convertEntry(const BatchSource &source, EncoderRunner &runner)
+void BatchJob::runSlot(Slot &slot)
 {
+    EncoderRunner runner(*slot.flags);
+    runner.setStopGraceMs(m_stopGraceMs);
+    runner.setSpeedCallback([this, number = slot.fileNumber](double speed) {
+        std::lock_guard lock(m_mutex);
+        m_progress.speed(number, speed);
+    });
+    EntryOutcome outcome = convertEntry(slot, runner);
+    std::lock_guard lock(m_mutex);
+    slot.outcome = std::move(outcome);
+    slot.done = true;
+    m_changed.notify_all();
+}
+
+// Called with m_mutex held.
+void BatchJob::record(const Slot &slot)
+{
+    m_host.entryFinished(slot.position, slot.outcome);
+    const QString name = PlatformPaths::fileName(slot.source.path);
+    if (slot.outcome.state == EntryOutcome::State::Failed) {
+        m_failuresAt[slot.position] = {name, slot.outcome.reason.isEmpty() ? QStringLiteral("the encoder failed")
+                                                                           : slot.outcome.reason};
+    } else {
+        ++m_converted;
+        if (!slot.outcome.note.isEmpty())
+            m_notesAt[slot.position] = {name, slot.outcome.note};
+    }
+}
+
+void BatchJob::settleStopped(std::list<Slot> &stopped)
+{
+    // One question for every partial file of the run, asked once all its encoders have ended.
+    const bool keep = m_flags.m_bStopWithoutAsking.load() == 1 || !m_host.askYesNo(cancelQuestion());
+    stopped.sort([](const Slot &a, const Slot &b) { return a.position < b.position; });
+    for (Slot &slot : stopped) {
+        EntryOutcome &outcome = slot.outcome;
+        if (keep && QFileInfo(slot.workPath).size() > 0 && FileIdentity::replace(slot.workPath, outcome.outputPath)) {
+            outcome.outputBytes = QFileInfo(outcome.outputPath).size();
+        } else {
+            QFile::remove(slot.workPath);
+            outcome.outputPath.clear();
+        }
+        m_host.entryFinished(slot.position, outcome);
+    }
+}
+
+EntryOutcome BatchJob::convertEntry(Slot &slot, EncoderRunner &runner)
+{
+    const BatchSource &source = slot.source;
     EntryOutcome outcome;
     outcome.sourcePath = source.path;
     if (!QFileInfo::exists(source.path)) {
         outcome.reason = QStringLiteral("the file is gone");
         return outcome;
     }
-    // A pipe or a device would keep the encoder waiting for ever; a folder is no media file.
     if (QFileInfo(source.path).isDir()) {
         outcome.reason = QStringLiteral("it is a folder, not a file");
         return outcome;
     }
+    // A pipe or a device would keep the encoder waiting for ever.
     if (!FileIdentity::isPlainFile(source.path)) {
         outcome.reason = QStringLiteral("it is not a plain file (a pipe or a device)");
         return outcome;
     }
 
-    const QString outputPath = m_claims.choose(m_settings.strOutputFolder, source.path, m_settings.strFormat, true);
-    const QString workPath = OutputClaims::workPathFor(outputPath);
-    outcome.outputPath = outputPath;
     PlanRequest request;
-    request.settings = m_settings;
+    QString outputPath;
+    {
+        std::lock_guard lock(m_mutex);
+        request.settings = m_settings;
+        outputPath = m_claims.choose(m_settings.strOutputFolder, source.path, m_settings.strFormat, true);
+        request.passLogPrefix = QDir::temp().filePath(QStringLiteral("cindervale-%1-%2")
+                                                              .arg(QCoreApplication::applicationPid())
+                                                              .arg(++m_passLogs));
+    }
+    const QString workPath = OutputClaims::workPathFor(outputPath);
+    slot.workPath = workPath;
+    outcome.outputPath = outputPath;
     request.sourcePath = source.path;
     request.source = source.facts;
     request.outputPath = workPath;
-    request.mayCopyVideo = m_settings.bMayCopyVideo;
-    request.mayCopyAudio = m_settings.bMayCopyAudio;
-    request.passLogPrefix = QDir::temp().filePath(QStringLiteral("cindervale-%1-%2")
-                                                          .arg(QCoreApplication::applicationPid())
-                                                          .arg(++m_passLogs));
-    const ProfileTarget target = ProfileTarget::from(m_settings);
+    request.mayCopyVideo = request.settings.bMayCopyVideo;
+    request.mayCopyAudio = request.settings.bMayCopyAudio;
+    const ProfileTarget target = ProfileTarget::from(request.settings);
     const FailureContext context{source.path, !target.video.present, source.facts.hasAudio || !source.facts.known};
 
     EncodePlan plan = EncodePlanner::plan(request);
     outcome.copiedVideo = plan.copiesVideo;
     outcome.copiedAudio = plan.copiesAudio;
+    double stepBase = 0;
+    double stepShare = 1;
+    const double entrySeconds = source.durationSeconds;
+    runner.setProgressCallback([&, number = slot.fileNumber](int seconds) {
+        reportProgress(number, stepBase + stepShare * seconds);
+    });
     bool retried = false;
     for (int i = 0; outcome.reason.isEmpty() && plan.problem.isEmpty() && i < plan.steps.size(); ++i) {
         const EncodeStep &step = plan.steps.at(i);
-        m_stepShare = step.progressShare;
-        m_stepBase = 0;
+        stepShare = step.progressShare;
+        stepBase = 0;
         for (int j = 0; j < i; ++j)
-            m_stepBase += plan.steps.at(j).progressShare * m_entrySeconds;
+            stepBase += plan.steps.at(j).progressShare * entrySeconds;
 
         const int result = runner.RunEncoder(step.arguments);
         const EncoderRunResult &ran = runner.lastResult();
         if (result == -1) {
             removePassLogs(request.passLogPrefix);
+            std::lock_guard lock(m_mutex);
             m_claims.release(outputPath);
-            return finishStopped(outcome, workPath);
+            outcome.state = EntryOutcome::State::Stopped;
+            return outcome;
         }
         if (result == 0) {
             outcome.reason = QStringLiteral("the encoder %1 could not be started (%2)")
-                                     .arg(m_settings.strEncoderPath, ran.startError);
+                                     .arg(request.settings.strEncoderPath, ran.startError);
         } else if (ran.failed) {
             outcome.reason = FailureReason::of(ran, context);
         } else {
@@ -232,20 +407,8 @@ EntryOutcome BatchJob::convertEntry(const BatchSource &source, EncoderRunner &ru
         outcome = finishWritten(outcome, source, workPath);
     if (outcome.state != EntryOutcome::State::Converted)
         QFile::remove(workPath);
+    std::lock_guard lock(m_mutex);
     m_claims.release(outputPath);
-    return outcome;
-}
-
-EntryOutcome BatchJob::finishStopped(EntryOutcome outcome, const QString &workPath)
-{
-    outcome.state = EntryOutcome::State::Stopped;
-    const bool keep = m_flags.m_bStopWithoutAsking.load() == 1 || !m_host.askYesNo(cancelQuestion());
-    if (keep && QFileInfo(workPath).size() > 0 && FileIdentity::replace(workPath, outcome.outputPath)) {
-        outcome.outputBytes = QFileInfo(outcome.outputPath).size();
-        return outcome;
-    }
-    QFile::remove(workPath);
-    outcome.outputPath.clear();
     return outcome;
 }
 

@@ -1,20 +1,32 @@
 #pragma once
 
+#include <condition_variable>
+#include <thread>
+#include <list>
+#include <map>
+#include <memory>
+#include <mutex>
+
 #include <QList>
 #include <QString>
 
 #include "engine/ConversionHost.h"
 #include "engine/ConversionSettings.h"
 #include "engine/EncoderRunner.h"
+#include "engine/BatchProgress.h"
 #include "engine/OutputClaims.h"
 
-struct RunFlags;
+#include "engine/RunFlags.h"
 
 /**
  * One conversion run over the source list, from the selected entry (the first when none is
  * selected) to the end, asking for the number of entries again before every entry so that
  * files added during the run are converted too. Runs on its own thread; everything it shows
  * goes through the host. Its last act is to clear the run flag.
+ *
+ * Small conversions run side by side where that finishes the batch sooner (ParallelRule);
+ * the report, the "i/n" and the question about partial files stay in the list's order, and a
+ * stop ends every encoder of the run.
  *
  * Every output is written under a work name beside its final name and renamed into place only
  * once the encoder has ended well and the file reads back, so a failed, stopped or cut-off
@@ -38,6 +50,10 @@ public:
 
     /// How long the encoder gets to finish its file after a stop (tests shorten it).
     void setStopGraceMs(int ms) { m_stopGraceMs = ms; }
+    /// At most this many encoders at once; 0 leaves it to the rule of picture size and cores.
+    void setEncodersAtOnce(int count) { m_encodersAtOnce = count; }
+    /// The cores the rule counts with (tests pretend other machines).
+    void setCores(int cores) { m_cores = cores; }
 
     // What the run did, for whoever waits for it (the command line).
     int convertedCount() const { return m_converted; }
@@ -53,24 +69,53 @@ public:
     static QString completedReport(const QList<Failure> &notes);
 
 private:
-    EntryOutcome convertEntry(const BatchSource &source, EncoderRunner &runner);
-    EntryOutcome finishStopped(EntryOutcome outcome, const QString &workPath);
+    /// One entry being converted on a thread of its own.
+    struct Slot
+    {
+        int position = 0;
+        int fileNumber = 0;
+        BatchSource source;
+        RunFlags *flags = nullptr;
+        EntryOutcome outcome;
+        QString workPath;
+        bool done = false;
+        std::thread thread;
+    };
+
+    void runSlot(Slot &slot);
+    EntryOutcome convertEntry(Slot &slot, EncoderRunner &runner);
     EntryOutcome finishWritten(EntryOutcome outcome, const BatchSource &source, const QString &workPath);
+    void settleStopped(std::list<Slot> &stopped);
+    void record(const Slot &slot);
     void refreshSourcePaths();
+    int encodersAtOnceFor(const BatchSource &source) const;
+    void showRunning();
+    void reportProgress(int fileNumber, double entrySeconds);
 
     ConversionHost &m_host;
     RunFlags &m_flags;
     ConversionSettings m_settings;
     int m_stopGraceMs = 3000;
+    int m_encodersAtOnce = 0;
+    int m_cores = 0;
     int m_converted = 0;
     bool m_stopped = false;
     QList<Failure> m_failures;
     QList<Failure> m_notes;
+    std::map<int, Failure> m_failuresAt; ///< by list position, so the report keeps the order
+    std::map<int, Failure> m_notesAt;
+
+    // Shared by the entries' threads: the claims, the progress, the host's calls, the slots.
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
     OutputClaims m_claims;
+    BatchProgress m_progress;
+    int m_firstPosition = 0;
     int m_knownSourceCount = -1;
     int m_passLogs = 0;
-    // The progress of the step being run, as a part of the entry's bar.
-    int m_entrySeconds = 0;
-    double m_stepBase = 0;
-    double m_stepShare = 1;
+    std::map<int, Slot *> m_slotsByNumber; ///< the entries being converted, by file number
+    std::map<int, double> m_progressOf;     ///< how far each of them has come, in seconds
+    std::list<std::unique_ptr<RunFlags>> m_slotFlags;
+    QList<int> m_shownRunning;
+    int m_shownSecondsLeft = -2;
 };

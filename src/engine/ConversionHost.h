@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -39,6 +40,15 @@ struct ProfileStringsCopy
     QString audioCodecArgs;
 };
 
+/// What the progress display says besides the bar: which files of the run are being
+/// converted (numbers from 1), of how many, and the time the whole run still needs.
+struct ProgressDetails
+{
+    QList<int> fileNumbers;
+    int fileCount = 0;
+    int secondsLeft = -1; ///< -1 while it cannot be told
+};
+
 /// The looks of the Convert button.
 enum class ConvertLook { Idle, Running };
 
@@ -48,7 +58,7 @@ enum class ConvertLook { Idle, Running };
  * window implements it (every call carried out on its own thread, the run waiting for each);
  * the command line implements it for a terminal.
  *
- * All calls come from the run's worker thread.
+ * Calls come from the run's worker threads (one at a time: the run serialises them).
  */
 class ConversionHost
 {
@@ -89,6 +99,10 @@ public:
     /// fileNumber counts from 1; fileCount is the number of files of this run so far.
     virtual void startProgress(int maximum, int fileNumber, int fileCount) = 0;
     virtual void setProgressPosition(int seconds) = 0;
+    /// The "i/n" of the files being converted and the time left. With one file at a time
+    /// the bar is that file's (startProgress); with several it spans the files being
+    /// converted together.
+    virtual void setProgressDetails(const ProgressDetails &details) { Q_UNUSED(details); }
 
     virtual void setConvertLook(ConvertLook look) = 0;
 

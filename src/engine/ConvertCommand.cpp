@@ -76,6 +76,7 @@ ConvertCommand::Outcome ConvertCommand::OnConvert(Form &form)
     m_flags.m_bConverting.exchange(1);
     m_job = std::make_unique<BatchJob>(m_host, m_flags, m_settings);
     m_job->setStopGraceMs(m_stopGraceMs);
+    m_job->setEncodersAtOnce(m_encodersAtOnce);
     // The look changes before the worker exists: a host that does not hand the worker's
     // calls to this thread could otherwise see the run end (and the Idle look) first.
     m_host.setConvertLook(ConvertLook::Running);

@@ -51,6 +51,8 @@ public:
     /// The folder that holds the encoder.
     void setProgramFolder(const QString &folder) { m_programFolder = folder; }
     void setStopGraceMs(int ms) { m_stopGraceMs = ms; }
+    /// At most this many encoders at once; 0 (the default) leaves it to the rule.
+    void setEncodersAtOnce(int count) { m_encodersAtOnce = count; }
 
     Outcome OnConvert(Form &form);
     /// The checks and the capture of a press, without starting anything: true when a run
@@ -83,6 +85,7 @@ private:
     RunFlags &m_flags;
     QString m_programFolder;
     int m_stopGraceMs = 3000;
+    int m_encodersAtOnce = 0;
     ConversionSettings m_settings;
     QString m_message;
     bool m_outputFolderStored = false;

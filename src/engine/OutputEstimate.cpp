@@ -110,6 +110,18 @@ qint64 expectedBytes(const PlanRequest &request, const EncodePlan &plan)
     return qint64((videoBitsPerSecond + audioBitsPerSecond) * seconds / 8 * 1.02);
 }
 
+double pixelsPerSecond(const PlanRequest &request, const EncodePlan &plan)
+{
+    const ProfileTarget target = ProfileTarget::from(request.settings);
+    if (plan.copiesVideo || !target.video.present || (request.source.known && !request.source.hasVideo))
+        return 0;
+    QSizeF picture = outputPicture(request, target);
+    // Nothing known of the source: count it as an ordinary HD picture.
+    if (picture.isEmpty())
+        picture = QSizeF(1280, 720);
+    return picture.width() * picture.height() * outputFps(request, target);
+}
+
 QString sizeText(qint64 bytes)
 {
     if (bytes <= 0)

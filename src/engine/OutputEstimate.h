@@ -15,6 +15,10 @@ namespace OutputEstimate {
 /// Bytes; 0 when it cannot be foreseen (no length known).
 qint64 expectedBytes(const PlanRequest &request, const EncodePlan &plan);
 
+/// Pixels per second the encoder makes for the plan's picture; 0 when no picture is encoded
+/// (a copied or absent video stream).
+double pixelsPerSecond(const PlanRequest &request, const EncodePlan &plan);
+
 /// "about 12 MB", "about 1.4 GB"; empty for 0.
 QString sizeText(qint64 bytes);
 
