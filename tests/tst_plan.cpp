@@ -6,6 +6,7 @@
 #include "engine/CodecArgs.h"
 #include "engine/CommandLine.h"
 #include "engine/EncodePlan.h"
+#include "engine/EncoderSpeed.h"
 #include "engine/FailureReason.h"
 #include "engine/OptionValues.h"
 #include "engine/ProfileTarget.h"
@@ -99,6 +100,8 @@ private Q_SLOTS:
     void sizeTargetRunsTwoPasses();
     void sizeTargetRefusals_data();
     void sizeTargetRefusals();
+    void speedChoice_data();
+    void speedChoice();
     void describeAndFit();
     void failureReasons_data();
     void failureReasons();
@@ -534,6 +537,39 @@ void TestPlan::sizeTargetRefusals()
     f.durationMs = durationMs;
     const EncodePlan plan = planFor(s, f);
     QVERIFY2(plan.problem.contains(problem), qPrintable(plan.problem));
+}
+
+void TestPlan::speedChoice_data()
+{
+    QTest::addColumn<QString>("args");
+    QTest::addColumn<int>("speed");
+    QTest::addColumn<QString>("expected");
+    const int faster = int(EncoderSpeed::Faster);
+    const int smaller = int(EncoderSpeed::SmallerFile);
+    const int balanced = int(EncoderSpeed::Balanced);
+    QTest::newRow("x264 faster") << "-vcodec libx264 -preset fast -sn" << faster << "-vcodec libx264 -preset veryfast -sn";
+    QTest::newRow("x264 smaller") << "-vcodec libx264 -preset fast -sn" << smaller << "-vcodec libx264 -preset slow -sn";
+    QTest::newRow("x264 balanced keeps the profile's") << "-vcodec libx264 -preset fast -sn" << balanced
+                                                       << "-vcodec libx264 -preset fast -sn";
+    QTest::newRow("x265 without a preset gets one") << "-vcodec libx265 -sn" << faster << "-vcodec libx265 -sn -preset veryfast";
+    QTest::newRow("VP9") << "-vcodec libvpx-vp9 -deadline good -cpu-used 4 -row-mt 1" << smaller
+                         << "-vcodec libvpx-vp9 -deadline good -cpu-used 1 -row-mt 1";
+    QTest::newRow("SVT-AV1") << "-vcodec libsvtav1 -preset 8" << faster << "-vcodec libsvtav1 -preset 10";
+    QTest::newRow("MPEG-4 has no such setting") << "-vcodec mpeg4 -vtag XVID" << faster << "-vcodec mpeg4 -vtag XVID";
+}
+
+void TestPlan::speedChoice()
+{
+    QFETCH(QString, args);
+    QFETCH(int, speed);
+    QFETCH(QString, expected);
+    QCOMPARE(EncoderSpeeds::apply(args, EncoderSpeed(speed)), expected);
+    ConversionSettings s = deviceSettings();
+    s.strVideoCodecOptions = args;
+    s.speed = EncoderSpeed(speed);
+    s.bMayCopyVideo = false;
+    const QStringList argv = planFor(s, phoneClip()).steps.first().arguments;
+    QVERIFY(argv.join(' ').contains(expected));
 }
 
 void TestPlan::describeAndFit()

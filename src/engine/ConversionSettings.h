@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include "engine/EncoderSpeed.h"
+
 /**
  * The output options of one conversion run. An empty text leaves its option out of the
  * command line. The first seven are captured when the user presses Convert and stay fixed
@@ -27,4 +29,6 @@ struct ConversionSettings
     /// it and has left that stream's options as the profile set them.
     bool bMayCopyVideo = false;
     bool bMayCopyAudio = false;
+    /// Faster encoding, the profiles' balance, or a smaller file at the same quality.
+    EncoderSpeed speed = EncoderSpeed::Balanced;
 };

@@ -4,6 +4,7 @@
 
 #include "engine/CodecArgs.h"
 #include "engine/CommandLine.h"
+#include "engine/EncoderSpeed.h"
 #include "engine/OptionValues.h"
 #include "engine/ProfileTarget.h"
 #include "platform/PlatformPaths.h"
@@ -140,6 +141,7 @@ EncodePlan plan(const PlanRequest &request)
     const bool sizeTarget = videoRate->kind == VideoRate::Kind::TargetSize;
 
     CommandLine::CommandParts parts = CommandLine::partsOf(s, request.sourcePath, request.outputPath);
+    parts.videoCodecOptions = EncoderSpeeds::apply(s.strVideoCodecOptions, s.speed);
     parts.resolution.clear();
     parts.videoRate.clear();
     parts.frameRate.clear();
