@@ -15,7 +15,7 @@ packages=(
   gstreamer1.0-plugins-bad gstreamer1.0-plugins-ugly
   fonts-dejavu-core
   # tests and screenshots
-  xvfb xauth imagemagick x11-utils
+  xvfb xauth imagemagick x11-utils dbus-daemon
 )
 
 missing=()

@@ -1,0 +1,1 @@
+cv_add_qtest(tst_notify SOURCES tst_notify.cpp LIBS cv_platform_ui Qt6::DBus)
