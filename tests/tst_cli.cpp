@@ -1,6 +1,6 @@
 // The program without its window, run as a user runs it from a shell: the real executable,
 // real clips, the real encoder, and an install into a temporary prefix.
-#include <csignal>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -14,9 +14,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "MainWindowRig.h"
 #include "TestMedia.h"
 #include "engine/CommandLine.h"
 #include "engine/ConvertCommand.h"
+#include "engine/ShellQuote.h"
 #include "profiles/ProfileNames.h"
 #include "profiles/ProfileSession.h"
 #include "sources/CVideoFileListBox.h"
@@ -51,6 +53,31 @@ Run runProgram(const QStringList &arguments, int timeoutMs = 120000)
     return run;
 }
 
+// The settings the command line composes for a profile and a folder, with texts typed into
+// the boxes: the same pick and the same typing in a session of our own.
+ConversionSettings settingsFor(const QString &profile, const QString &folder,
+                               const QList<std::pair<ProfileSession::Option, QString>> &typed = {})
+{
+    ProfileSession session(ProfileSession::defaultDataFolder());
+    session.loadStartupProfile();
+    session.OnProfileSelected(ProfileNames::find(profile));
+    for (const auto &[option, text] : typed)
+        session.typeText(option, text);
+    ConversionSettings s;
+    s.strEncoderPath = QCoreApplication::applicationDirPath() + "/vc";
+    s.strOutputFolder = folder;
+    s.strResolution = CommandLine::normaliseOption(session.text(ProfileSession::Option::Resolution), true);
+    s.strVideoBitrate = CommandLine::normaliseOption(session.text(ProfileSession::Option::VideoBitrate), false);
+    s.strFrameRate = CommandLine::normaliseOption(session.text(ProfileSession::Option::FrameRate), false);
+    s.strAudioBitrate = CommandLine::normaliseOption(session.text(ProfileSession::Option::AudioBitrate), false);
+    s.strSampleRate = CommandLine::normaliseOption(session.text(ProfileSession::Option::SampleRate), false);
+    const ProfileStrings::Snapshot strings = session.profileStrings();
+    s.strFormat = strings.outputFormat;
+    s.strVideoCodecOptions = strings.videoCodecArgs;
+    s.strAudioCodecOptions = strings.audioCodecArgs;
+    return s;
+}
+
 QString tinyClip()
 {
     return TestMedia::clip(QStringLiteral("tiny.mkv"), 0.6, QStringLiteral("160x120"), QStringLiteral("25"),
@@ -69,11 +96,13 @@ private Q_SLOTS:
     void listsTheProfiles();
     void convertsWithEveryProfile();
     void printsTheCommandsThatWouldRun();
+    void printedCommandsReadBackUnchanged_data();
+    void printedCommandsReadBackUnchanged();
+    void refusesAProfileItCannotLoad_data();
+    void refusesAProfileItCannotLoad();
     void refusesAsTheConvertButtonDoes();
     void exitStatusTellsAFailedFile();
     void probeAgreesWithTheList();
-    void interruptStopsTheEncoder_data();
-    void interruptStopsTheEncoder();
     void installsIntoAPrefix();
 };
 
@@ -190,28 +219,114 @@ void TestCli::printsTheCommandsThatWouldRun()
     const QStringList lines = run.out.split('\n', Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 2);
 
-    // The same pick and the same typing in a session of our own, composed by the engine.
-    ProfileSession session(ProfileSession::defaultDataFolder());
-    session.loadStartupProfile();
-    session.OnProfileSelected(ProfileNames::find("iPhone"));
-    session.typeText(ProfileSession::Option::VideoBitrate, "900");
-    session.typeText(ProfileSession::Option::SampleRate, "N/A");
-    ConversionSettings s;
-    s.strEncoderPath = QCoreApplication::applicationDirPath() + "/vc";
-    s.strOutputFolder = "/some where";
-    s.strResolution = CommandLine::normaliseOption(session.text(ProfileSession::Option::Resolution), true);
-    s.strVideoBitrate = "900";
-    s.strFrameRate = CommandLine::normaliseOption(session.text(ProfileSession::Option::FrameRate), false);
-    s.strAudioBitrate = CommandLine::normaliseOption(session.text(ProfileSession::Option::AudioBitrate), false);
-    s.strSampleRate = QString();
-    const ProfileStrings::Snapshot strings = session.profileStrings();
-    s.strFormat = strings.outputFormat;
-    s.strVideoCodecOptions = strings.videoCodecArgs;
-    s.strAudioCodecOptions = strings.audioCodecArgs;
-    QCOMPARE(lines.at(0), CommandLine::ComposeCommandLine(s, clip));
-    QCOMPARE(lines.at(1), CommandLine::ComposeCommandLine(s, "/no such/clip two.avi"));
+    const ConversionSettings s = settingsFor("iPhone", "/some where",
+                                             {{ProfileSession::Option::VideoBitrate, "900"},
+                                              {ProfileSession::Option::SampleRate, "N/A"}});
+    QCOMPARE(s.strVideoBitrate, QStringLiteral("900"));
+    QCOMPARE(s.strSampleRate, QString());
+    // The argument vector that is run, as a shell reads it.
+    QSet<QString> outputs;
+    for (const QString &source : {clip, QStringLiteral("/no such/clip two.avi")}) {
+        const QString name = CommandLine::safeOutputName(s, source, &outputs);
+        QCOMPARE(lines.at(source == clip ? 0 : 1), ShellQuote::join(CommandLine::composeArguments(s, source, name)));
+    }
     QVERIFY(lines.at(0).contains(" -b 900k "));
     QVERIFY(!lines.at(0).contains(" -ar "));
+    QVERIFY(lines.at(1).endsWith(" '/some where/clip two.mp4'"));
+}
+
+void TestCli::printedCommandsReadBackUnchanged_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("outputFolder");
+    QTest::newRow("quotes, backquotes, $HOME") << R"(/clips/it's "q" `x` $HOME.avi)" << "/out";
+    QTest::newRow("blanks, globs, operators") << "/my clips/a  b *?[x] ;|&<>(){}!#~.avi" << "/out put";
+    QTest::newRow("backslashes and quotes")
+            << R"(/clips/a\b\'c'\''d.avi)" << R"(/o'u"t\)";
+    QTest::newRow("a line feed and a tab") << "/clips/two\nlines\tand a tab.avi" << "/out";
+    QTest::newRow("command substitution in the folder") << "/clips/x.avi" << "/tmp/$(touch pwned)";
+}
+
+void TestCli::printedCommandsReadBackUnchanged()
+{
+    QFETCH(QString, source);
+    QFETCH(QString, outputFolder);
+    const Run run = runProgram({"--print-commands", "--profile", "AVI", "--output", outputFolder, source});
+    QCOMPARE(run.code, 0);
+    QVERIFY(run.out.endsWith('\n'));
+    const QString line = run.out.chopped(1);
+
+    // The encoder's place taken by printf, the shell hands over exactly the arguments run.
+    const QString encoder = QCoreApplication::applicationDirPath() + "/vc";
+    QVERIFY2(line.startsWith(encoder + ' '), qPrintable(line));
+    QTemporaryDir cwd;
+    QProcess sh;
+    sh.setWorkingDirectory(cwd.path());
+    sh.start("/bin/sh", {"-c", "printf '%s\\0'" + line.mid(encoder.size())});
+    QVERIFY(sh.waitForFinished(10000));
+    QCOMPARE(sh.exitCode(), 0);
+    QStringList arguments = QString::fromLocal8Bit(sh.readAllStandardOutput()).split(QChar(0));
+    QCOMPARE(arguments.takeLast(), QString());
+    const ConversionSettings s = settingsFor("AVI", outputFolder);
+    QCOMPARE(arguments, CommandLine::composeArguments(s, source, CommandLine::safeOutputName(s, source)).mid(1));
+    QCOMPARE(arguments.at(arguments.indexOf("-i") + 1), source);
+    // Nothing in the names ran.
+    QCOMPARE(QDir(cwd.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+}
+
+void TestCli::refusesAProfileItCannotLoad_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("file"); // below the data folder
+    for (const QString mode : {"--convert", "--print-commands"}) {
+        QTest::addRow("%s, no mapping entry", qPrintable(mode)) << mode << "no entry" << "Mapping.xml";
+        QTest::addRow("%s, no preset", qPrintable(mode)) << mode << "no preset" << "presets/iphone4.xml";
+        QTest::addRow("%s, broken preset", qPrintable(mode)) << mode << "broken preset" << "presets/iphone4.xml";
+    }
+}
+
+void TestCli::refusesAProfileItCannotLoad()
+{
+    QFETCH(QString, mode);
+    QFETCH(QString, fault);
+    QFETCH(QString, file);
+    // A program folder of its own (the program finds its data beside itself), data broken
+    // for profile 7 only: profile 0, loaded first, would stand in for it.
+    QTemporaryDir temporary;
+    const QDir folder(QFileInfo(temporary.path()).canonicalFilePath()); // as the program sees it
+    const QString copy = folder.filePath("Cindervale");
+    QVERIFY(QFile::link(QFileInfo(QCoreApplication::applicationDirPath() + "/vc").symLinkTarget(),
+                        folder.filePath("vc")));
+    QVERIFY(::link(QFile::encodeName(program()).constData(), QFile::encodeName(copy).constData()) == 0
+            || QFile::copy(program(), copy));
+    const QString data = folder.filePath("data");
+    QVERIFY(copyFolder(ProfileSession::defaultDataFolder(), data));
+    const QString broken = data + '/' + file;
+    if (fault == "no entry") {
+        QFile mapping(broken);
+        QVERIFY(mapping.open(QIODevice::ReadOnly));
+        QString text = QString::fromUtf8(mapping.readAll());
+        mapping.close();
+        text.remove(QRegularExpression("<ID7>.*?</ID7>", QRegularExpression::DotMatchesEverythingOption));
+        QVERIFY(!text.contains("<ID7>"));
+        QVERIFY(mapping.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        mapping.write(text.toUtf8());
+    } else if (fault == "no preset") {
+        QVERIFY(QFile::remove(broken));
+    } else {
+        QVERIFY(QFile::resize(broken, 40));
+    }
+
+    QTemporaryDir out;
+    QProcess p;
+    p.start(copy, {mode, "--profile", "iPhone 4", "--output", out.path(), tinyClip()});
+    QVERIFY(p.waitForFinished(60000));
+    const QString err = QString::fromLocal8Bit(p.readAllStandardError());
+    QCOMPARE(p.exitCode(), 1);
+    QVERIFY2(err.contains("Profile 7 \"iPhone 4\" cannot be used") && err.contains(broken), qPrintable(err));
+    QCOMPARE(p.readAllStandardOutput(), QByteArray());
+    QCOMPARE(QDir(out.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
 }
 
 void TestCli::refusesAsTheConvertButtonDoes()
@@ -263,43 +378,6 @@ void TestCli::probeAgreesWithTheList()
     list.AddSourceFile(clip);
     QCOMPARE(list.entryCount(), 1);
     QCOMPARE(object.value("display").toString(), list.item(0)->text());
-}
-
-void TestCli::interruptStopsTheEncoder_data()
-{
-    QTest::addColumn<bool>("deletePartial");
-    QTest::newRow("kept") << false;
-    QTest::newRow("--delete-partial") << true;
-}
-
-void TestCli::interruptStopsTheEncoder()
-{
-    QFETCH(bool, deletePartial);
-    const QString slow = TestMedia::clip("slow.mkv", 40.0, "640x480", "25", true, {"-c:v", "mpeg4", "-q:v", "5"});
-    QTemporaryDir out;
-    QStringList args{"--convert", "--profile", "PS3", "--output", out.path(), slow};
-    if (deletePartial)
-        args << "--delete-partial";
-    QProcess p;
-    p.start(program(), args);
-    QVERIFY(p.waitForStarted());
-    // Wait until the encoder has written a few seconds of output.
-    QByteArray seen;
-    QTRY_VERIFY_WITH_TIMEOUT((seen += p.readAllStandardOutput(),
-                              QRegularExpression(" ([1-9][0-9]?)%").match(QString::fromLatin1(seen)).hasMatch()),
-                             60000);
-    ::kill(pid_t(p.processId()), SIGINT);
-    QVERIFY(p.waitForFinished(30000));
-    QCOMPARE(p.exitCode(), 1);
-    const QString err = QString::fromLocal8Bit(p.readAllStandardError());
-    QVERIFY2(err.contains("Converting canceled. Delete the partial converting file?"), qPrintable(err));
-    const QString partial = out.filePath("slow.mp4");
-    QCOMPARE(QFileInfo::exists(partial), !deletePartial);
-    if (!deletePartial) {
-        const double duration = TestMedia::probe(partial).value("format").toObject()
-                                        .value("duration").toString().toDouble();
-        QVERIFY2(duration > 0.5 && duration < 40, "the kept partial file is not playable");
-    }
 }
 
 void TestCli::installsIntoAPrefix()

@@ -10,6 +10,7 @@
 #include "engine/CommandLine.h"
 #include "engine/OutputClaims.h"
 #include "engine/ProgressParser.h"
+#include "engine/ShellQuote.h"
 
 Q_DECLARE_METATYPE(ConversionSettings)
 
@@ -52,6 +53,8 @@ private Q_SLOTS:
     void outputCollisions();
     void progress_data();
     void progress();
+    void shellQuote_data();
+    void shellQuote();
 };
 
 void TestEngine::outputName_data()
@@ -303,6 +306,42 @@ void TestEngine::progress()
         const std::optional<int> got = parser.feed(reads.at(i));
         QCOMPARE(got.value_or(-1), expected.at(i));
     }
+}
+
+void TestEngine::shellQuote_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("plain words stay bare")
+            << QStringList{"/usr/lib/cindervale/vc", "-i", "/clips/a_b-c.2+1,x@y%z:w.avi", "-s", "640x480"}
+            << "/usr/lib/cindervale/vc -i /clips/a_b-c.2+1,x@y%z:w.avi -s 640x480";
+    QTest::newRow("blanks") << QStringList{"vc", "/some where/clip two.avi"}
+                            << "vc '/some where/clip two.avi'";
+    QTest::newRow("single quote") << QStringList{"vc", "it's"} << R"(vc 'it'\''s')";
+    QTest::newRow("only quotes") << QStringList{"vc", "''"} << R"(vc ''\'''\''')";
+    QTest::newRow("double quotes, backquotes, dollar")
+            << QStringList{"vc", R"(it's "q" `x` $HOME.avi)"}
+            << R"(vc 'it'\''s "q" `x` $HOME.avi')";
+    QTest::newRow("backslash") << QStringList{"vc", R"(a\b)"} << R"(vc 'a\b')";
+    QTest::newRow("empty argument") << QStringList{"vc", "", "x"} << "vc '' x";
+    QTest::newRow("tilde and hash at a start")
+            << QStringList{"vc", "~/x", "#y", "a~b"} << "vc '~/x' '#y' 'a~b'";
+    QTest::newRow("globs and operators")
+            << QStringList{"vc", "*.avi", "a;b", "a|b", "a&b", "(x)", "<y>", "a?", "[z]", "{1,2}", "!"}
+            << "vc '*.avi' 'a;b' 'a|b' 'a&b' '(x)' '<y>' 'a?' '[z]' '{1,2}' '!'";
+    QTest::newRow("equals sign bare after the command only")
+            << QStringList{"A=b", "scale=320:240", "A=b"} << "'A=b' scale=320:240 A=b";
+    QTest::newRow("line feed and tab kept inside the quotes")
+            << QStringList{"vc", "two\nlines", "a\tb"} << "vc 'two\nlines' 'a\tb'";
+    QTest::newRow("non-ASCII letters are quoted") << QStringList{"vc", "Café.avi"} << "vc 'Café.avi'";
+    QTest::newRow("nothing") << QStringList{} << "";
+}
+
+void TestEngine::shellQuote()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, expected);
+    QCOMPARE(ShellQuote::join(arguments), expected);
 }
 
 QTEST_APPLESS_MAIN(TestEngine)

@@ -1,6 +1,9 @@
 // The encoder runner against real ffmpeg (through the `vc` link in the program folder) and,
 // for what ffmpeg cannot be made to print on cue, a small stand-in encoder.
 #include <atomic>
+#include <csignal>
+#include <thread>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -14,6 +17,7 @@
 #include "TestMedia.h"
 #include "engine/CommandLine.h"
 #include "engine/EncoderRunner.h"
+#include "platform/ChildProcess.h"
 
 namespace {
 
@@ -33,6 +37,19 @@ ConversionSettings mp4Settings(const QString &outputFolder)
     s.strVideoBitrate = QStringLiteral("800");
     s.strAudioBitrate = QStringLiteral("128");
     return s;
+}
+
+// A line of /proc/<pid>/status ("SigIgn:", say), its value as written.
+QByteArray statusLine(qint64 pid, const QByteArray &key)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return {};
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(key))
+            return line.mid(key.size()).trimmed();
+    }
+    return {};
 }
 
 double probedDuration(const QString &path)
@@ -56,6 +73,10 @@ private Q_SLOTS:
     void stopAnEncoderThatIgnoresQuit();
     void exitStatusOfAFinishedRun_data();
     void exitStatusOfAFinishedRun();
+    void startFailureSaysWhy_data();
+    void startFailureSaysWhy();
+    void childStartsWithDefaultSignals();
+    void childEndsWithTheThreadThatStartedIt();
 
 private:
     QTemporaryDir m_out;
@@ -202,6 +223,69 @@ void TestRunner::exitStatusOfAFinishedRun()
     QCOMPARE(runner.RunEncoder(QStringList{binFile("cv_fake_encoder")} + steps), 1);
     QCOMPARE(runner.lastResult().failed, failed);
     QCOMPARE(runner.lastResult().errorLine(), lastLine);
+}
+
+void TestRunner::startFailureSaysWhy_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("missing") << "no-such-program" << "No such file or directory";
+    QTest::newRow("not executable") << "notes.txt" << "Permission denied";
+    QTest::newRow("a folder") << "folder" << "Permission denied";
+}
+
+void TestRunner::startFailureSaysWhy()
+{
+    QFETCH(QString, program);
+    QFETCH(QString, reason);
+    QFile notes(m_out.filePath(QStringLiteral("notes.txt")));
+    QVERIFY(notes.open(QIODevice::WriteOnly));
+    notes.close();
+    QDir(m_out.path()).mkpath(QStringLiteral("folder"));
+    ChildProcess child;
+    QVERIFY(!child.start({m_out.filePath(program), QStringLiteral("-version")}));
+    QCOMPARE(child.errorString(), reason);
+    QCOMPARE(child.processId(), qint64(-1));
+}
+
+void TestRunner::childStartsWithDefaultSignals()
+{
+    // What the program ignores (SIGPIPE always, SIGHUP under nohup) or blocks is not handed
+    // on, and the child has its own process group, out of reach of the terminal's Ctrl+C.
+    struct sigaction ignore = {};
+    ignore.sa_handler = SIG_IGN;
+    struct sigaction hup = {};
+    struct sigaction quit = {};
+    sigaction(SIGHUP, &ignore, &hup);
+    sigaction(SIGQUIT, &ignore, &quit);
+    sigset_t blocked;
+    sigset_t previous;
+    sigemptyset(&blocked);
+    sigaddset(&blocked, SIGUSR1);
+    pthread_sigmask(SIG_BLOCK, &blocked, &previous);
+    ChildProcess child;
+    const bool started = child.start({QStringLiteral("/bin/sleep"), QStringLiteral("30")});
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    sigaction(SIGHUP, &hup, nullptr);
+    sigaction(SIGQUIT, &quit, nullptr);
+    QVERIFY2(started, qPrintable(child.errorString()));
+
+    QCOMPARE(statusLine(child.processId(), "SigIgn:").toULongLong(nullptr, 16), 0ULL);
+    QCOMPARE(statusLine(child.processId(), "SigBlk:").toULongLong(nullptr, 16), 0ULL);
+    QCOMPARE(qint64(::getpgid(pid_t(child.processId()))), child.processId());
+}
+
+void TestRunner::childEndsWithTheThreadThatStartedIt()
+{
+    // The conversion worker starts the encoder; should it end without reaping it (the
+    // program killed, say), the encoder must not run on.
+    auto child = std::make_unique<ChildProcess>();
+    bool started = false;
+    std::thread([&] { started = child->start({QStringLiteral("/bin/sleep"), QStringLiteral("30")}); }).join();
+    QVERIFY(started);
+    QVERIFY(child->waitForExit(5000));
+    QCOMPARE(child->exitKind(), ChildProcess::ExitKind::Signalled);
+    QCOMPARE(child->exitCode(), SIGKILL);
 }
 
 QTEST_GUILESS_MAIN(TestRunner)

@@ -2,6 +2,7 @@
 
 #include "app/CCindervaleDlg.h"
 #include "app/SettingsStore.h"
+#include "app/WindowShutdown.h"
 #include "platform/PlatformPaths.h"
 #include "sources/CVideoFileListBox.h"
 
@@ -18,6 +19,8 @@ int CCindervaleApp::InitInstance(const QStringList &filesToAdd)
         return 1;
     {
         CCindervaleDlg window(m_settings);
+        // Being ended from outside is a stop that asks nothing, then an ordinary close.
+        WindowShutdown shutdown(window, window.runFlags());
         window.show();
         if (!filesToAdd.isEmpty())
             window.sourceList()->addSourceFiles(filesToAdd);

@@ -1,6 +1,5 @@
 #include "app/CommandLineMode.h"
 
-#include <csignal>
 #include <cstdio>
 
 #include <QCommandLineParser>
@@ -12,28 +11,24 @@
 
 #include "app/ProbeFacts.h"
 #include "app/TerminalHost.h"
+#include "app/TerminationSignals.h"
 #include "engine/BatchJob.h"
 #include "engine/CommandLine.h"
 #include "engine/EncodePlan.h"
 #include "engine/OutputClaims.h"
 #include "engine/ConvertCommand.h"
 #include "engine/RunFlags.h"
+#include "engine/ShellQuote.h"
+#include "profiles/DataFileProblems.h"
 #include "profiles/OptionList.h"
+#include "profiles/ProfileLoader.h"
 #include "profiles/ProfileNames.h"
+#include "profiles/ProfileReaders.h"
 #include "profiles/ProfileSession.h"
 #include "sources/ProbeMediaFile.h"
 #include "sources/SourceDisplayText.h"
 
 namespace {
-
-// The run's flags are reached from the Ctrl+C handler; an atomic store is all it does.
-RunFlags *g_signalFlags = nullptr;
-
-extern "C" void onInterrupt(int)
-{
-    if (g_signalFlags)
-        g_signalFlags->m_bStopRequested.store(1);
-}
 
 void printErr(const QString &text)
 {
@@ -77,7 +72,7 @@ struct Options
     QCommandLineOption sampleRate{QStringLiteral("sample-rate"), QStringLiteral("Sample rate in Hz, or \"N/A\"."),
                                   QStringLiteral("TEXT")};
     QCommandLineOption deletePartial{QStringLiteral("delete-partial"),
-                                     QStringLiteral("When stopped with Ctrl+C, delete the partial output file.")};
+                                     QStringLiteral("When stopped (Ctrl+C, SIGTERM, SIGHUP, SIGQUIT), delete the partial output file.")};
 
     void addTo(QCommandLineParser &parser)
     {
@@ -140,6 +135,22 @@ int probeFiles(const QStringList &files)
     return status;
 }
 
+// Why the profile cannot be loaded from the data files, naming the file; empty when it can.
+// Checked before anything is loaded: a pick that fails to load leaves the profile shown
+// before it (profile 0) in place, which the window shows but a command line must not use.
+QString profileProblem(const QString &dataFolder, int number)
+{
+    DataFileProblems problems;
+    ProfileMapping mapping;
+    if (ProfileReaders::ReadProfileMapping(dataFolder, ProfileLoader::tagFor(number), &mapping,
+                                           &problems)) {
+        PresetValues preset;
+        ProfileReaders::ReadPreset(ProfileReaders::presetPath(dataFolder, mapping.preset), &preset,
+                                   &problems);
+    }
+    return problems.messages().value(0);
+}
+
 QStringList listEntries(const OptionList &list)
 {
     QStringList entries;
@@ -158,7 +169,14 @@ int convert(QCommandLineParser &parser, const Options &o, bool printOnly)
         return 2;
     }
     const QStringList files = parser.positionalArguments();
-    ProfileSession session(ProfileSession::defaultDataFolder());
+    const QString dataFolder = ProfileSession::defaultDataFolder();
+    if (const QString problem = profileProblem(dataFolder, number); !problem.isEmpty()) {
+        printErr(QStringLiteral("Profile %1 \"%2\" cannot be used: %3")
+                         .arg(number)
+                         .arg(ProfileNames::caption(number), problem));
+        return 1;
+    }
+    ProfileSession session(dataFolder);
     QObject::connect(&session, &ProfileSession::dataFileProblem, [](const QString &m) { printErr(m); });
     // As in the window: profile 0 at start, then the pick.
     session.loadStartupProfile();
@@ -212,8 +230,9 @@ int convert(QCommandLineParser &parser, const Options &o, bool printOnly)
         settings.strFormat = strings.outputFormat;
         settings.strVideoCodecOptions = strings.videoCodecArgs;
         settings.strAudioCodecOptions = strings.audioCodecArgs;
-        // The commands a user could run: straight to the final names, which the run itself
-        // reaches through a work file and a rename.
+        // The commands a user could run, straight to the final names (the run itself reaches
+        // them through a work file and a rename), written so that a shell reads them back
+        // unchanged: a pasted line runs what the program would run, whatever the names hold.
         OutputClaims outputs;
         QStringList paths;
         for (const BatchSource &source : sources)
@@ -235,26 +254,26 @@ int convert(QCommandLineParser &parser, const Options &o, bool printOnly)
                 status = 1;
             }
             for (const EncodeStep &step : plan.steps)
-                printOut(step.displayText);
+                printOut(ShellQuote::join(step.arguments));
         }
         return status;
     }
 
-    g_signalFlags = &flags;
-    struct sigaction action = {};
-    action.sa_handler = onInterrupt;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
+    // Being ended from outside is a stop, with the partial file kept or deleted as
+    // --delete-partial says; the handler sets the stop itself, as nothing here runs an event
+    // loop while the run goes on.
+    TerminationSignals termination(flags, TerminationSignals::Partial::AsStop);
 
     const ConvertCommand::Outcome outcome = command.OnConvert(host);
     if (outcome != ConvertCommand::Outcome::Started) {
         printErr(command.message());
-        g_signalFlags = nullptr;
         return 1;
     }
+    // A start discards an earlier stop request: one that came while the run was being set up
+    // is made again.
+    if (termination.anyReceived())
+        flags.m_bStopRequested.store(1);
     command.waitForRun();
-    g_signalFlags = nullptr;
     const BatchJob *run = command.lastRun();
     const bool allConverted = run && !run->stopped() && run->failures().isEmpty()
                               && run->convertedCount() == sources.size();

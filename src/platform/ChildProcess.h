@@ -10,7 +10,8 @@
  * never through a shell, so no text of the arguments can change what is run.
  *
  * The destructor ends and reaps a child that is still running, so no process outlives
- * its object and none is left as a zombie.
+ * its object and none is left as a zombie. A child outlives the program neither: on Linux
+ * the kernel kills it when the thread that started it ends, however that happens.
  */
 class ChildProcess final
 {

@@ -6,10 +6,12 @@
 #include <fcntl.h>
 #include <mutex>
 #include <poll.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
+#ifdef __linux__
+#include <sys/prctl.h>
+#endif
 
 #include <QElapsedTimer>
 
@@ -22,6 +24,80 @@ void ignoreSigpipeOnce()
 {
     static std::once_flag once;
     std::call_once(once, [] { ::signal(SIGPIPE, SIG_IGN); });
+}
+
+// What the child needs between fork and exec, all of it made before the fork: a child of a
+// program with threads may only make async-signal-safe calls until it has exec'd (no
+// allocation, no lock another thread might have held at the fork).
+struct ChildSetup
+{
+    char *const *argv = nullptr;
+    int input = -1;  ///< becomes the child's standard input
+    int output = -1; ///< becomes its standard output and standard error
+    int report = -1; ///< where an exec failure's errno goes (closed by a successful exec)
+    pid_t parent = -1;
+};
+
+[[noreturn]] void failInChild(const ChildSetup &setup, int error)
+{
+    ssize_t n;
+    do {
+        n = ::write(setup.report, &error, sizeof error);
+    } while (n < 0 && errno == EINTR);
+    ::_exit(127);
+}
+
+[[noreturn]] void execChild(const ChildSetup &setup)
+{
+    // Every signal back to its default: a handler of ours must not run in here, and what the
+    // program ignores (SIGPIPE, SIGHUP under nohup) is no business of the encoder's.
+    struct sigaction byDefault = {};
+    byDefault.sa_handler = SIG_DFL;
+    sigemptyset(&byDefault.sa_mask);
+    for (int sig = 1; sig < NSIG; ++sig)
+        ::sigaction(sig, &byDefault, nullptr); // fails harmlessly for SIGKILL, SIGSTOP, …
+
+    // A process group of its own: Ctrl+C in a terminal must reach us, not the encoder, so
+    // that a stop is ours to carry out (and the file is finished, not cut off).
+    ::setpgid(0, 0);
+
+#ifdef __linux__
+    // Out of the terminal's group, nothing would end the encoder if the program were killed
+    // outright (SIGKILL, a crash): it would write on to the end of its file with nobody to
+    // read its output. The kernel ends it instead. Nobody is left to escalate a stop by then,
+    // so it is SIGKILL rather than a request an encoder may ignore. The signal comes when the
+    // *thread* that forked ends, not the process: the encoder is started from the conversion
+    // worker, which waits for it and reaps it before it ends, so that is the same moment.
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    // The program may have died between the fork and the line above.
+    if (::getppid() != setup.parent)
+        ::_exit(127);
+#endif
+
+    // The pipe ends are moved above the standard descriptors first, so that none of them is
+    // overwritten by another when the program was itself started with one of 0-2 closed.
+    const int input = ::fcntl(setup.input, F_DUPFD_CLOEXEC, 3);
+    const int output = ::fcntl(setup.output, F_DUPFD_CLOEXEC, 3);
+    if (input < 0 || output < 0)
+        failInChild(setup, errno);
+    if (::dup2(input, STDIN_FILENO) < 0 || ::dup2(output, STDOUT_FILENO) < 0
+        || ::dup2(output, STDERR_FILENO) < 0)
+        failInChild(setup, errno);
+
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    ::execve(setup.argv[0], setup.argv, environ);
+    failInChild(setup, errno);
+}
+
+void closePair(int pair[2])
+{
+    for (int i = 0; i < 2; ++i) {
+        if (pair[i] >= 0)
+            ::close(pair[i]);
+        pair[i] = -1;
+    }
 }
 
 } // namespace
@@ -46,14 +122,13 @@ bool ChildProcess::start(const QStringList &argv)
 
     int in[2] = {-1, -1};
     int out[2] = {-1, -1};
-    if (::pipe2(in, O_CLOEXEC) != 0) {
+    int report[2] = {-1, -1};
+    if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0
+        || ::pipe2(report, O_CLOEXEC) != 0) {
         m_errorString = QString::fromLocal8Bit(std::strerror(errno));
-        return false;
-    }
-    if (::pipe2(out, O_CLOEXEC) != 0) {
-        m_errorString = QString::fromLocal8Bit(std::strerror(errno));
-        ::close(in[0]);
-        ::close(in[1]);
+        closePair(in);
+        closePair(out);
+        closePair(report);
         return false;
     }
 
@@ -66,43 +141,55 @@ bool ChildProcess::start(const QStringList &argv)
         cargv.push_back(a.data());
     cargv.push_back(nullptr);
 
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDERR_FILENO);
+    ChildSetup setup;
+    setup.argv = cargv.data();
+    setup.input = in[0];
+    setup.output = out[1];
+    setup.report = report[1];
+    setup.parent = ::getpid();
 
-    // The child gets default signal handling and its own process group: an ignored
-    // SIGPIPE would otherwise be inherited, and Ctrl+C in a terminal must reach us, not
-    // the encoder, so that a stop is ours to carry out.
-    posix_spawnattr_t attr;
-    posix_spawnattr_init(&attr);
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGPIPE);
-    sigaddset(&defaults, SIGINT);
-    sigaddset(&defaults, SIGTERM);
-    sigset_t noMask;
-    sigemptyset(&noMask);
-    posix_spawnattr_setsigdefault(&attr, &defaults);
-    posix_spawnattr_setsigmask(&attr, &noMask);
-    posix_spawnattr_setpgroup(&attr, 0);
-    posix_spawnattr_setflags(&attr,
-                             POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
-
-    pid_t pid = -1;
-    const int rc = ::posix_spawn(&pid, cargv[0], &actions, &attr, cargv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attr);
+    // No signal is taken on this thread until the child has put every handler back to its
+    // default, so none of our handlers ever runs in the child; the program's other threads
+    // take them meanwhile.
+    sigset_t all;
+    sigset_t previous;
+    sigfillset(&all);
+    ::pthread_sigmask(SIG_SETMASK, &all, &previous);
+    const pid_t pid = ::fork();
+    if (pid == 0)
+        execChild(setup);
+    const int forkError = errno;
+    ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
 
     ::close(in[0]);
     ::close(out[1]);
-    if (rc != 0) {
-        m_errorString = QString::fromLocal8Bit(std::strerror(rc));
-        ::close(in[1]);
-        ::close(out[0]);
+    ::close(report[1]);
+    in[0] = out[1] = report[1] = -1;
+    if (pid < 0) {
+        m_errorString = QString::fromLocal8Bit(std::strerror(forkError));
+        closePair(in);
+        closePair(out);
+        closePair(report);
         return false;
     }
+
+    // The report pipe closes with a successful exec; otherwise the child says why it failed.
+    int childError = 0;
+    ssize_t n;
+    do {
+        n = ::read(report[0], &childError, sizeof childError);
+    } while (n < 0 && errno == EINTR);
+    closePair(report);
+    if (n == ssize_t(sizeof childError)) {
+        int status = 0;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        m_errorString = QString::fromLocal8Bit(std::strerror(childError));
+        closePair(in);
+        closePair(out);
+        return false;
+    }
+
     m_pid = pid;
     m_inputFd = in[1];
     m_outputFd = out[0];
