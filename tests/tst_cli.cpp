@@ -16,7 +16,10 @@
 
 #include "MainWindowRig.h"
 #include "TestMedia.h"
+#include "app/ProbeFacts.h"
 #include "engine/CommandLine.h"
+#include "engine/EncodePlan.h"
+#include "engine/OutputClaims.h"
 #include "engine/ConvertCommand.h"
 #include "engine/ShellQuote.h"
 #include "profiles/ProfileNames.h"
@@ -224,11 +227,18 @@ void TestCli::printsTheCommandsThatWouldRun()
                                               {ProfileSession::Option::SampleRate, "N/A"}});
     QCOMPARE(s.strVideoBitrate, QStringLiteral("900"));
     QCOMPARE(s.strSampleRate, QString());
-    // The argument vector that is run, as a shell reads it.
-    QSet<QString> outputs;
+    // The argument vector that is run, as a shell reads it: the plan for what the probe learnt.
+    OutputClaims outputs;
+    outputs.setSources({clip, QStringLiteral("/no such/clip two.avi")});
     for (const QString &source : {clip, QStringLiteral("/no such/clip two.avi")}) {
-        const QString name = CommandLine::safeOutputName(s, source, &outputs);
-        QCOMPARE(lines.at(source == clip ? 0 : 1), ShellQuote::join(CommandLine::composeArguments(s, source, name)));
+        PlanRequest request;
+        request.settings = s;
+        request.sourcePath = source;
+        request.source = ProbeFacts::probe(source);
+        request.outputPath = outputs.choose(s.strOutputFolder, source, s.strFormat, false);
+        const EncodePlan plan = EncodePlanner::plan(request);
+        QCOMPARE(plan.steps.size(), 1);
+        QCOMPARE(lines.at(source == clip ? 0 : 1), ShellQuote::join(plan.steps.first().arguments));
     }
     QVERIFY(lines.at(0).contains(" -b 900k "));
     QVERIFY(!lines.at(0).contains(" -ar "));
@@ -268,7 +278,10 @@ void TestCli::printedCommandsReadBackUnchanged()
     QStringList arguments = QString::fromLocal8Bit(sh.readAllStandardOutput()).split(QChar(0));
     QCOMPARE(arguments.takeLast(), QString());
     const ConversionSettings s = settingsFor("AVI", outputFolder);
-    QCOMPARE(arguments, CommandLine::composeArguments(s, source, CommandLine::safeOutputName(s, source)).mid(1));
+    OutputClaims outputs;
+    outputs.setSources({source});
+    const QString output = outputs.choose(s.strOutputFolder, source, s.strFormat, false);
+    QCOMPARE(arguments, CommandLine::arguments(CommandLine::partsOf(s, source, output)).mid(1));
     QCOMPARE(arguments.at(arguments.indexOf("-i") + 1), source);
     // Nothing in the names ran.
     QCOMPARE(QDir(cwd.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());

@@ -40,10 +40,19 @@ QString longClip()
 }
 const QString Profile = QStringLiteral("PS3");
 const QString Resolution = QStringLiteral("640x360");
+// Typed, so that the clip's 2 frames a second become 30 whatever the profile's own rate.
+const QString FrameRate = QStringLiteral("30");
 
+// The kept partial file, once the run has stopped.
 QString partialIn(const QTemporaryDir &out)
 {
     return out.filePath(QStringLiteral("long.mp4"));
+}
+
+// What the encoder writes while it runs: the output's work file beside its final name.
+QString workIn(const QTemporaryDir &out)
+{
+    return partialIn(out) + QStringLiteral(".part");
 }
 
 bool written(const QString &path)
@@ -165,7 +174,7 @@ void TestSignals::commandLineStops()
     QFETCH(int, signalNumber);
     QFETCH(bool, deletePartial);
     QTemporaryDir out;
-    QStringList args{"--convert", "--profile", Profile, "--resolution", Resolution, "--output", out.path(),
+    QStringList args{"--convert", "--profile", Profile, "--resolution", Resolution, "--fps", FrameRate, "--output", out.path(),
                      longClip()};
     if (deletePartial)
         args << "--delete-partial";
@@ -173,7 +182,7 @@ void TestSignals::commandLineStops()
     startWithDefaultSignals(p, binFolder() + "/Cindervale", args);
     QByteArray seen;
     QTRY_VERIFY_WITH_TIMEOUT((seen += p.readAllStandardOutput(),
-                              seen.contains("file 1/1 long.mkv") && written(partialIn(out))),
+                              seen.contains("file 1/1 long.mkv") && written(workIn(out))),
                              StartMs);
     const QList<qint64> encoders = encodersWritingInto(out.path());
     QCOMPARE(encoders.size(), 1);
@@ -196,9 +205,9 @@ void TestSignals::commandLineKilled()
     QTemporaryDir out;
     QProcess p;
     startWithDefaultSignals(p, binFolder() + "/Cindervale",
-                            {"--convert", "--profile", Profile, "--resolution", Resolution, "--output",
+                            {"--convert", "--profile", Profile, "--resolution", Resolution, "--fps", FrameRate, "--output",
                              out.path(), longClip()});
-    QTRY_VERIFY_WITH_TIMEOUT(written(partialIn(out)), StartMs);
+    QTRY_VERIFY_WITH_TIMEOUT(written(workIn(out)), StartMs);
     const QList<qint64> encoders = encodersWritingInto(out.path());
     QCOMPARE(encoders.size(), 1);
 
@@ -223,10 +232,11 @@ void TestSignals::windowStops()
     QVERIFY(rig.addFiles({longClip()}));
     rig.window->OnProfileSelected(ProfileNames::find(Profile));
     rig.window->profiles().typeText(ProfileSession::Option::Resolution, Resolution);
+    rig.window->profiles().typeText(ProfileSession::Option::FrameRate, FrameRate);
     QTemporaryDir out;
     rig.outputBox()->setText(out.path());
     rig.convertButton()->click();
-    QTRY_VERIFY_WITH_TIMEOUT(written(partialIn(out)), StartMs);
+    QTRY_VERIFY_WITH_TIMEOUT(written(workIn(out)), StartMs);
     const QList<qint64> encoders = encodersWritingInto(out.path());
     QCOMPARE(encoders.size(), 1);
 
@@ -297,7 +307,7 @@ void TestSignals::windowProcessEnds()
                             {dir.filePath("settings.ini"), out.path(), Profile, Resolution, longClip()});
     QByteArray seen;
     QTRY_VERIFY_WITH_TIMEOUT((seen += p.readAllStandardOutput(),
-                              seen.contains("converting") && written(partialIn(out))),
+                              seen.contains("converting") && written(workIn(out))),
                              StartMs);
     const QList<qint64> encoders = encodersWritingInto(out.path());
     QCOMPARE(encoders.size(), 1);

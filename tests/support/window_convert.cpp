@@ -51,6 +51,8 @@ int main(int argc, char *argv[])
             press.stop();
             window->OnProfileSelected(profile);
             window->profiles().typeText(ProfileSession::Option::Resolution, resolution);
+            // Typed, so the run stays long whatever rate the profile would keep.
+            window->profiles().typeText(ProfileSession::Option::FrameRate, QStringLiteral("30"));
             window->OnConvert();
             if (window->runFlags().m_bConverting.load() != 0) {
                 std::printf("converting\n");
