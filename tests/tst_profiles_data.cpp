@@ -1,11 +1,13 @@
 // The shipped data files (bin/data): every profile loads cleanly and shows exactly its
-// preset, and what the device profiles offer keeps each device within its H.264 level.
+// preset, what the device profiles offer keeps each device within its H.264 or H.265 level,
+// and today's profiles offer their boxes, caps and quality words first.
 
 #include <cmath>
 
 #include <QRegularExpression>
 #include <QtTest>
 
+#include "profiles/MemoryOptionList.h"
 #include "profiles/OptionList.h"
 #include "profiles/ProfileLoader.h"
 #include "profiles/ProfileNames.h"
@@ -29,37 +31,74 @@ QString dataFolder()
     return ProfileSession::defaultDataFolder();
 }
 
+// A level's limits in its own units: macroblocks of 16 x 16 for H.264 (Table A-1), luma
+// samples for H.265 (Table A.8, Main tier); peak rate in kbit/s.
 struct Level
 {
+    bool hevc;
     double number;
-    int macroblocksPerFrame;
-    int macroblocksPerSecond;
+    qint64 perFrame;
+    qint64 perSecond;
+    int peakKbps;
 };
 
-// The H.264 levels the devices use (Table A-1).
-const Level kLevels[] = {
-        {1.3, 396, 11880}, {3.0, 1620, 40500}, {3.1, 3600, 108000}, {4.1, 8192, 245760}};
+const Level kLevels[] = {{false, 1.3, 396, 11880, 768},        {false, 3.0, 1620, 40500, 10000},
+                         {false, 3.1, 3600, 108000, 14000},    {false, 4.1, 8192, 245760, 62500},
+                         {false, 4.2, 8704, 522240, 62500},    {true, 5.1, 8912896, 534773760, 40000}};
 
 const Level *levelOf(const QString &args)
 {
+    const bool hevc = args.contains(QLatin1String("libx265"));
     const QRegularExpressionMatch m =
-            QRegularExpression(QStringLiteral("-level:v (\\d\\.\\d)")).match(args);
+            QRegularExpression(hevc ? QStringLiteral("level-idc=(\\d\\.\\d)")
+                                    : QStringLiteral("-level:v (\\d\\.\\d)"))
+                    .match(args);
     if (!m.hasMatch())
         return nullptr;
     for (const Level &level : kLevels) {
-        if (std::abs(level.number - m.captured(1).toDouble()) < 0.01)
+        if (level.hevc == hevc && std::abs(level.number - m.captured(1).toDouble()) < 0.01)
             return &level;
     }
     return nullptr;
 }
 
-int macroblocks(const QString &size)
+// What a size costs a level: "WxH" or the box "Up to WxH" (the most it can give); -1 for
+// anything else.
+qint64 sizeCost(const Level &level, QString size)
 {
+    size.remove(QStringLiteral("Up to "));
     const QStringList wh = size.split(QLatin1Char('x'));
-    if (wh.size() != 2)
+    if (wh.size() != 2 || wh[0].toInt() <= 0 || wh[1].toInt() <= 0)
         return -1;
-    return ((wh[0].toInt() + 15) / 16) * ((wh[1].toInt() + 15) / 16);
+    if (level.hevc)
+        return qint64(wh[0].toInt()) * wh[1].toInt();
+    return qint64((wh[0].toInt() + 15) / 16) * ((wh[1].toInt() + 15) / 16);
 }
+
+// A frame rate as its highest: "30", a cap "Up to 30", or "N/A" (the source's, taken as 60).
+double highestRate(const QString &rate)
+{
+    if (rate == QLatin1String("N/A"))
+        return 60.0;
+    return QString(rate).remove(QStringLiteral("Up to ")).toDouble();
+}
+
+int kbpsOf(const QString &args, const QString &option)
+{
+    const QRegularExpressionMatch m =
+            QRegularExpression(option + QStringLiteral(" (\\d+)k")).match(args);
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+bool isSpecified(int number)
+{
+    ProfileMapping mapping;
+    return ProfileReaders::ReadProfileMapping(dataFolder(), ProfileLoader::tagFor(number),
+                                              &mapping) &&
+           ProfileReaders::isSpecifiedType(mapping.type);
+}
+
+const QStringList kQualityWords{"Quality: high", "Quality: standard", "Quality: low (small file)"};
 
 } // namespace
 
@@ -68,14 +107,76 @@ class TestProfileData : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void profileNames_data();
+    void profileNames();
+    void profileGroups();
     void everyProfileShowsExactlyItsPreset_data();
     void everyProfileShowsExactlyItsPreset();
+    void profileList_data();
     void profileList();
     void everyCodecDropsSubtitles();
+    void noDataFileCarriesAFilter();
     void deviceOffersStayWithinTheLevel_data();
     void deviceOffersStayWithinTheLevel();
+    void olderDevicesCapTheRateAndKeepTheirLists_data();
+    void olderDevicesCapTheRateAndKeepTheirLists();
+    void todayProfiles_data();
+    void todayProfiles();
+    void todayCodecsOfferQualityFirst();
     void flvMp3OnlyAtRatesFlvCarries();
 };
+
+void TestProfileData::profileNames_data()
+{
+    QTest::addColumn<QString>("given");
+    QTest::addColumn<int>("number");
+    QTest::newRow("number") << "7" << 7;
+    QTest::newRow("last number") << "38" << 38;
+    QTest::newRow("past the last") << "39" << -1;
+    QTest::newRow("negative") << "-1" << -1;
+    QTest::newRow("empty") << "" << -1;
+    QTest::newRow("caption") << "iPhone 4" << 7;
+    QTest::newRow("a caption that begins another") << "iPhone" << 8;
+    QTest::newRow("with & and blanks") << "iPhone & iPad" << 31;
+    QTest::newRow("any letter case") << "iphone & IPAD" << 31;
+    QTest::newRow("blanks around") << "  4K TV " << 35;
+    QTest::newRow("older and newer of a name") << "Apple TV" << 19;
+    QTest::newRow("the newer") << "Apple TV 4K" << 32;
+    QTest::newRow("YouTube") << "YouTube" << 14;
+    QTest::newRow("YouTube HD") << "youtube hd" << 37;
+    QTest::newRow("two words") << "Fit to size" << 38;
+    QTest::newRow("part of a name") << "Fit to" << -1;
+    QTest::newRow("format of today") << "webm" << 26;
+}
+
+void TestProfileData::profileNames()
+{
+    QFETCH(QString, given);
+    QFETCH(int, number);
+    QCOMPARE(ProfileNames::find(given), number);
+}
+
+void TestProfileData::profileGroups()
+{
+    const QStringList captions = ProfileNames::captions();
+    QCOMPARE(captions.size(), ProfileNames::count);
+    QCOMPARE(QSet<QString>(captions.begin(), captions.end()).size(), ProfileNames::count);
+    for (int n = 0; n < ProfileNames::count; ++n) {
+        const QString heading = n < 6 ? QString() : n < 25 ? "Device" : "Today";
+        QCOMPARE(ProfileNames::groupHeading(n), heading);
+        QCOMPARE(ProfileNames::find(ProfileNames::caption(n)), n);
+    }
+    QCOMPARE(ProfileNames::groupHeading(-1), QString());
+    QCOMPARE(ProfileNames::groupHeading(39), QString());
+    QCOMPARE(ProfileNames::caption(39), QString());
+    int next = 0;
+    for (const ProfileNames::Group &group : ProfileNames::groups()) {
+        QCOMPARE(group.first, next);
+        next += group.count;
+    }
+    QCOMPARE(next, ProfileNames::count);
+    QCOMPARE(ProfileNames::caption(ProfileNames::todayFirst), QStringLiteral("MKV"));
+}
 
 void TestProfileData::everyProfileShowsExactlyItsPreset_data()
 {
@@ -119,11 +220,22 @@ void TestProfileData::everyProfileShowsExactlyItsPreset()
         QVERIFY(number >= ProfileNames::formatCount);
         QCOMPARE(session.list(Option::VideoCodec).count(), 1);
         QCOMPARE(session.list(Option::AudioCodec).count(), 1);
+        // A preset that brings its own lists offers exactly them, its values among them.
+        const std::pair<Option, QStringList> own[] = {
+                {Option::Resolution, preset.resolutions},
+                {Option::VideoBitrate, preset.videoBitrates},
+                {Option::FrameRate, preset.frameRates},
+                {Option::AudioBitrate, preset.audioBitrates},
+                {Option::SampleRate, preset.sampleRates}};
+        for (const auto &[option, list] : own) {
+            if (!list.isEmpty())
+                QCOMPARE(items(session.list(option)), list);
+        }
         return;
     }
     // An ordinary profile's preset is its first codec with values that codec offers, so
     // the lists on show are that codec's own and nothing was appended to them.
-    QVERIFY(number < ProfileNames::formatCount);
+    QVERIFY(number < ProfileNames::formatCount || number >= ProfileNames::todayFirst);
     const VideoCodecEntry &video = session.catalogue().videoCodecs.at(0);
     const AudioCodecEntry &audio = session.catalogue().audioCodecs.at(0);
     QCOMPARE(session.list(Option::VideoCodec).selectedRow(), 0);
@@ -137,23 +249,48 @@ void TestProfileData::everyProfileShowsExactlyItsPreset()
     QCOMPARE(items(session.list(Option::SampleRate)), audio.sampleRates);
 }
 
+void TestProfileData::profileList_data()
+{
+    QTest::addColumn<int>("number");
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("format");
+    const QStringList formats{"avi", "mp4", "flv", "3gp", "mp3", "vob"};
+    for (int n = 0; n < ProfileNames::formatCount; ++n)
+        QTest::newRow(qPrintable(ProfileNames::caption(n))) << n << ProfileNames::caption(n)
+                                                            << formats.at(n);
+    for (int n = ProfileNames::formatCount; n < ProfileNames::todayFirst; ++n)
+        QTest::newRow(qPrintable(ProfileNames::caption(n))) << n << "specified" << "mp4";
+    const auto row = [](int n, const char *type, const char *format) {
+        QTest::newRow(qPrintable(ProfileNames::caption(n))) << n << type << format;
+    };
+    row(25, "MKV", "mkv");
+    row(26, "WebM", "webm");
+    row(27, "HEVC", "mp4");
+    row(28, "GIF", "gif");
+    row(29, "M4A", "m4a");
+    row(30, "FLAC", "flac");
+    row(31, "specified", "mp4");
+    row(32, "specified", "mp4");
+    row(33, "specified", "mp4");
+    row(34, "specified", "mp4");
+    row(35, "specified", "mkv");
+    row(36, "specified", "mp4");
+    row(37, "specified", "mp4");
+    row(38, "specified", "mp4");
+}
+
 void TestProfileData::profileList()
 {
+    QFETCH(int, number);
+    QFETCH(QString, type);
+    QFETCH(QString, format);
     ProfileSession session(dataFolder());
-    const QStringList formats{"avi", "mp4", "flv", "3gp", "mp3", "vob"};
-    for (int n = 0; n < ProfileNames::count; ++n) {
-        const ProfileSession::ProfileInfo info = session.profileInfo(n);
-        QVERIFY2(info.found, qPrintable(info.caption));
-        QCOMPARE(info.caption, ProfileNames::caption(n));
-        if (n < ProfileNames::formatCount) {
-            QCOMPARE(info.type, info.caption);
-            QCOMPARE(info.outputFormat, formats.at(n));
-        } else {
-            QCOMPARE(info.type, QStringLiteral("specified"));
-            QCOMPARE(info.outputFormat, QStringLiteral("mp4"));
-        }
-    }
-    QVERIFY(!session.profileInfo(25).found);
+    const ProfileSession::ProfileInfo info = session.profileInfo(number);
+    QVERIFY(info.found);
+    QCOMPARE(info.caption, ProfileNames::caption(number));
+    QCOMPARE(info.type, type);
+    QCOMPARE(info.outputFormat, format);
+    QVERIFY(!session.profileInfo(ProfileNames::count).found);
 }
 
 void TestProfileData::everyCodecDropsSubtitles()
@@ -167,7 +304,7 @@ void TestProfileData::everyCodecDropsSubtitles()
         const ProfileStrings::Snapshot strings = session.profileStrings();
         QVERIFY2(strings.videoCodecArgs.contains(sn), qPrintable(strings.videoCodecArgs));
         QVERIFY2(strings.audioCodecArgs.contains(sn), qPrintable(strings.audioCodecArgs));
-        if (n >= ProfileNames::formatCount)
+        if (isSpecified(n))
             continue;
         for (const VideoCodecEntry &c : session.catalogue().videoCodecs)
             QVERIFY2(c.codecArgs.contains(sn), qPrintable(c.codecArgs));
@@ -176,11 +313,32 @@ void TestProfileData::everyCodecDropsSubtitles()
     }
 }
 
+void TestProfileData::noDataFileCarriesAFilter()
+{
+    // The engine builds the one filter chain of a run (boxes, tone-mapping, palettes); a
+    // filter in the codec arguments would be a second one that replaces it.
+    const QRegularExpression filter(QStringLiteral("(^| )-(vf|af|filter[^ ]*|lavfi)( |$)"));
+    ProfileSession session(dataFolder());
+    for (int n = 0; n < ProfileNames::count; ++n) {
+        session.OnProfileSelected(n);
+        QStringList args{session.profileStrings().videoCodecArgs,
+                         session.profileStrings().audioCodecArgs};
+        for (const VideoCodecEntry &c : session.catalogue().videoCodecs)
+            args << c.codecArgs;
+        for (const AudioCodecEntry &c : session.catalogue().audioCodecs)
+            args << c.codecArgs;
+        for (const QString &a : std::as_const(args))
+            QVERIFY2(!a.contains(filter), qPrintable(a));
+    }
+}
+
 void TestProfileData::deviceOffersStayWithinTheLevel_data()
 {
     QTest::addColumn<int>("number");
-    for (int n = ProfileNames::formatCount; n < ProfileNames::count; ++n)
-        QTest::newRow(qPrintable(ProfileNames::caption(n))) << n;
+    for (int n = ProfileNames::formatCount; n < ProfileNames::count; ++n) {
+        if (isSpecified(n))
+            QTest::newRow(qPrintable(ProfileNames::caption(n))) << n;
+    }
 }
 
 void TestProfileData::deviceOffersStayWithinTheLevel()
@@ -191,27 +349,202 @@ void TestProfileData::deviceOffersStayWithinTheLevel()
     const QString args = session.profileStrings().videoCodecArgs;
     const Level *level = levelOf(args);
     QVERIFY2(level, qPrintable(args));
-    QVERIFY(args.contains(QLatin1String("-maxrate:v ")));
-    QVERIFY(args.contains(QLatin1String("-bufsize:v ")));
+    // The level's peak rate and buffer cap every bit rate, the quality words' too.
+    const int peak = kbpsOf(args, QStringLiteral("-maxrate:v"));
+    QVERIFY2(peak > 0 && peak <= level->peakKbps, qPrintable(args));
+    QVERIFY2(kbpsOf(args, QStringLiteral("-bufsize:v")) > 0, qPrintable(args));
     QVERIFY(args.contains(QLatin1String("-pix_fmt yuv420p")));
-    QVERIFY(args.contains(QLatin1String("-movflags +faststart")));
+    QCOMPARE(args.contains(QLatin1String("-movflags +faststart")),
+             session.profileStrings().outputFormat == QLatin1String("mp4"));
     QVERIFY(session.profileStrings().audioCodecArgs.contains(QLatin1String("-ac 2")));
+    // Today's devices offer no number above the cap. (The older ones share the defaults,
+    // which go above the lowest levels' caps; the cap still holds there.)
+    for (const QString &rate : items(session.list(Option::VideoBitrate))) {
+        if (number >= ProfileNames::todayFirst && rate.toInt() > 0)
+            QVERIFY2(rate.toInt() <= peak, qPrintable(rate));
+    }
 
-    // Every size with every frame rate the lists offer; "N/A" keeps the source's rate,
-    // which is only offered where the level leaves room for 60 frames a second.
+    // Every size with every frame rate the lists offer. "N/A" keeps the source's rate,
+    // which is only offered where the level leaves room for 60 frames a second; "Keep
+    // original" leaves the size to the source, as the user asked.
     const QStringList sizes = items(session.list(Option::Resolution));
     const QStringList rates = items(session.list(Option::FrameRate));
     for (const QString &size : sizes) {
-        const int perFrame = macroblocks(size);
+        if (size == QLatin1String("Keep original"))
+            continue;
+        const qint64 perFrame = sizeCost(*level, size);
         QVERIFY2(perFrame > 0, qPrintable(size));
-        QVERIFY2(perFrame <= level->macroblocksPerFrame, qPrintable(size));
+        QVERIFY2(perFrame <= level->perFrame, qPrintable(size));
         for (const QString &rate : rates) {
-            const double fps = rate == QLatin1String("N/A") ? 60.0 : rate.toDouble();
+            const double fps = highestRate(rate);
             QVERIFY2(fps > 0, qPrintable(rate));
-            QVERIFY2(perFrame * fps <= level->macroblocksPerSecond,
+            QVERIFY2(perFrame * fps <= level->perSecond,
                      qPrintable(size + QLatin1Char('@') + rate));
         }
     }
+}
+
+void TestProfileData::olderDevicesCapTheRateAndKeepTheirLists_data()
+{
+    QTest::addColumn<int>("number");
+    QTest::addColumn<QString>("rate");
+    for (int n = ProfileNames::formatCount; n < ProfileNames::todayFirst; ++n) {
+        const QString caption = ProfileNames::caption(n);
+        const QString rate = caption == QLatin1String("PSP")       ? "Up to 29.97"
+                             : caption == QLatin1String("YouTube") ? "N/A"
+                                                                   : "Up to 30";
+        QTest::newRow(qPrintable(caption)) << n << rate;
+    }
+}
+
+void TestProfileData::olderDevicesCapTheRateAndKeepTheirLists()
+{
+    // The source's rate up to the device's cap: less work and a truer picture than forcing
+    // the cap. Everything else of the older devices stays: the lists of DefData.xml first,
+    // in their order, then the preset's values they lack.
+    QFETCH(int, number);
+    QFETCH(QString, rate);
+    ProfileSession session(dataFolder());
+    session.OnProfileSelected(number);
+    QCOMPARE(session.text(Option::FrameRate), rate);
+
+    MemoryOptionList codec(false), size(true), bitrate(true), frames(true);
+    MemoryOptionList audioCodec(false), audioBitrate(true), sampleRate(true);
+    QVERIFY(ProfileReaders::LoadDefaultLists(ProfileReaders::defaultListsPath(dataFolder()),
+                                             {&codec, &size, &bitrate, &frames, &audioCodec,
+                                              &audioBitrate, &sampleRate}));
+    const std::pair<Option, const MemoryOptionList *> lists[] = {
+            {Option::Resolution, &size},         {Option::VideoBitrate, &bitrate},
+            {Option::FrameRate, &frames},        {Option::AudioBitrate, &audioBitrate},
+            {Option::SampleRate, &sampleRate}};
+    for (const auto &[option, defaults] : lists) {
+        const QStringList shown = items(session.list(option));
+        QCOMPARE(shown.mid(0, defaults->count()), defaults->items());
+        QVERIFY(shown.size() <= defaults->count() + 1);
+    }
+    QVERIFY(!items(session.list(Option::VideoBitrate)).join(' ').contains("Quality"));
+}
+
+void TestProfileData::todayProfiles_data()
+{
+    QTest::addColumn<int>("number");
+    QTest::addColumn<QStringList>("videoCodecs");
+    QTest::addColumn<QStringList>("audioCodecs");
+    // The preselected texts: resolution, video bit rate, frame rate, audio bit rate, sample
+    // rate; each is also the first entry of its list where the list leads with it.
+    QTest::addColumn<QStringList>("preselected");
+    QTest::addColumn<QString>("unit");
+
+    const QStringList hd{"H.264 (High 4.2)"};
+    const QStringList hd41{"H.264 (High 4.1)"};
+    const QStringList uhd{"H.265 (Main 5.1)"};
+    const QStringList aac{"AAC"};
+    const auto row = [](int n, const QStringList &video, const QStringList &audio,
+                        const QStringList &preselected, const char *unit = "kbps") {
+        QTest::newRow(qPrintable(ProfileNames::caption(n)))
+                << n << video << audio << preselected << QString::fromLatin1(unit);
+    };
+    row(25, {"H.265", "H.264", "VP9", "AV1"}, {"Opus", "AAC", "FLAC", "AC-3", "Disable Audio"},
+        {"Keep original", "Quality: standard", "N/A", "128", "48000"});
+    row(26, {"VP9", "AV1"}, {"Opus", "Disable Audio"},
+        {"Keep original", "Quality: standard", "N/A", "128", "48000"});
+    row(27, {"H.265"}, {"AAC", "Disable Audio"},
+        {"Keep original", "Quality: standard", "N/A", "160", "48000"});
+    row(28, {"GIF"}, {"Disable Audio"}, {"Up to 480x480", "N/A", "Up to 15", "N/A", "N/A"});
+    row(29, {"Disable Video"}, {"AAC", "ALAC (lossless)"}, {"N/A", "N/A", "N/A", "192", "48000"});
+    row(30, {"Disable Video"}, {"FLAC"}, {"N/A", "N/A", "N/A", "N/A", "N/A"});
+    row(31, hd, aac, {"Up to 1920x1080", "Quality: standard", "Up to 60", "160", "48000"});
+    row(32, uhd, aac, {"Up to 3840x2160", "Quality: standard", "Up to 60", "160", "48000"});
+    row(33, hd41, aac, {"Up to 1920x1080", "Quality: standard", "Up to 30", "128", "48000"});
+    row(34, hd41, aac, {"Up to 1920x1080", "Quality: standard", "Up to 30", "160", "48000"});
+    row(35, uhd, aac, {"Up to 3840x2160", "Quality: standard", "Up to 60", "160", "48000"});
+    row(36, hd, aac, {"Up to 1920x1080", "Quality: standard", "Up to 60", "160", "48000"});
+    row(37, hd, aac, {"Up to 1920x1080", "Quality: standard", "Up to 60", "384", "48000"});
+    row(38, hd41, aac, {"Up to 1920x1080", "25 MB", "Up to 30", "128", "48000"}, "MB");
+}
+
+void TestProfileData::todayProfiles()
+{
+    QFETCH(int, number);
+    QFETCH(QStringList, videoCodecs);
+    QFETCH(QStringList, audioCodecs);
+    QFETCH(QStringList, preselected);
+    QFETCH(QString, unit);
+    ProfileSession session(dataFolder());
+    session.loadStartupProfile();
+    session.OnProfileSelected(number);
+    QVERIFY2(session.problems().messages().isEmpty(),
+             qPrintable(session.problems().messages().join('\n')));
+    QCOMPARE(ProfileNames::groupHeading(number), QStringLiteral("Today"));
+    QCOMPARE(items(session.list(Option::VideoCodec)), videoCodecs);
+    QCOMPARE(items(session.list(Option::AudioCodec)), audioCodecs);
+    QCOMPARE(session.text(Option::VideoCodec), videoCodecs.first());
+    QCOMPARE(session.text(Option::AudioCodec), audioCodecs.first());
+    QCOMPARE(session.videoBitrateUnit(), unit);
+
+    const Option options[] = {Option::Resolution, Option::VideoBitrate, Option::FrameRate,
+                              Option::AudioBitrate, Option::SampleRate};
+    for (int i = 0; i < 5; ++i) {
+        const QString text = session.text(options[i]);
+        QCOMPARE(text, preselected.at(i));
+        // Boxes, caps and the profile's own first choices lead their lists.
+        const QString first = session.list(options[i]).itemText(0);
+        if (text.startsWith(QLatin1String("Up to ")) || text == QLatin1String("Keep original") ||
+            text == QLatin1String("N/A"))
+            QCOMPARE(first, text);
+    }
+    // The bit rate offers the quality words first, high to low, then numbers.
+    const QStringList bitrates = items(session.list(Option::VideoBitrate));
+    if (preselected.at(1).startsWith(QLatin1String("Quality")))
+        QCOMPARE(bitrates.mid(0, 3), kQualityWords);
+    if (unit == QLatin1String("MB"))
+        QCOMPARE(bitrates, (QStringList{"8 MB", "10 MB", "25 MB", "50 MB", "100 MB"}));
+
+    // What devices.md asks of every video target of today.
+    const ProfileStrings::Snapshot strings = session.profileStrings();
+    const QString video = strings.videoCodecArgs;
+    if (video.contains(QLatin1String("libx26"))) {
+        QVERIFY(video.contains(QLatin1String("-pix_fmt yuv420p")));
+        QCOMPARE(video.contains(QLatin1String("-movflags +faststart")),
+                 strings.outputFormat == QLatin1String("mp4"));
+    }
+    if (video.contains(QLatin1String("libx265"))) {
+        QVERIFY(video.contains(QLatin1String("log-level=error")));
+        QCOMPARE(video.contains(QLatin1String("-tag:v hvc1")),
+                 strings.outputFormat == QLatin1String("mp4"));
+    }
+    if (strings.audioCodecArgs.contains(QLatin1String("-acodec")))
+        QVERIFY(strings.audioCodecArgs.contains(QLatin1String("-ac 2")));
+}
+
+void TestProfileData::todayCodecsOfferQualityFirst()
+{
+    // Every H.264, H.265, VP9 and AV1 codec of today's formats: constant quality first and
+    // preselected when chosen, the encoder's own settings for speed in its arguments.
+    int checked = 0;
+    for (int n = ProfileNames::todayFirst; n < ProfileNames::count; ++n) {
+        if (isSpecified(n))
+            continue;
+        ProfileSession session(dataFolder());
+        session.OnProfileSelected(n);
+        const std::vector<VideoCodecEntry> codecs = session.catalogue().videoCodecs;
+        for (const VideoCodecEntry &codec : codecs) {
+            const QString &args = codec.codecArgs;
+            if (!QRegularExpression(QStringLiteral("libx26[45]|libvpx-vp9|libsvtav1")).match(args).hasMatch())
+                continue;
+            ++checked;
+            QCOMPARE(codec.bitrates.mid(0, 3), kQualityWords);
+            QCOMPARE(codec.resolutions.value(0), QStringLiteral("Keep original"));
+            QVERIFY(args.contains(QLatin1String("-pix_fmt yuv420p")));
+            if (args.contains(QLatin1String("libvpx-vp9")))
+                QVERIFY(args.contains(QLatin1String("-deadline good -cpu-used 4 -row-mt 1")));
+            if (args.contains(QLatin1String("libx265")))
+                QVERIFY(args.contains(QLatin1String("-x265-params log-level=error")));
+            QVERIFY(session.chooseVideoCodec(codec.name));
+            QCOMPARE(session.text(Option::VideoBitrate), QStringLiteral("Quality: standard"));
+        }
+    }
+    QCOMPARE(checked, 7); // MKV 4, WebM 2, HEVC 1
 }
 
 void TestProfileData::flvMp3OnlyAtRatesFlvCarries()

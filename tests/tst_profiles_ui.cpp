@@ -22,6 +22,7 @@
 #include "profiles/MemoryOptionList.h"
 #include "profiles/OptionSheet.h"
 #include "profiles/ProfileGallery.h"
+#include "profiles/ProfileNames.h"
 #include "profiles/ProfileSession.h"
 
 namespace {
@@ -70,6 +71,8 @@ private Q_SLOTS:
     void galleryPicksWithTheKeyboard();
     void galleryDropDownShowsEveryItemSixToARow();
     void galleryPickLoadsTheProfile();
+    void galleryRowReachesEveryItem();
+    void bitrateUnitShowsMegabytesForFitToSize();
 };
 
 void TestProfileUi::initTestCase()
@@ -274,7 +277,7 @@ void TestProfileUi::galleryStartsEmptyInItsPlace()
     QCOMPARE(ControlRegistry::controlId(&gallery), MainIds::ProfileBar);
     QCOMPARE(ControlRegistry::find<GalleryGrid>(&gallery, MainIds::ProfileGallery), gallery.row());
     QCOMPARE(gallery.captionLabel()->text(), QStringLiteral("Profile"));
-    QCOMPARE(gallery.row()->itemCount(), 25);
+    QCOMPARE(gallery.row()->itemCount(), 39);
     QCOMPARE(gallery.row()->cellSize(), QSize(55 + 4, 49 + 4));
     // The place shows one row; the rest is one scroll or the drop-down away.
     QVERIFY(gallery.row()->geometry().bottom() < gallery.captionLabel()->geometry().top());
@@ -285,10 +288,10 @@ void TestProfileUi::galleryStartsEmptyInItsPlace()
 void TestProfileUi::galleryCutsTheStrips()
 {
     ProfileGallery gallery;
-    gallery.setStrips(colourStrip(0, 6), colourStrip(6, 19));
+    gallery.setStrips(colourStrip(0, 6), colourStrip(6, 19), colourStrip(25, 14));
     GalleryGrid *grid = gallery.dropDownGrid();
     const QImage shot = grid->grab().toImage();
-    for (int item = 0; item < 25; ++item) {
+    for (int item = 0; item < 39; ++item) {
         const QRect cell = grid->itemRect(item);
         QVERIFY(!cell.isEmpty());
         // Sample inside the picture, clear of the frame.
@@ -300,14 +303,19 @@ void TestProfileUi::galleryCutsTheStrips()
 
 void TestProfileUi::galleryDrawsPlaceholdersWithoutStrips()
 {
-    const QList<QPixmap> none = GalleryPictures::profilePictures(QPixmap(), QPixmap());
-    QCOMPARE(none.size(), 25);
-    // A short devices strip: the cells it has are cut, the rest are drawn.
-    const QList<QPixmap> some =
-            GalleryPictures::profilePictures(colourStrip(0, 6), colourStrip(6, 10));
+    const QList<QPixmap> none =
+            GalleryPictures::profilePictures(QPixmap(), QPixmap(), QPixmap());
+    QCOMPARE(none.size(), 39);
+    // A short devices strip: the cells it has are cut, the rest are drawn; the today strip
+    // is cut from its own first cell on.
+    const QList<QPixmap> some = GalleryPictures::profilePictures(
+            colourStrip(0, 6), colourStrip(6, 10), colourStrip(25, 3));
     QCOMPARE(some.at(15).toImage().pixelColor(27, 24).rgb(), cellColour(15).rgb());
     QCOMPARE(some.at(16).toImage(), GalleryPictures::placeholder(16).toImage());
-    for (int n = 0; n < 25; ++n) {
+    QCOMPARE(some.at(25).toImage().pixelColor(27, 24).rgb(), cellColour(25).rgb());
+    QCOMPARE(some.at(27).toImage().pixelColor(27, 24).rgb(), cellColour(27).rgb());
+    QCOMPARE(some.at(28).toImage(), GalleryPictures::placeholder(28).toImage());
+    for (int n = 0; n < 39; ++n) {
         const QImage image = none.at(n).toImage();
         QCOMPARE(image.size(), QSize(55, 49));
         QCOMPARE(image, GalleryPictures::placeholder(n).toImage());
@@ -315,6 +323,10 @@ void TestProfileUi::galleryDrawsPlaceholdersWithoutStrips()
     // Each carries its own caption, so no two look alike.
     QVERIFY(none.at(8).toImage() != none.at(9).toImage());
     QVERIFY(none.at(0).toImage() != none.at(1).toImage());
+    QVERIFY(none.at(31).toImage() != none.at(32).toImage());
+    // Each group in a colour of its own.
+    const auto tint = [&](int n) { return none.at(n).toImage().pixelColor(6, 24).rgb(); };
+    QVERIFY(tint(0) != tint(6) && tint(6) != tint(25) && tint(0) != tint(25));
 }
 
 void TestProfileUi::galleryPicksWithTheMouse()
@@ -374,14 +386,14 @@ void TestProfileUi::galleryPicksWithTheKeyboard()
     QVERIFY(!row->itemRect(8).isEmpty());
     QTest::keyClick(row, Qt::Key_End);
     QTest::keyClick(row, Qt::Key_Space);
-    QCOMPARE(picked.last().first().toInt(), 24);
+    QCOMPARE(picked.last().first().toInt(), 38);
 
     // The drop-down from the keyboard, and back out of it.
     QTest::keyClick(row, Qt::Key_Down, Qt::AltModifier);
     QTRY_VERIFY(gallery.dropDown()->isVisible());
     GalleryGrid *all = gallery.dropDownGrid();
     QTRY_VERIFY(all->hasFocus());
-    QCOMPARE(all->currentItem(), 24); // starts at the selected item
+    QCOMPARE(all->currentItem(), 38); // starts at the selected item
     QTest::keyClick(all, Qt::Key_Escape);
     QTRY_VERIFY(!gallery.dropDown()->isVisible());
     QCOMPARE(picked.size(), 2);
@@ -408,21 +420,26 @@ void TestProfileUi::galleryDropDownShowsEveryItemSixToARow()
     QCOMPARE(all->size(), all->sizeForAllRows());
 
     const auto headings = all->headings();
-    QCOMPARE(headings.size(), 1);
-    QCOMPARE(headings.first().second, QStringLiteral("Device"));
-    const int headingTop = headings.first().first.top();
+    QCOMPARE(headings.size(), 2);
+    QCOMPARE(headings.at(0).second, QStringLiteral("Device"));
+    QCOMPARE(headings.at(1).second, QStringLiteral("Today"));
+    const int deviceTop = headings.at(0).first.top();
+    const int todayTop = headings.at(1).first.top();
     const int cellWidth = all->cellSize().width();
-    for (int item = 0; item < 25; ++item) {
+    for (int item = 0; item < 39; ++item) {
         const QRect cell = all->itemRect(item);
         QVERIFY(!cell.isEmpty());
         QVERIFY(all->rect().contains(cell));
-        const int column = item < 6 ? item : (item - 6) % 6;
-        QCOMPARE(cell.left(), column * cellWidth);
-        // The formats above the heading, the devices below it.
-        QCOMPARE(cell.bottom() < headingTop, item < 6);
+        // Every group starts a row of its own.
+        const int first = item < 6 ? 0 : item < 25 ? 6 : 25;
+        QCOMPARE(cell.left(), (item - first) % 6 * cellWidth);
+        // The formats above "Device", the devices between the headings, today's below.
+        QCOMPARE(cell.bottom() < deviceTop, item < 6);
+        QCOMPARE(cell.top() > todayTop, item >= 25);
     }
     QCOMPARE(all->itemRect(0).top(), 0);
     QVERIFY(all->itemRect(12).top() > all->itemRect(11).top());
+    QVERIFY(all->itemRect(25).top() > all->itemRect(24).top());
     gallery.closeDropDown();
     QVERIFY(!gallery.dropDown()->isVisible());
 }
@@ -447,8 +464,80 @@ void TestProfileUi::galleryPickLoadsTheProfile()
     QCOMPARE(session.currentProfile(), 13);
     QCOMPARE(sheet.videoPage()->codecBox()->currentText(), QStringLiteral("H.264 (Main 3.0)"));
     QCOMPARE(sheet.videoPage()->resolutionBox()->currentText(), QStringLiteral("480x272"));
-    QCOMPARE(sheet.videoPage()->frameRateBox()->currentText(), QStringLiteral("29.97"));
+    QCOMPARE(sheet.videoPage()->frameRateBox()->currentText(), QStringLiteral("Up to 29.97"));
     QCOMPARE(sheet.audioPage()->sampleRateBox()->currentText(), QStringLiteral("48000"));
+
+    // One of today's, from under its own heading.
+    gallery.openDropDown();
+    QTRY_VERIFY(gallery.dropDown()->isVisible());
+    QTest::mouseClick(all, Qt::LeftButton, {}, all->itemRect(31).center()); // iPhone & iPad
+    QCOMPARE(session.currentProfile(), 31);
+    QCOMPARE(sheet.videoPage()->codecBox()->currentText(), QStringLiteral("H.264 (High 4.2)"));
+    QCOMPARE(sheet.videoPage()->resolutionBox()->currentText(), QStringLiteral("Up to 1920x1080"));
+    QCOMPARE(sheet.videoPage()->bitrateBox()->currentText(), QStringLiteral("Quality: standard"));
+    QCOMPARE(sheet.videoPage()->frameRateBox()->currentText(), QStringLiteral("Up to 60"));
+}
+
+void TestProfileUi::galleryRowReachesEveryItem()
+{
+    ProfileGallery gallery;
+    gallery.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&gallery));
+    GalleryGrid *row = gallery.row();
+    QSet<int> seen;
+    for (int step = 0; step < 20 && gallery.scrollDownButton()->isEnabled(); ++step) {
+        for (int item = 0; item < row->itemCount(); ++item) {
+            if (!row->itemRect(item).isEmpty())
+                seen.insert(item);
+        }
+        QTest::mouseClick(gallery.scrollDownButton(), Qt::LeftButton);
+    }
+    for (int item = 0; item < row->itemCount(); ++item) {
+        if (!row->itemRect(item).isEmpty())
+            seen.insert(item);
+    }
+    QCOMPARE(seen.size(), 39);
+    QVERIFY(!row->itemRect(38).isEmpty()); // the last row: Fit to size
+    QVERIFY(row->showsLastRow());
+
+    // The keyboard gets there too, and picks it.
+    QSignalSpy picked(&gallery, &ProfileGallery::profileSelected);
+    row->setFocus();
+    QTRY_VERIFY(row->hasFocus());
+    QTest::keyClick(row, Qt::Key_Home);
+    QVERIFY(!row->itemRect(0).isEmpty());
+    QTest::keyClick(row, Qt::Key_End);
+    QVERIFY(!row->itemRect(38).isEmpty());
+    QTest::keyClick(row, Qt::Key_Return);
+    QCOMPARE(picked.last().first().toInt(), 38);
+}
+
+void TestProfileUi::bitrateUnitShowsMegabytesForFitToSize()
+{
+    OptionSheet sheet;
+    ProfileSession session(ProfileSession::defaultDataFolder(), sheet.optionLists());
+    sheet.bind(&session);
+    session.loadStartupProfile();
+    QLabel *unit = sheet.videoPage()->bitrateUnitLabel();
+    QCOMPARE(unit->text(), QStringLiteral("(kbps)"));
+    QCOMPARE(unit->geometry(), DialogUnits::rect(209, 66, 26, 10));
+
+    session.OnProfileSelected(ProfileNames::find(QStringLiteral("Fit to size")));
+    QCOMPARE(unit->text(), QStringLiteral("(MB)"));
+    QCOMPARE(sheet.videoPage()->bitrateBox()->currentText(), QStringLiteral("25 MB"));
+    session.OnProfileSelected(ProfileNames::find(QStringLiteral("YouTube HD")));
+    QCOMPARE(unit->text(), QStringLiteral("(kbps)"));
+
+    // A sheet bound to a session that already shows the profile shows its unit at once.
+    session.OnProfileSelected(38);
+    OptionSheet other;
+    other.bind(&session);
+    QCOMPARE(other.videoPage()->bitrateUnitLabel()->text(), QStringLiteral("(MB)"));
+    // An unbound sheet no longer follows the session.
+    other.bind(nullptr);
+    session.OnProfileSelected(0);
+    QCOMPARE(other.videoPage()->bitrateUnitLabel()->text(), QStringLiteral("(MB)"));
+    QCOMPARE(unit->text(), QStringLiteral("(kbps)"));
 }
 
 QTEST_MAIN(TestProfileUi)
