@@ -300,7 +300,9 @@ void TestCli::interruptStopsTheEncoder()
     QFETCH(bool, deletePartial);
     const QString slow = TestMedia::clip("slow.mkv", 40.0, "640x480", "25", true, {"-c:v", "mpeg4", "-q:v", "5"});
     QTemporaryDir out;
-    QStringList args{"--convert", "--profile", "PS3", "--output", out.path(), slow};
+    // YouTube: a device whose options today's engine reads as they are (the others cap
+    // their rate with "Up to 30").
+    QStringList args{"--convert", "--profile", "YouTube", "--output", out.path(), slow};
     if (deletePartial)
         args << "--delete-partial";
     QProcess p;
@@ -339,7 +341,7 @@ void TestCli::installsIntoAPrefix()
     QVERIFY(QFileInfo::exists(prefix.filePath("share/icons/hicolor/256x256/apps/cindervale.png")));
     QByteArray listed;
     QCOMPARE(TestMedia::run(launcher, {"--list-profiles"}, &listed), 0);
-    QCOMPARE(listed.count('\n'), 25);
+    QCOMPARE(listed.count('\n'), ProfileNames::count);
 }
 
 QTEST_MAIN(TestCli)

@@ -341,8 +341,6 @@ QString TestProfileConvert::addRun(const QString &name, const ProfileSession &se
 
 void TestProfileConvert::checkRan(const Run &run)
 {
-    if (const QString reason = waitsForTheEngine(run.argv); !reason.isEmpty())
-        QSKIP(qPrintable(reason));
     QVERIFY2(run.exitCode == 0, qPrintable(run.argv.join(' ') + "\n" + QString::fromUtf8(run.log)));
     QVERIFY2(QFileInfo(run.output).size() > 0, qPrintable(run.output));
 }
@@ -359,6 +357,8 @@ void TestProfileConvert::presets()
     QFETCH(int, number);
     const Run &run = m_runs.at(
             m_runOf.value(QStringLiteral("preset %1").arg(ProfileNames::caption(number))));
+    if (const QString reason = waitsForTheEngine(run.argv); !reason.isEmpty())
+        QSKIP(qPrintable(reason));
     checkRan(run);
     const Target target = targets().value(number);
     const QJsonObject &probe = run.probe;
@@ -418,6 +418,8 @@ void TestProfileConvert::codecs()
 {
     QFETCH(QString, name);
     const Run &run = m_runs.at(name);
+    if (const QString reason = waitsForTheEngine(run.argv); !reason.isEmpty())
+        QSKIP(qPrintable(reason));
     checkRan(run);
     checkStreams(run);
 }
@@ -491,6 +493,8 @@ void TestProfileConvert::everyOfferedValue()
     if (name.isEmpty())
         QSKIP("CV_PROFILES_SWEEP=1 runs every offered value through the encoder (minutes)");
     const Run &run = m_runs.at(name);
+    if (const QString reason = waitsForTheEngine(run.argv); !reason.isEmpty())
+        QSKIP(qPrintable(reason));
     checkRan(run);
     checkStreams(run);
 }
