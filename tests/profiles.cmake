@@ -15,7 +15,10 @@ target_compile_definitions(tst_profiles_loader PRIVATE
   CV_PROFILES_FIXTURES="${CV_PROFILES_FIXTURES}")
 
 cv_add_qtest(tst_profiles_data
-  SOURCES tst_profiles_data.cpp
+  SOURCES tst_profiles_data.cpp ShippedProfiles.h
+  LIBS cv_profiles)
+cv_add_qtest(tst_profiles_targets
+  SOURCES tst_profiles_targets.cpp ShippedProfiles.h
   LIBS cv_profiles)
 
 # The formats and older devices, and every codec of every format, through the real encoder
@@ -27,6 +30,9 @@ cv_add_qtest(tst_profiles_convert
 
 cv_add_qtest(tst_profiles_ui
   SOURCES tst_profiles_ui.cpp
+  LIBS cv_profiles_ui)
+cv_add_qtest(tst_profiles_gallery
+  SOURCES tst_profiles_gallery.cpp
   LIBS cv_profiles_ui)
 
 # Today's profiles through the program itself, from hard, HDR and 4K sources (about 35

@@ -16,13 +16,12 @@
 #include <QtTest>
 
 #include "EncoderRuns.h"
+#include "ShippedProfiles.h"
 #include "TestMedia.h"
 #include "engine/CommandLine.h"
 #include "platform/PlatformPaths.h"
 #include "profiles/OptionList.h"
-#include "profiles/ProfileLoader.h"
 #include "profiles/ProfileNames.h"
-#include "profiles/ProfileReaders.h"
 #include "profiles/ProfileSession.h"
 
 using EncoderRuns::rateOf;
@@ -103,12 +102,15 @@ QString codecOf(const QString &args, const QString &option)
     if (at < 0 || at + 1 >= words.size())
         return {};
     static const QHash<QString, QString> probeNames{
-            {"libx264", "h264"},    {"flv", "flv1"},           {"libmp3lame", "mp3"},
-            {"mpeg4", "mpeg4"},     {"h263", "h263"},          {"mpeg2video", "mpeg2video"},
-            {"aac", "aac"},         {"ac3", "ac3"},            {"mp2", "mp2"},
-            {"pcm_s16le", "pcm_s16le"}, {"libx265", "hevc"},   {"libvpx-vp9", "vp9"},
-            {"libsvtav1", "av1"},   {"gif", "gif"},            {"libopus", "opus"},
-            {"flac", "flac"},       {"alac", "alac"}};
+            {"libx264", "h264"},   {"flv", "flv1"},
+            {"libmp3lame", "mp3"}, {"mpeg4", "mpeg4"},
+            {"h263", "h263"},      {"mpeg2video", "mpeg2video"},
+            {"aac", "aac"},        {"ac3", "ac3"},
+            {"mp2", "mp2"},        {"pcm_s16le", "pcm_s16le"},
+            {"libx265", "hevc"},   {"libvpx-vp9", "vp9"},
+            {"libsvtav1", "av1"},  {"gif", "gif"},
+            {"libopus", "opus"},   {"flac", "flac"},
+            {"alac", "alac"}};
     return probeNames.value(words.at(at + 1), QStringLiteral("?") + words.at(at + 1));
 }
 
@@ -145,15 +147,6 @@ void runAll(const QList<Run *> &runs, int parallel, int deadlineMs)
     EncoderRuns::runAll(list, parallel, deadlineMs);
 }
 
-// Ordinary profiles offer codecs to choose from (the formats and today's formats).
-bool isOrdinary(int number)
-{
-    ProfileMapping mapping;
-    return ProfileReaders::ReadProfileMapping(ProfileSession::defaultDataFolder(),
-                                              ProfileLoader::tagFor(number), &mapping) &&
-           !ProfileReaders::isSpecifiedType(mapping.type);
-}
-
 // The size a resolution text gives the source: "Keep original", "WxH", or a box.
 QString expectedSize(const QString &text)
 {
@@ -163,9 +156,11 @@ QString expectedSize(const QString &text)
     if (!size.startsWith(QLatin1String("Up to "), Qt::CaseInsensitive))
         return size;
     const QStringList box = size.mid(6).split(QLatin1Char('x'));
-    const double scale = std::min({1.0, box.value(0).toDouble() / kSourceWidth,
-                                   box.value(1).toDouble() / kSourceHeight});
-    const auto even = [](double side) { return 2 * qRound(side / 2); };
+    const double scale = std::min(
+            {1.0, box.value(0).toDouble() / kSourceWidth, box.value(1).toDouble() / kSourceHeight});
+    const auto even = [](double side) {
+        return 2 * qRound(side / 2);
+    };
     return QStringLiteral("%1x%2").arg(even(kSourceWidth * scale)).arg(even(kSourceHeight * scale));
 }
 
@@ -284,7 +279,7 @@ void TestProfileConvert::initTestCase()
     // Every codec of every format, chosen by the user: once as the choice leaves the lists
     // (the preset's values applied to that codec), once with the first value of each list.
     for (int n = 0; n < ProfileNames::count; ++n) {
-        if (!isOrdinary(n))
+        if (ShippedProfiles::isSpecified(n))
             continue;
         ProfileSession session(ProfileSession::defaultDataFolder());
         session.OnProfileSelected(n);
@@ -435,7 +430,7 @@ void TestProfileConvert::everyOfferedValue_data()
     // values; bit rate and sample rate of the sound together, as encoders tie them.
     QList<std::pair<QString, QString>> cases;
     for (int n = 0; n < ProfileNames::count; ++n) {
-        if (!isOrdinary(n))
+        if (ShippedProfiles::isSpecified(n))
             continue;
         ProfileSession session(ProfileSession::defaultDataFolder());
         session.OnProfileSelected(n);

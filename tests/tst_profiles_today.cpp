@@ -36,15 +36,15 @@ namespace {
 struct Target
 {
     int number;
-    QString format;   // one of ffprobe's format names
-    QString video;    // codec_name; empty: no video stream
-    QString profile;  // the codec's profile as ffprobe names it
-    int maxLevel;     // ffprobe's level (H.264: 42 is 4.2; H.265: 153 is 5.1)
-    QSize box;        // the size box; empty: the source's size
-    double cap;       // the frame-rate cap; 0: the source's rate
-    QString tag;      // codec_tag_string where the players need one ("hvc1")
-    QString audio;    // codec_name; empty: no sound
-    int sampleRate;   // 0: the source's
+    QString format;  // one of ffprobe's format names
+    QString video;   // codec_name; empty: no video stream
+    QString profile; // the codec's profile as ffprobe names it
+    int maxLevel;    // ffprobe's level (H.264: 42 is 4.2; H.265: 153 is 5.1)
+    QSize box;       // the size box; empty: the source's size
+    double cap;      // the frame-rate cap; 0: the source's rate
+    QString tag;     // codec_tag_string where the players need one ("hvc1")
+    QString audio;   // codec_name; empty: no sound
+    int sampleRate;  // 0: the source's
     bool halfSecondGop;
     QStringList typed; // option texts typed on the command line
     qint64 maxBytes;   // the whole file at most; 0: no limit
@@ -73,8 +73,19 @@ const QList<Target> &targets()
             {36, kMp4, "h264", "High", 42, kHd, 60, "", "aac", 48000, false, {}, 0},
             {37, kMp4, "h264", "High", 42, kHd, 60, "", "aac", 48000, true, {}, 0},
             // Two passes at the rate that fits; 1 MB is well below what the clips would take.
-            {38, kMp4, "h264", "High", 41, kHd, 30, "", "aac", 48000, false,
-             {"--video-bitrate", "1 MB"}, 1000000},
+            {38,
+             kMp4,
+             "h264",
+             "High",
+             41,
+             kHd,
+             30,
+             "",
+             "aac",
+             48000,
+             false,
+             {"--video-bitrate", "1 MB"},
+             1000000},
     };
     return table;
 }
@@ -112,7 +123,9 @@ QSize fitted(const QSize &source, const QSize &box)
     if (box.isValid())
         scale = std::min({1.0, double(box.width()) / source.width(),
                           double(box.height()) / source.height()});
-    const auto even = [](double side) { return 2 * int(std::lround(side / 2)); };
+    const auto even = [](double side) {
+        return 2 * int(std::lround(side / 2));
+    };
     return {even(source.width() * scale), even(source.height() * scale)};
 }
 
@@ -164,24 +177,25 @@ QString TestProfileToday::makeSource(const Source &source)
 {
     const QString rate = QString::number(source.fps);
     const QString size = QStringLiteral("%1x%2").arg(source.size.width()).arg(source.size.height());
-    const QString sine = QStringLiteral("sine=frequency=440:sample_rate=%1:duration=1")
-                                 .arg(source.sampleRate);
+    const QString sine =
+            QStringLiteral("sine=frequency=440:sample_rate=%1:duration=1").arg(source.sampleRate);
     if (source.hdr) {
         // 10-bit PQ as an HDR camera or disc gives it; 8-bit targets must map it to BT.709.
-        return TestMedia::make(QStringLiteral("hdr.mkv"),
-                               {"-f", "lavfi", "-i",
-                                QStringLiteral("testsrc2=size=%1:rate=%2:duration=1,format=yuv420p10le")
-                                        .arg(size, rate),
-                                "-f", "lavfi", "-i", sine, "-c:v", "ffv1", "-color_primaries",
-                                "bt2020", "-color_trc", "smpte2084", "-colorspace", "bt2020nc",
-                                "-c:a", "pcm_s16le"});
+        return TestMedia::make(
+                QStringLiteral("hdr.mkv"),
+                {"-f", "lavfi", "-i",
+                 QStringLiteral("testsrc2=size=%1:rate=%2:duration=1,format=yuv420p10le")
+                         .arg(size, rate),
+                 "-f", "lavfi", "-i", sine, "-c:v", "ffv1", "-color_primaries", "bt2020",
+                 "-color_trc", "smpte2084", "-colorspace", "bt2020nc", "-c:a", "pcm_s16le"});
     }
     if (source.size.width() > 1920) {
-        return TestMedia::make(QStringLiteral("big.mkv"),
-                               {"-f", "lavfi", "-i",
-                                QStringLiteral("testsrc2=size=%1:rate=%2:duration=1").arg(size, rate),
-                                "-f", "lavfi", "-i", sine, "-c:v", "libx264", "-preset",
-                                "ultrafast", "-qp", "30", "-c:a", "aac"});
+        return TestMedia::make(
+                QStringLiteral("big.mkv"),
+                {"-f", "lavfi", "-i",
+                 QStringLiteral("testsrc2=size=%1:rate=%2:duration=1").arg(size, rate), "-f",
+                 "lavfi", "-i", sine, "-c:v", "libx264", "-preset", "ultrafast", "-qp", "30",
+                 "-c:a", "aac"});
     }
     const QString subtitles = TestMedia::folder() + QStringLiteral("/lines.srt");
     QFile srt(subtitles);
@@ -189,12 +203,21 @@ QString TestProfileToday::makeSource(const Source &source)
         return {};
     srt.write("1\n00:00:00,000 --> 00:00:00,900\nA line\n");
     srt.close();
-    return TestMedia::make(QStringLiteral("hard.mkv"),
-                           {"-f", "lavfi", "-i",
-                            QStringLiteral("testsrc2=size=%1:rate=%2:duration=1").arg(size, rate),
-                            "-f", "lavfi", "-i", sine, "-i", subtitles, "-map", "0", "-map", "1",
-                            "-map", "2", "-pix_fmt", "yuv444p", "-c:v", "ffv1", "-ac", "6",
-                            "-c:a", "pcm_s16le", "-c:s", "ass"});
+    return TestMedia::make(
+            QStringLiteral("hard.mkv"),
+            {"-f",       "lavfi",
+             "-i",       QStringLiteral("testsrc2=size=%1:rate=%2:duration=1").arg(size, rate),
+             "-f",       "lavfi",
+             "-i",       sine,
+             "-i",       subtitles,
+             "-map",     "0",
+             "-map",     "1",
+             "-map",     "2",
+             "-pix_fmt", "yuv444p",
+             "-c:v",     "ffv1",
+             "-ac",      "6",
+             "-c:a",     "pcm_s16le",
+             "-c:s",     "ass"});
 }
 
 void TestProfileToday::initTestCase()
@@ -216,12 +239,14 @@ void TestProfileToday::initTestCase()
         const QString extension = session.profileInfo(target.number).outputFormat;
         for (const Source &source : sourcesFor(target)) {
             const QString folder =
-                    TestMedia::folder() + QStringLiteral("/today/%1-%2").arg(target.number).arg(source.name);
+                    TestMedia::folder() +
+                    QStringLiteral("/today/%1-%2").arg(target.number).arg(source.name);
             QDir().mkpath(folder);
             EncoderRuns::Run &run = m_runs[caseName(target, source)];
-            run.argv = QStringList{program(), "--convert", "--profile",
-                                   QString::number(target.number), "--output", folder}
-                       + target.typed + QStringList{paths[source.name]};
+            run.argv = QStringList{program(),   "--convert",
+                                   "--profile", QString::number(target.number),
+                                   "--output",  folder} +
+                       target.typed + QStringList{paths[source.name]};
             run.output = folder + QLatin1Char('/') + source.name + QLatin1Char('.') + extension;
             runs << &run;
         }
@@ -336,8 +361,9 @@ void TestProfileToday::checkKeyFrames(const EncoderRuns::Run &run)
 {
     // A closed GOP of half the frame rate: a key frame every half second, whatever the rate.
     QByteArray out;
-    QCOMPARE(TestMedia::run("ffprobe", {"-v", "error", "-select_streams", "v:0", "-show_entries",
-                                        "packet=pts_time,flags", "-of", "csv=p=0", run.output},
+    QCOMPARE(TestMedia::run("ffprobe",
+                            {"-v", "error", "-select_streams", "v:0", "-show_entries",
+                             "packet=pts_time,flags", "-of", "csv=p=0", run.output},
                             &out),
              0);
     QList<double> keys;

@@ -44,7 +44,7 @@ QPixmap placeholder(int number)
     painter.setRenderHint(QPainter::Antialiasing);
     // One colour per group, so a drawn gallery still shows where each group starts.
     const QString group = ProfileNames::groupHeading(number);
-    const QColor fill = group.isEmpty()                       ? QColor(0x3a, 0x6e, 0xa5)
+    const QColor fill = group.isEmpty()                    ? QColor(0x3a, 0x6e, 0xa5)
                         : group == QLatin1String("Device") ? QColor(0x45, 0x4d, 0x57)
                                                            : QColor(0x2f, 0x6f, 0x62);
     QPainterPath frame;

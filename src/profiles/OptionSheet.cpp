@@ -35,8 +35,8 @@ void OptionSheet::bind(ProfileSession *session)
     if (session) {
         // The unit beside the bit rate follows the profile on show.
         m_videoPage->setBitrateUnit(session->videoBitrateUnit());
-        m_unitConnection = connect(session, &ProfileSession::videoBitrateUnitChanged,
-                                   m_videoPage, &CVideoConfigPage::setBitrateUnit);
+        m_unitConnection = connect(session, &ProfileSession::videoBitrateUnitChanged, m_videoPage,
+                                   &CVideoConfigPage::setBitrateUnit);
         // A session that goes first must not leave the pages calling into it.
         connect(session, &QObject::destroyed, this, [this] {
             m_videoPage->bind(nullptr);

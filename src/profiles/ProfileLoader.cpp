@@ -118,8 +118,8 @@ void ProfileLoader::applyPreset(const QString &path)
 {
     PresetValues applied;
     const bool read = ProfileReaders::ApplyPreset(path, m_lists, m_strings, &m_problems, &applied);
-    const bool megabytes =
-            read && applied.videoBitrate.trimmed().endsWith(QLatin1String("MB"), Qt::CaseInsensitive);
+    const bool megabytes = read && applied.videoBitrate.trimmed().endsWith(QLatin1String("MB"),
+                                                                           Qt::CaseInsensitive);
     m_videoBitrateUnit = megabytes ? QStringLiteral("MB") : QStringLiteral("kbps");
 }
 

@@ -14,10 +14,10 @@ namespace EncoderRuns {
 
 struct Run
 {
-    QStringList argv; ///< [0] is the program
-    QString output;   ///< the file to probe when the run succeeds
+    QStringList argv;  ///< [0] is the program
+    QString output;    ///< the file to probe when the run succeeds
     int exitCode = -2; ///< -2: not run; -1: crashed or did not finish
-    QByteArray log;   ///< the last lines of its output, which say why a run failed
+    QByteArray log;    ///< the last lines of its output, which say why a run failed
     QJsonObject probe; ///< ffprobe -show_format -show_streams of the output
 };
 
