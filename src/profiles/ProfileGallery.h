@@ -13,8 +13,8 @@ class QToolButton;
  * captioned "Profile" holding a gallery of the 39 profile pictures. The place shows one
  * row at a time; the buttons at its right scroll the rows and open a drop-down with every
  * picture, 6 to a row, the devices under the heading "Device" and the profiles of today
- * under "Today". Every picture is reachable
- * by mouse and keyboard (Tab into the row; arrows; Enter; Alt+Down or F4 for the drop-down).
+ * under "Today". Every picture is reachable by mouse and keyboard (Tab into the row;
+ * arrows; Enter; Alt+Down or F4 for the drop-down).
  *
  * No item is selected at first. A pick selects the item and sends profileSelected with its
  * number, which the main window hands to its OnProfileSelected.
