@@ -15,10 +15,14 @@ target_compile_definitions(tst_profiles_loader PRIVATE
   CV_PROFILES_FIXTURES="${CV_PROFILES_FIXTURES}")
 
 cv_add_qtest(tst_profiles_data
-  SOURCES tst_profiles_data.cpp
+  SOURCES tst_profiles_data.cpp ShippedProfiles.h
+  LIBS cv_profiles)
+cv_add_qtest(tst_profiles_targets
+  SOURCES tst_profiles_targets.cpp ShippedProfiles.h
   LIBS cv_profiles)
 
-# Every profile and every codec through the real encoder (about 60 short runs, two at a time).
+# The formats and older devices, and every codec of every format, through the real encoder
+# (about 60 short runs, two at a time).
 cv_add_qtest(tst_profiles_convert
   SOURCES tst_profiles_convert.cpp
   LIBS cv_profiles cv_engine
@@ -27,3 +31,14 @@ cv_add_qtest(tst_profiles_convert
 cv_add_qtest(tst_profiles_ui
   SOURCES tst_profiles_ui.cpp
   LIBS cv_profiles_ui)
+cv_add_qtest(tst_profiles_gallery
+  SOURCES tst_profiles_gallery.cpp
+  LIBS cv_profiles_ui)
+
+# Today's profiles through the program itself, from hard, HDR and 4K sources (about 35
+# conversions, two at a time); each case is skipped until the engine reads the option texts.
+cv_add_qtest(tst_profiles_today
+  SOURCES tst_profiles_today.cpp
+  LIBS cv_profiles
+  TIMEOUT 600)
+add_dependencies(tst_profiles_today Cindervale)

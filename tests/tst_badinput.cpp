@@ -282,14 +282,16 @@ void TestBadInput::outputFolderThatCannotTakeTheFiles()
 
 void TestBadInput::encoderKilledFromOutside()
 {
-    // Long enough at the PS3's 1080p that it is still being encoded when it is killed.
+    // Long enough at YouTube's 720p that it is still being encoded when it is killed. (A
+    // device whose options today's engine reads as they are: the others cap their rate
+    // with "Up to 30".)
     const QString slow =
             TestMedia::clip(QStringLiteral("slow.mkv"), 12.0, QStringLiteral("640x480"),
                             QStringLiteral("25"), true, {"-c:v", "mpeg4", "-q:v", "5"});
     QVERIFY2(!slow.isEmpty(), qPrintable(TestMedia::lastError()));
     QVERIFY(m_rig.addFiles({slow, tinyClip(QStringLiteral("after.mkv"))}));
     Q_EMIT ControlRegistry::find<ProfileGallery>(m_rig.window.get(), MainIds::ProfileBar)
-            ->profileSelected(18);
+            ->profileSelected(14);
     QTemporaryDir out;
     m_rig.outputBox()->setText(out.path());
     m_rig.convertButton()->click();

@@ -257,7 +257,7 @@ void TestMainWindow::convertsWithProfiles_data()
     QTest::addColumn<QString>("video");
     QTest::addColumn<QString>("audio");
     QTest::newRow("MP4 (a format)") << 1 << "mp4" << "h264" << "aac";
-    QTest::newRow("iPod Classic (a device)") << 6 << "mp4" << "h264" << "aac";
+    QTest::newRow("YouTube (a device)") << 14 << "mp4" << "h264" << "aac";
     QTest::newRow("AVI") << 0 << "avi" << "mpeg4" << "mp3";
 }
 
@@ -312,7 +312,7 @@ void TestMainWindow::stopDuringARunAsksAndDeletes()
 {
     const QString slow = TestMedia::clip("slow.mkv", 40.0, "640x480", "25", true, {"-c:v", "mpeg4", "-q:v", "5"});
     addFiles({clipNamed("quick.mkv"), slow});
-    Q_EMIT ControlRegistry::find<ProfileGallery>(m_window.get(), MainIds::ProfileBar)->profileSelected(18); // PS3: 1080p
+    Q_EMIT ControlRegistry::find<ProfileGallery>(m_window.get(), MainIds::ProfileBar)->profileSelected(14); // YouTube: 720p
     QTemporaryDir out;
     ControlRegistry::find<QLineEdit>(m_window.get(), MainIds::OutputFolder)->setText(out.path());
     m_boxes->setAnswer(QMessageBox::Yes);

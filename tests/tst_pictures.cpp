@@ -76,6 +76,7 @@ void PicturesTest::everyPictureHasItsSizeAndForm_data()
     row(155, 23, 23, Form::Alpha);
     row(157, 330, 49, Form::Alpha);  // formats strip
     row(158, 1046, 49, Form::Alpha); // devices strip
+    row(174, 770, 49, Form::Alpha);  // strip of the profiles of today
     row(159, 300, 36, Form::Alpha);  // Convert button looks
     row(160, 300, 36, Form::Alpha);
     row(161, 300, 36, Form::Alpha);
@@ -148,6 +149,7 @@ void PicturesTest::stripsHoldOneDrawingPerCell_data()
     QTest::addColumn<int>("cells");
     QTest::newRow("formats") << 157 << 6;
     QTest::newRow("devices") << 158 << 19;
+    QTest::newRow("today") << 174 << 14;
 }
 
 void PicturesTest::stripsHoldOneDrawingPerCell()

@@ -1,11 +1,10 @@
-// The shipped data files (bin/data): every profile loads cleanly and shows exactly its
-// preset, and what the device profiles offer keeps each device within its H.264 level.
-
-#include <cmath>
+// The shipped data files (bin/data): every profile has its name and group, loads cleanly and
+// shows exactly its preset. (What the targets offer is in tst_profiles_targets.)
 
 #include <QRegularExpression>
 #include <QtTest>
 
+#include "ShippedProfiles.h"
 #include "profiles/OptionList.h"
 #include "profiles/ProfileLoader.h"
 #include "profiles/ProfileNames.h"
@@ -14,68 +13,76 @@
 
 using Option = ProfileSession::Option;
 
-namespace {
-
-QStringList items(const OptionList &list)
-{
-    QStringList result;
-    for (int row = 0; row < list.count(); ++row)
-        result << list.itemText(row);
-    return result;
-}
-
-QString dataFolder()
-{
-    return ProfileSession::defaultDataFolder();
-}
-
-struct Level
-{
-    double number;
-    int macroblocksPerFrame;
-    int macroblocksPerSecond;
-};
-
-// The H.264 levels the devices use (Table A-1).
-const Level kLevels[] = {
-        {1.3, 396, 11880}, {3.0, 1620, 40500}, {3.1, 3600, 108000}, {4.1, 8192, 245760}};
-
-const Level *levelOf(const QString &args)
-{
-    const QRegularExpressionMatch m =
-            QRegularExpression(QStringLiteral("-level:v (\\d\\.\\d)")).match(args);
-    if (!m.hasMatch())
-        return nullptr;
-    for (const Level &level : kLevels) {
-        if (std::abs(level.number - m.captured(1).toDouble()) < 0.01)
-            return &level;
-    }
-    return nullptr;
-}
-
-int macroblocks(const QString &size)
-{
-    const QStringList wh = size.split(QLatin1Char('x'));
-    if (wh.size() != 2)
-        return -1;
-    return ((wh[0].toInt() + 15) / 16) * ((wh[1].toInt() + 15) / 16);
-}
-
-} // namespace
+using namespace ShippedProfiles;
 
 class TestProfileData : public QObject
 {
     Q_OBJECT
 
 private Q_SLOTS:
+    void profileNames_data();
+    void profileNames();
+    void profileGroups();
     void everyProfileShowsExactlyItsPreset_data();
     void everyProfileShowsExactlyItsPreset();
+    void profileList_data();
     void profileList();
     void everyCodecDropsSubtitles();
-    void deviceOffersStayWithinTheLevel_data();
-    void deviceOffersStayWithinTheLevel();
+    void noDataFileCarriesAFilter();
     void flvMp3OnlyAtRatesFlvCarries();
 };
+
+void TestProfileData::profileNames_data()
+{
+    QTest::addColumn<QString>("given");
+    QTest::addColumn<int>("number");
+    QTest::newRow("number") << "7" << 7;
+    QTest::newRow("last number") << "38" << 38;
+    QTest::newRow("past the last") << "39" << -1;
+    QTest::newRow("negative") << "-1" << -1;
+    QTest::newRow("empty") << "" << -1;
+    QTest::newRow("caption") << "iPhone 4" << 7;
+    QTest::newRow("a caption that begins another") << "iPhone" << 8;
+    QTest::newRow("with & and blanks") << "iPhone & iPad" << 31;
+    QTest::newRow("any letter case") << "iphone & IPAD" << 31;
+    QTest::newRow("blanks around") << "  4K TV " << 35;
+    QTest::newRow("older and newer of a name") << "Apple TV" << 19;
+    QTest::newRow("the newer") << "Apple TV 4K" << 32;
+    QTest::newRow("YouTube") << "YouTube" << 14;
+    QTest::newRow("YouTube HD") << "youtube hd" << 37;
+    QTest::newRow("two words") << "Fit to size" << 38;
+    QTest::newRow("part of a name") << "Fit to" << -1;
+    QTest::newRow("format of today") << "webm" << 26;
+}
+
+void TestProfileData::profileNames()
+{
+    QFETCH(QString, given);
+    QFETCH(int, number);
+    QCOMPARE(ProfileNames::find(given), number);
+}
+
+void TestProfileData::profileGroups()
+{
+    const QStringList captions = ProfileNames::captions();
+    QCOMPARE(captions.size(), ProfileNames::count);
+    QCOMPARE(QSet<QString>(captions.begin(), captions.end()).size(), ProfileNames::count);
+    for (int n = 0; n < ProfileNames::count; ++n) {
+        const QString heading = n < 6 ? QString() : n < 25 ? "Device" : "Today";
+        QCOMPARE(ProfileNames::groupHeading(n), heading);
+        QCOMPARE(ProfileNames::find(ProfileNames::caption(n)), n);
+    }
+    QCOMPARE(ProfileNames::groupHeading(-1), QString());
+    QCOMPARE(ProfileNames::groupHeading(39), QString());
+    QCOMPARE(ProfileNames::caption(39), QString());
+    int next = 0;
+    for (const ProfileNames::Group &group : ProfileNames::groups()) {
+        QCOMPARE(group.first, next);
+        next += group.count;
+    }
+    QCOMPARE(next, ProfileNames::count);
+    QCOMPARE(ProfileNames::caption(ProfileNames::todayFirst), QStringLiteral("MKV"));
+}
 
 void TestProfileData::everyProfileShowsExactlyItsPreset_data()
 {
@@ -119,11 +126,21 @@ void TestProfileData::everyProfileShowsExactlyItsPreset()
         QVERIFY(number >= ProfileNames::formatCount);
         QCOMPARE(session.list(Option::VideoCodec).count(), 1);
         QCOMPARE(session.list(Option::AudioCodec).count(), 1);
+        // A preset that brings its own lists offers exactly them, its values among them.
+        const std::pair<Option, QStringList> own[] = {{Option::Resolution, preset.resolutions},
+                                                      {Option::VideoBitrate, preset.videoBitrates},
+                                                      {Option::FrameRate, preset.frameRates},
+                                                      {Option::AudioBitrate, preset.audioBitrates},
+                                                      {Option::SampleRate, preset.sampleRates}};
+        for (const auto &[option, list] : own) {
+            if (!list.isEmpty())
+                QCOMPARE(items(session.list(option)), list);
+        }
         return;
     }
     // An ordinary profile's preset is its first codec with values that codec offers, so
     // the lists on show are that codec's own and nothing was appended to them.
-    QVERIFY(number < ProfileNames::formatCount);
+    QVERIFY(number < ProfileNames::formatCount || number >= ProfileNames::todayFirst);
     const VideoCodecEntry &video = session.catalogue().videoCodecs.at(0);
     const AudioCodecEntry &audio = session.catalogue().audioCodecs.at(0);
     QCOMPARE(session.list(Option::VideoCodec).selectedRow(), 0);
@@ -137,23 +154,49 @@ void TestProfileData::everyProfileShowsExactlyItsPreset()
     QCOMPARE(items(session.list(Option::SampleRate)), audio.sampleRates);
 }
 
+void TestProfileData::profileList_data()
+{
+    QTest::addColumn<int>("number");
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("format");
+    const QStringList formats{"avi", "mp4", "flv", "3gp", "mp3", "vob"};
+    for (int n = 0; n < ProfileNames::formatCount; ++n)
+        QTest::newRow(qPrintable(ProfileNames::caption(n)))
+                << n << ProfileNames::caption(n) << formats.at(n);
+    for (int n = ProfileNames::formatCount; n < ProfileNames::todayFirst; ++n)
+        QTest::newRow(qPrintable(ProfileNames::caption(n))) << n << "specified"
+                                                            << "mp4";
+    const auto row = [](int n, const char *type, const char *format) {
+        QTest::newRow(qPrintable(ProfileNames::caption(n))) << n << type << format;
+    };
+    row(25, "MKV", "mkv");
+    row(26, "WebM", "webm");
+    row(27, "HEVC", "mp4");
+    row(28, "GIF", "gif");
+    row(29, "M4A", "m4a");
+    row(30, "FLAC", "flac");
+    row(31, "specified", "mp4");
+    row(32, "specified", "mp4");
+    row(33, "specified", "mp4");
+    row(34, "specified", "mp4");
+    row(35, "specified", "mkv");
+    row(36, "specified", "mp4");
+    row(37, "specified", "mp4");
+    row(38, "specified", "mp4");
+}
+
 void TestProfileData::profileList()
 {
+    QFETCH(int, number);
+    QFETCH(QString, type);
+    QFETCH(QString, format);
     ProfileSession session(dataFolder());
-    const QStringList formats{"avi", "mp4", "flv", "3gp", "mp3", "vob"};
-    for (int n = 0; n < ProfileNames::count; ++n) {
-        const ProfileSession::ProfileInfo info = session.profileInfo(n);
-        QVERIFY2(info.found, qPrintable(info.caption));
-        QCOMPARE(info.caption, ProfileNames::caption(n));
-        if (n < ProfileNames::formatCount) {
-            QCOMPARE(info.type, info.caption);
-            QCOMPARE(info.outputFormat, formats.at(n));
-        } else {
-            QCOMPARE(info.type, QStringLiteral("specified"));
-            QCOMPARE(info.outputFormat, QStringLiteral("mp4"));
-        }
-    }
-    QVERIFY(!session.profileInfo(25).found);
+    const ProfileSession::ProfileInfo info = session.profileInfo(number);
+    QVERIFY(info.found);
+    QCOMPARE(info.caption, ProfileNames::caption(number));
+    QCOMPARE(info.type, type);
+    QCOMPARE(info.outputFormat, format);
+    QVERIFY(!session.profileInfo(ProfileNames::count).found);
 }
 
 void TestProfileData::everyCodecDropsSubtitles()
@@ -167,7 +210,7 @@ void TestProfileData::everyCodecDropsSubtitles()
         const ProfileStrings::Snapshot strings = session.profileStrings();
         QVERIFY2(strings.videoCodecArgs.contains(sn), qPrintable(strings.videoCodecArgs));
         QVERIFY2(strings.audioCodecArgs.contains(sn), qPrintable(strings.audioCodecArgs));
-        if (n >= ProfileNames::formatCount)
+        if (isSpecified(n))
             continue;
         for (const VideoCodecEntry &c : session.catalogue().videoCodecs)
             QVERIFY2(c.codecArgs.contains(sn), qPrintable(c.codecArgs));
@@ -176,41 +219,22 @@ void TestProfileData::everyCodecDropsSubtitles()
     }
 }
 
-void TestProfileData::deviceOffersStayWithinTheLevel_data()
+void TestProfileData::noDataFileCarriesAFilter()
 {
-    QTest::addColumn<int>("number");
-    for (int n = ProfileNames::formatCount; n < ProfileNames::count; ++n)
-        QTest::newRow(qPrintable(ProfileNames::caption(n))) << n;
-}
-
-void TestProfileData::deviceOffersStayWithinTheLevel()
-{
-    QFETCH(int, number);
+    // The engine builds the one filter chain of a run (boxes, tone-mapping, palettes); a
+    // filter in the codec arguments would be a second one that replaces it.
+    const QRegularExpression filter(QStringLiteral("(^| )-(vf|af|filter[^ ]*|lavfi)( |$)"));
     ProfileSession session(dataFolder());
-    session.OnProfileSelected(number);
-    const QString args = session.profileStrings().videoCodecArgs;
-    const Level *level = levelOf(args);
-    QVERIFY2(level, qPrintable(args));
-    QVERIFY(args.contains(QLatin1String("-maxrate:v ")));
-    QVERIFY(args.contains(QLatin1String("-bufsize:v ")));
-    QVERIFY(args.contains(QLatin1String("-pix_fmt yuv420p")));
-    QVERIFY(args.contains(QLatin1String("-movflags +faststart")));
-    QVERIFY(session.profileStrings().audioCodecArgs.contains(QLatin1String("-ac 2")));
-
-    // Every size with every frame rate the lists offer; "N/A" keeps the source's rate,
-    // which is only offered where the level leaves room for 60 frames a second.
-    const QStringList sizes = items(session.list(Option::Resolution));
-    const QStringList rates = items(session.list(Option::FrameRate));
-    for (const QString &size : sizes) {
-        const int perFrame = macroblocks(size);
-        QVERIFY2(perFrame > 0, qPrintable(size));
-        QVERIFY2(perFrame <= level->macroblocksPerFrame, qPrintable(size));
-        for (const QString &rate : rates) {
-            const double fps = rate == QLatin1String("N/A") ? 60.0 : rate.toDouble();
-            QVERIFY2(fps > 0, qPrintable(rate));
-            QVERIFY2(perFrame * fps <= level->macroblocksPerSecond,
-                     qPrintable(size + QLatin1Char('@') + rate));
-        }
+    for (int n = 0; n < ProfileNames::count; ++n) {
+        session.OnProfileSelected(n);
+        QStringList args{session.profileStrings().videoCodecArgs,
+                         session.profileStrings().audioCodecArgs};
+        for (const VideoCodecEntry &c : session.catalogue().videoCodecs)
+            args << c.codecArgs;
+        for (const AudioCodecEntry &c : session.catalogue().audioCodecs)
+            args << c.codecArgs;
+        for (const QString &a : std::as_const(args))
+            QVERIFY2(!a.contains(filter), qPrintable(a));
     }
 }
 

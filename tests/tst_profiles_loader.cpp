@@ -51,6 +51,8 @@ class TestProfileLoader : public QObject
 private Q_SLOTS:
     void startupLoadsProfileZero();
     void specifiedProfileOffersOnlyItsCodecsAndKeepsTheCatalogue();
+    void specifiedPresetListsStandInForTheDefaults();
+    void bitrateUnitFollowsTheProfile();
     void pickWithoutMappingEntryChangesOnlyCurrentProfile();
     void noSelectionIsQuiet();
 
@@ -113,6 +115,65 @@ void TestProfileLoader::specifiedProfileOffersOnlyItsCodecsAndKeepsTheCatalogue(
     // The catalogue is still the ordinary profile's.
     QCOMPARE(session.catalogue().videoCodecs.size(), size_t(3));
     QCOMPARE(session.catalogue().videoCodecs.front().name, QStringLiteral("Pictures"));
+}
+
+void TestProfileLoader::specifiedPresetListsStandInForTheDefaults()
+{
+    ProfileSession session(kFixtures);
+    session.loadStartupProfile();
+    session.OnProfileSelected(11);
+
+    QCOMPARE(items(session.list(Option::VideoCodec)), QStringList{"Own Pictures"});
+    // The preset's own lists replace the defaults; selection works in them as ever.
+    QCOMPARE(items(session.list(Option::Resolution)),
+             (QStringList{"Up to 800x600", "Keep original"}));
+    QCOMPARE(session.text(Option::Resolution), QStringLiteral("Up to 800x600"));
+    QCOMPARE(items(session.list(Option::VideoBitrate)), (QStringList{"2 MB", "4 MB"}));
+    QCOMPARE(session.list(Option::VideoBitrate).selectedRow(), 1);
+    QCOMPARE(items(session.list(Option::SampleRate)), (QStringList{"32000", "48000"}));
+    QCOMPARE(session.text(Option::SampleRate), QStringLiteral("48000"));
+    // Where the preset brings no list (or an empty one), the defaults stand, with the
+    // preset's value appended when they lack it.
+    QCOMPARE(items(session.list(Option::FrameRate)), (QStringList{"24", "30", "Up to 50"}));
+    QCOMPARE(session.text(Option::FrameRate), QStringLiteral("Up to 50"));
+    QCOMPARE(items(session.list(Option::AudioBitrate)), QStringList{"128"});
+
+    // Choosing the codec again gives the same lists back, typed text discarded.
+    session.typeText(Option::VideoBitrate, QStringLiteral("7 MB"));
+    QVERIFY(session.chooseVideoCodec(QStringLiteral("Own Pictures")));
+    QCOMPARE(items(session.list(Option::VideoBitrate)), (QStringList{"2 MB", "4 MB"}));
+    QCOMPARE(session.text(Option::VideoBitrate), QStringLiteral("4 MB"));
+    QCOMPARE(items(session.list(Option::Resolution)),
+             (QStringList{"Up to 800x600", "Keep original"}));
+
+    // The next device without lists of its own shows the defaults again.
+    session.OnProfileSelected(3);
+    QCOMPARE(items(session.list(Option::VideoBitrate)), (QStringList{"500", "1000"}));
+    QCOMPARE(items(session.list(Option::Resolution)), (QStringList{"320x240", "640x480"}));
+    QVERIFY(session.problems().messages().isEmpty());
+}
+
+void TestProfileLoader::bitrateUnitFollowsTheProfile()
+{
+    ProfileSession session(kFixtures);
+    QSignalSpy changed(&session, &ProfileSession::videoBitrateUnitChanged);
+    session.loadStartupProfile();
+    QCOMPARE(session.videoBitrateUnit(), QStringLiteral("kbps"));
+    QCOMPARE(changed.size(), 0);
+
+    session.OnProfileSelected(11); // its preset gives the bit rate as "4 MB"
+    QCOMPARE(session.videoBitrateUnit(), QStringLiteral("MB"));
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(changed.last().first().toString(), QStringLiteral("MB"));
+    session.OnProfileSelected(11);
+    QCOMPARE(changed.size(), 1); // no change, no signal
+
+    session.OnProfileSelected(7); // no such profile: nothing changes, the unit neither
+    QCOMPARE(session.videoBitrateUnit(), QStringLiteral("MB"));
+    session.OnProfileSelected(3);
+    QCOMPARE(session.videoBitrateUnit(), QStringLiteral("kbps"));
+    QCOMPARE(changed.size(), 2);
+    QCOMPARE(changed.last().first().toString(), QStringLiteral("kbps"));
 }
 
 void TestProfileLoader::pickWithoutMappingEntryChangesOnlyCurrentProfile()

@@ -147,6 +147,7 @@ private Q_SLOTS:
 
     void applyPresetSelectsOrAppends();
     void keepOriginalInAnotherCaseIsTakenAsItIs();
+    void presetBringsItsOwnValueLists();
     void presetFaultsChangeNothing_data();
     void presetFaultsChangeNothing();
 
@@ -417,6 +418,30 @@ void TestProfileReaders::keepOriginalInAnotherCaseIsTakenAsItIs()
     ProfileStrings strings;
     QVERIFY(ApplyPreset(fixture("presets/movie.xml"), lists.view(), strings));
     QCOMPARE(lists.resolution.items(), QStringList{"keep ORIGINAL"});
+}
+
+void TestProfileReaders::presetBringsItsOwnValueLists()
+{
+    PresetValues values;
+    QVERIFY(ReadPreset(fixture("presets/own-lists.xml"), &values));
+    QCOMPARE(values.resolution, QStringLiteral("Up to 800x600"));
+    QCOMPARE(values.resolutions, (QStringList{"Up to 800x600", "Keep original"}));
+    QCOMPARE(values.videoBitrates, (QStringList{"2 MB", "4 MB"})); // the comment is no value
+    QVERIFY(values.frameRates.isEmpty());
+    QVERIFY(values.audioBitrates.isEmpty()); // a list without values gives none
+    QCOMPARE(values.sampleRates, (QStringList{"32000", "48000"}));
+
+    // A preset without lists has none; the audio part's BITRATES is not the video part's.
+    QVERIFY(ReadPreset(fixture("presets/device.xml"), &values));
+    QVERIFY(values.resolutions.isEmpty() && values.videoBitrates.isEmpty() &&
+            values.frameRates.isEmpty() && values.audioBitrates.isEmpty() &&
+            values.sampleRates.isEmpty());
+
+    // Applying a preset only selects: its lists are the loader's to use.
+    Lists lists;
+    ProfileStrings strings;
+    QVERIFY(ApplyPreset(fixture("presets/own-lists.xml"), lists.view(), strings));
+    QCOMPARE(lists.videoBitrate.items(), QStringList{"4 MB"});
 }
 
 void TestProfileReaders::presetFaultsChangeNothing_data()

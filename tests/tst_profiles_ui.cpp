@@ -1,4 +1,4 @@
-// The option pages, the option sheet and the profile gallery as real widgets (offscreen).
+// The option pages and the option sheet as real widgets (offscreen).
 
 #include <memory>
 
@@ -8,7 +8,6 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTabBar>
-#include <QToolButton>
 #include <QtTest>
 
 #include "platform/ControlIds.h"
@@ -17,34 +16,10 @@
 #include "profiles/CAudioConfigPage.h"
 #include "profiles/CVideoConfigPage.h"
 #include "profiles/ComboOptionList.h"
-#include "profiles/GalleryGrid.h"
-#include "profiles/GalleryPictures.h"
 #include "profiles/MemoryOptionList.h"
 #include "profiles/OptionSheet.h"
-#include "profiles/ProfileGallery.h"
+#include "profiles/ProfileNames.h"
 #include "profiles/ProfileSession.h"
-
-namespace {
-
-QColor cellColour(int number)
-{
-    return QColor::fromHsv((number * 14) % 360, 255, 230);
-}
-
-// A strip of cells 55 pixels wide, each one solid colour, and one pixel column over.
-QPixmap colourStrip(int firstNumber, int cells)
-{
-    QImage image(cells * 55 + 1, 49, QImage::Format_RGB32);
-    image.fill(Qt::black);
-    for (int cell = 0; cell < cells; ++cell) {
-        for (int y = 0; y < 49; ++y)
-            for (int x = 0; x < 55; ++x)
-                image.setPixelColor(cell * 55 + x, y, cellColour(firstNumber + cell));
-    }
-    return QPixmap::fromImage(image);
-}
-
-} // namespace
 
 class TestProfileUi : public QObject
 {
@@ -63,13 +38,7 @@ private Q_SLOTS:
     void startupFillsThePages();
     void userCodecChoiceRefillsTheValueBoxes();
 
-    void galleryStartsEmptyInItsPlace();
-    void galleryCutsTheStrips();
-    void galleryDrawsPlaceholdersWithoutStrips();
-    void galleryPicksWithTheMouse();
-    void galleryPicksWithTheKeyboard();
-    void galleryDropDownShowsEveryItemSixToARow();
-    void galleryPickLoadsTheProfile();
+    void bitrateUnitShowsMegabytesForFitToSize();
 };
 
 void TestProfileUi::initTestCase()
@@ -265,190 +234,32 @@ void TestProfileUi::userCodecChoiceRefillsTheValueBoxes()
     QCOMPARE(session.profileStrings().audioCodecArgs, QStringLiteral("-an -sn"));
 }
 
-void TestProfileUi::galleryStartsEmptyInItsPlace()
+void TestProfileUi::bitrateUnitShowsMegabytesForFitToSize()
 {
-    ProfileGallery gallery;
-    QCOMPARE(gallery.selectedItem(), -1);
-    QCOMPARE(gallery.size(), DialogUnits::size(278, 61));
-    QCOMPARE(ProfileGallery::placeRect(), DialogUnits::rect(10, 176, 278, 61));
-    QCOMPARE(ControlRegistry::controlId(&gallery), MainIds::ProfileBar);
-    QCOMPARE(ControlRegistry::find<GalleryGrid>(&gallery, MainIds::ProfileGallery), gallery.row());
-    QCOMPARE(gallery.captionLabel()->text(), QStringLiteral("Profile"));
-    QCOMPARE(gallery.row()->itemCount(), 25);
-    QCOMPARE(gallery.row()->cellSize(), QSize(55 + 4, 49 + 4));
-    // The place shows one row; the rest is one scroll or the drop-down away.
-    QVERIFY(gallery.row()->geometry().bottom() < gallery.captionLabel()->geometry().top());
-    QVERIFY(!gallery.scrollUpButton()->isEnabled());
-    QVERIFY(gallery.scrollDownButton()->isEnabled());
-}
-
-void TestProfileUi::galleryCutsTheStrips()
-{
-    ProfileGallery gallery;
-    gallery.setStrips(colourStrip(0, 6), colourStrip(6, 19));
-    GalleryGrid *grid = gallery.dropDownGrid();
-    const QImage shot = grid->grab().toImage();
-    for (int item = 0; item < 25; ++item) {
-        const QRect cell = grid->itemRect(item);
-        QVERIFY(!cell.isEmpty());
-        // Sample inside the picture, clear of the frame.
-        for (const QPoint &p :
-             {cell.topLeft() + QPoint(4, 4), cell.center(), cell.bottomRight() - QPoint(4, 4)})
-            QCOMPARE(shot.pixelColor(p * shot.devicePixelRatio()).rgb(), cellColour(item).rgb());
-    }
-}
-
-void TestProfileUi::galleryDrawsPlaceholdersWithoutStrips()
-{
-    const QList<QPixmap> none = GalleryPictures::profilePictures(QPixmap(), QPixmap());
-    QCOMPARE(none.size(), 25);
-    // A short devices strip: the cells it has are cut, the rest are drawn.
-    const QList<QPixmap> some =
-            GalleryPictures::profilePictures(colourStrip(0, 6), colourStrip(6, 10));
-    QCOMPARE(some.at(15).toImage().pixelColor(27, 24).rgb(), cellColour(15).rgb());
-    QCOMPARE(some.at(16).toImage(), GalleryPictures::placeholder(16).toImage());
-    for (int n = 0; n < 25; ++n) {
-        const QImage image = none.at(n).toImage();
-        QCOMPARE(image.size(), QSize(55, 49));
-        QCOMPARE(image, GalleryPictures::placeholder(n).toImage());
-    }
-    // Each carries its own caption, so no two look alike.
-    QVERIFY(none.at(8).toImage() != none.at(9).toImage());
-    QVERIFY(none.at(0).toImage() != none.at(1).toImage());
-}
-
-void TestProfileUi::galleryPicksWithTheMouse()
-{
-    ProfileGallery gallery;
-    gallery.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&gallery));
-    QSignalSpy picked(&gallery, &ProfileGallery::profileSelected);
-    GalleryGrid *row = gallery.row();
-
-    QTest::mouseClick(row, Qt::LeftButton, {}, row->itemRect(2).center());
-    QCOMPARE(picked.size(), 1);
-    QCOMPARE(picked.last().first().toInt(), 2);
-    QCOMPARE(gallery.selectedItem(), 2);
-
-    QVERIFY(row->itemRect(6).isEmpty());
-    QTest::mouseClick(gallery.scrollDownButton(), Qt::LeftButton);
-    QVERIFY(gallery.scrollUpButton()->isEnabled());
-    QVERIFY(!row->itemRect(6).isEmpty());
-    QTest::mouseClick(row, Qt::LeftButton, {}, row->itemRect(9).center());
-    QCOMPARE(picked.last().first().toInt(), 9);
-
-    // A press on one item and a release on another picks nothing.
-    QTest::mousePress(row, Qt::LeftButton, {}, row->itemRect(7).center());
-    QTest::mouseRelease(row, Qt::LeftButton, {}, row->itemRect(8).center());
-    QCOMPARE(picked.size(), 2);
-
-    QTest::mouseClick(gallery.dropDownButton(), Qt::LeftButton);
-    QTRY_VERIFY(gallery.dropDown()->isVisible());
-    GalleryGrid *all = gallery.dropDownGrid();
-    QTest::mouseClick(all, Qt::LeftButton, {}, all->itemRect(24).center());
-    QCOMPARE(picked.last().first().toInt(), 24);
-    QTRY_VERIFY(!gallery.dropDown()->isVisible());
-    QCOMPARE(gallery.selectedItem(), 24);
-    QVERIFY(!row->itemRect(24).isEmpty()); // the row shows what was picked
-}
-
-void TestProfileUi::galleryPicksWithTheKeyboard()
-{
-    ProfileGallery gallery;
-    gallery.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&gallery));
-    QSignalSpy picked(&gallery, &ProfileGallery::profileSelected);
-    GalleryGrid *row = gallery.row();
-    row->setFocus();
-    QTRY_VERIFY(row->hasFocus());
-
-    QTest::keyClick(row, Qt::Key_Right);
-    QTest::keyClick(row, Qt::Key_Right);
-    QTest::keyClick(row, Qt::Key_Return);
-    QCOMPARE(picked.size(), 1);
-    QCOMPARE(picked.last().first().toInt(), 2);
-
-    // Down goes to the next row, same column, and scrolls it into the place.
-    QTest::keyClick(row, Qt::Key_Down);
-    QCOMPARE(row->currentItem(), 8);
-    QVERIFY(!row->itemRect(8).isEmpty());
-    QTest::keyClick(row, Qt::Key_End);
-    QTest::keyClick(row, Qt::Key_Space);
-    QCOMPARE(picked.last().first().toInt(), 24);
-
-    // The drop-down from the keyboard, and back out of it.
-    QTest::keyClick(row, Qt::Key_Down, Qt::AltModifier);
-    QTRY_VERIFY(gallery.dropDown()->isVisible());
-    GalleryGrid *all = gallery.dropDownGrid();
-    QTRY_VERIFY(all->hasFocus());
-    QCOMPARE(all->currentItem(), 24); // starts at the selected item
-    QTest::keyClick(all, Qt::Key_Escape);
-    QTRY_VERIFY(!gallery.dropDown()->isVisible());
-    QCOMPARE(picked.size(), 2);
-
-    QTest::keyClick(row, Qt::Key_F4);
-    QTRY_VERIFY(all->hasFocus());
-    QTest::keyClick(all, Qt::Key_Home);
-    QTest::keyClick(all, Qt::Key_Down); // from the formats into the devices
-    QTest::keyClick(all, Qt::Key_Right);
-    QTest::keyClick(all, Qt::Key_Enter);
-    QCOMPARE(picked.last().first().toInt(), 7);
-    QTRY_VERIFY(!gallery.dropDown()->isVisible());
-}
-
-void TestProfileUi::galleryDropDownShowsEveryItemSixToARow()
-{
-    ProfileGallery gallery;
-    gallery.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&gallery));
-    gallery.openDropDown();
-    QTRY_VERIFY(gallery.dropDown()->isVisible());
-    GalleryGrid *all = gallery.dropDownGrid();
-    QCOMPARE(all->columns(), 6);
-    QCOMPARE(all->size(), all->sizeForAllRows());
-
-    const auto headings = all->headings();
-    QCOMPARE(headings.size(), 1);
-    QCOMPARE(headings.first().second, QStringLiteral("Device"));
-    const int headingTop = headings.first().first.top();
-    const int cellWidth = all->cellSize().width();
-    for (int item = 0; item < 25; ++item) {
-        const QRect cell = all->itemRect(item);
-        QVERIFY(!cell.isEmpty());
-        QVERIFY(all->rect().contains(cell));
-        const int column = item < 6 ? item : (item - 6) % 6;
-        QCOMPARE(cell.left(), column * cellWidth);
-        // The formats above the heading, the devices below it.
-        QCOMPARE(cell.bottom() < headingTop, item < 6);
-    }
-    QCOMPARE(all->itemRect(0).top(), 0);
-    QVERIFY(all->itemRect(12).top() > all->itemRect(11).top());
-    gallery.closeDropDown();
-    QVERIFY(!gallery.dropDown()->isVisible());
-}
-
-void TestProfileUi::galleryPickLoadsTheProfile()
-{
-    ProfileGallery gallery;
     OptionSheet sheet;
     ProfileSession session(ProfileSession::defaultDataFolder(), sheet.optionLists());
     sheet.bind(&session);
-    connect(&gallery, &ProfileGallery::profileSelected, &session,
-            &ProfileSession::OnProfileSelected);
     session.loadStartupProfile();
-    QCOMPARE(gallery.selectedItem(), -1); // profile 0 is loaded, nothing highlighted
-    gallery.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&gallery));
+    QLabel *unit = sheet.videoPage()->bitrateUnitLabel();
+    QCOMPARE(unit->text(), QStringLiteral("(kbps)"));
+    QCOMPARE(unit->geometry(), DialogUnits::rect(209, 66, 26, 10));
 
-    gallery.openDropDown();
-    QTRY_VERIFY(gallery.dropDown()->isVisible());
-    GalleryGrid *all = gallery.dropDownGrid();
-    QTest::mouseClick(all, Qt::LeftButton, {}, all->itemRect(13).center()); // PSP
-    QCOMPARE(session.currentProfile(), 13);
-    QCOMPARE(sheet.videoPage()->codecBox()->currentText(), QStringLiteral("H.264 (Main 3.0)"));
-    QCOMPARE(sheet.videoPage()->resolutionBox()->currentText(), QStringLiteral("480x272"));
-    QCOMPARE(sheet.videoPage()->frameRateBox()->currentText(), QStringLiteral("29.97"));
-    QCOMPARE(sheet.audioPage()->sampleRateBox()->currentText(), QStringLiteral("48000"));
+    session.OnProfileSelected(ProfileNames::find(QStringLiteral("Fit to size")));
+    QCOMPARE(unit->text(), QStringLiteral("(MB)"));
+    QCOMPARE(sheet.videoPage()->bitrateBox()->currentText(), QStringLiteral("25 MB"));
+    session.OnProfileSelected(ProfileNames::find(QStringLiteral("YouTube HD")));
+    QCOMPARE(unit->text(), QStringLiteral("(kbps)"));
+
+    // A sheet bound to a session that already shows the profile shows its unit at once.
+    session.OnProfileSelected(38);
+    OptionSheet other;
+    other.bind(&session);
+    QCOMPARE(other.videoPage()->bitrateUnitLabel()->text(), QStringLiteral("(MB)"));
+    // An unbound sheet no longer follows the session.
+    other.bind(nullptr);
+    session.OnProfileSelected(0);
+    QCOMPARE(other.videoPage()->bitrateUnitLabel()->text(), QStringLiteral("(MB)"));
+    QCOMPARE(unit->text(), QStringLiteral("(kbps)"));
 }
 
 QTEST_MAIN(TestProfileUi)

@@ -55,7 +55,7 @@ struct Options
                                     QStringLiteral("List the profiles: number, name, type, output format.")};
     QCommandLineOption probe{QStringLiteral("probe"),
                              QStringLiteral("Print what the source list learns about each FILE, one JSON object per line.")};
-    QCommandLineOption profile{QStringLiteral("profile"), QStringLiteral("Profile number (0-24) or name."),
+    QCommandLineOption profile{QStringLiteral("profile"), QStringLiteral("Profile number (0-38) or name."),
                                QStringLiteral("N|NAME")};
     QCommandLineOption output{QStringLiteral("output"), QStringLiteral("Output folder."), QStringLiteral("DIR")};
     QCommandLineOption videoCodec{QStringLiteral("video-codec"), QStringLiteral("Video codec, as the Video page names it."),

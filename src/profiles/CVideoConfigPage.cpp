@@ -1,6 +1,7 @@
 #include "profiles/CVideoConfigPage.h"
 
 #include <QComboBox>
+#include <QLabel>
 
 #include "platform/ControlIds.h"
 #include "platform/DialogUnits.h"
@@ -27,12 +28,17 @@ CVideoConfigPage::CVideoConfigPage(QWidget *parent)
     addLabel(this, QStringLiteral("Resolution:"), 10, 38, 55, 8);
     addLabel(this, QStringLiteral("Bitrate:"), 10, 67, 55, 8);
     addLabel(this, QStringLiteral("Fps:"), 10, 94, 55, 8);
-    addLabel(this, QStringLiteral("(kbps)"), 209, 66, 26, 10);
+    m_bitrateUnit = addLabel(this, QStringLiteral("(kbps)"), 209, 66, 26, 10);
     // Tab order follows the boxes from top to bottom.
     setTabOrder(m_codecBox, m_resolutionBox);
     setTabOrder(m_resolutionBox, m_bitrateBox);
     setTabOrder(m_bitrateBox, m_frameRateBox);
     connect(m_codecBox, &QComboBox::activated, this, &CVideoConfigPage::OnSelChangeCodec);
+}
+
+void CVideoConfigPage::setBitrateUnit(const QString &unit)
+{
+    m_bitrateUnit->setText(QLatin1Char('(') + unit + QLatin1Char(')'));
 }
 
 QSize CVideoConfigPage::templateSize()

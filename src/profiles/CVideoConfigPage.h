@@ -5,6 +5,7 @@
 #include "profiles/ComboOptionList.h"
 
 class QComboBox;
+class QLabel;
 class VideoPageModel;
 
 /**
@@ -35,6 +36,11 @@ public:
     OptionList &bitrateList() { return m_bitrateList; }
     OptionList &frameRateList() { return m_frameRateList; }
 
+    /// The unit shown beside the bit rate box: "kbps" (as "(kbps)") or "MB" while a profile
+    /// that fits the file to a size is on show.
+    void setBitrateUnit(const QString &unit);
+    QLabel *bitrateUnitLabel() const { return m_bitrateUnit; }
+
     /// The logic behind the page; it must outlive the page or be unbound (nullptr).
     void bind(VideoPageModel *model) { m_model = model; }
 
@@ -48,6 +54,7 @@ private:
     QComboBox *m_resolutionBox;
     QComboBox *m_bitrateBox;
     QComboBox *m_frameRateBox;
+    QLabel *m_bitrateUnit = nullptr;
     ComboOptionList m_codecList;
     ComboOptionList m_resolutionList;
     ComboOptionList m_bitrateList;

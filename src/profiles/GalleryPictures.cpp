@@ -1,5 +1,7 @@
 #include "profiles/GalleryPictures.h"
 
+#include <iterator>
+
 #include <QPainter>
 #include <QPainterPath>
 
@@ -22,12 +24,15 @@ void cutInto(QList<QPixmap> &pictures, const QPixmap &strip, int firstNumber, in
 
 } // namespace
 
-QList<QPixmap> profilePictures(const QPixmap &formatsStrip, const QPixmap &devicesStrip)
+QList<QPixmap> profilePictures(const QPixmap &formatsStrip, const QPixmap &devicesStrip,
+                               const QPixmap &todayStrip)
 {
+    const QPixmap *strips[] = {&formatsStrip, &devicesStrip, &todayStrip};
+    const QList<ProfileNames::Group> groups = ProfileNames::groups();
+    Q_ASSERT(groups.size() == int(std::size(strips)));
     QList<QPixmap> pictures;
-    cutInto(pictures, formatsStrip, 0, ProfileNames::formatCount);
-    cutInto(pictures, devicesStrip, ProfileNames::formatCount,
-            ProfileNames::count - ProfileNames::formatCount);
+    for (qsizetype g = 0; g < groups.size(); ++g)
+        cutInto(pictures, *strips[g], groups[g].first, groups[g].count);
     return pictures;
 }
 
@@ -37,8 +42,11 @@ QPixmap placeholder(int number)
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
-    const bool isFormat = number < ProfileNames::formatCount;
-    const QColor fill = isFormat ? QColor(0x3a, 0x6e, 0xa5) : QColor(0x45, 0x4d, 0x57);
+    // One colour per group, so a drawn gallery still shows where each group starts.
+    const QString group = ProfileNames::groupHeading(number);
+    const QColor fill = group.isEmpty()                    ? QColor(0x3a, 0x6e, 0xa5)
+                        : group == QLatin1String("Device") ? QColor(0x45, 0x4d, 0x57)
+                                                           : QColor(0x2f, 0x6f, 0x62);
     QPainterPath frame;
     frame.addRoundedRect(QRectF(1.5, 1.5, cellWidth - 3, cellHeight - 3), 5, 5);
     painter.fillPath(frame, fill);

@@ -3,16 +3,18 @@
 #include <QList>
 #include <QPixmap>
 
-/// The pictures of the profile gallery: 55 x 49 cells cut from the two strips, or, where a
-/// strip is missing or too small, a drawn cell that carries the profile's caption.
+/// The pictures of the profile gallery: 55 x 49 cells cut from one strip per group, or, where
+/// a strip is missing or too small, a drawn cell that carries the profile's caption.
 namespace GalleryPictures {
 
 constexpr int cellWidth = 55;
 constexpr int cellHeight = 49;
 
-/// The 25 pictures, profile numbers 0-5 from the first strip (6 cells) and 6-24 from the
-/// second (19 cells; a last column left over is ignored).
-QList<QPixmap> profilePictures(const QPixmap &formatsStrip, const QPixmap &devicesStrip);
+/// The 39 pictures: profile numbers 0-5 from the formats strip (6 cells), 6-24 from the
+/// devices strip (19 cells) and 25-38 from the strip of the group "Today" (14 cells); a last
+/// column left over is ignored.
+QList<QPixmap> profilePictures(const QPixmap &formatsStrip, const QPixmap &devicesStrip,
+                               const QPixmap &todayStrip);
 
 /// A drawn stand-in for profile number's picture.
 QPixmap placeholder(int number);

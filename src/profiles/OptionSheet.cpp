@@ -31,7 +31,12 @@ void OptionSheet::bind(ProfileSession *session)
 {
     m_videoPage->bind(session ? &session->videoPage() : nullptr);
     m_audioPage->bind(session ? &session->audioPage() : nullptr);
+    disconnect(m_unitConnection);
     if (session) {
+        // The unit beside the bit rate follows the profile on show.
+        m_videoPage->setBitrateUnit(session->videoBitrateUnit());
+        m_unitConnection = connect(session, &ProfileSession::videoBitrateUnitChanged, m_videoPage,
+                                   &CVideoConfigPage::setBitrateUnit);
         // A session that goes first must not leave the pages calling into it.
         connect(session, &QObject::destroyed, this, [this] {
             m_videoPage->bind(nullptr);

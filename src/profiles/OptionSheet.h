@@ -43,4 +43,5 @@ public:
 private:
     CVideoConfigPage *m_videoPage;
     CAudioConfigPage *m_audioPage;
+    QMetaObject::Connection m_unitConnection;
 };

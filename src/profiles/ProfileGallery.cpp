@@ -55,9 +55,10 @@ QIcon moreIcon(const QColor &colour)
 
 QList<GalleryGrid::Group> profileGroups()
 {
-    return {{QString(), ProfileNames::formatCount},
-            {ProfileNames::groupHeading(ProfileNames::formatCount),
-             ProfileNames::count - ProfileNames::formatCount}};
+    QList<GalleryGrid::Group> groups;
+    for (const ProfileNames::Group &group : ProfileNames::groups())
+        groups.append({group.heading, group.count});
+    return groups;
 }
 
 } // namespace
@@ -98,7 +99,7 @@ ProfileGallery::ProfileGallery(QWidget *parent)
             [this] { m_row->setFirstRow(m_row->firstRow() + 1); });
     connect(m_more, &QToolButton::clicked, this, &ProfileGallery::openDropDown);
 
-    setStrips(resourceBitmap(157), resourceBitmap(158));
+    setStrips(resourceBitmap(157), resourceBitmap(158), resourceBitmap(174));
     setFixedSize(placeRect().size());
     layoutParts();
 }
@@ -110,9 +111,11 @@ QRect ProfileGallery::placeRect()
     return DialogUnits::rect(10, 176, 278, 61);
 }
 
-void ProfileGallery::setStrips(const QPixmap &formatsStrip, const QPixmap &devicesStrip)
+void ProfileGallery::setStrips(const QPixmap &formatsStrip, const QPixmap &devicesStrip,
+                               const QPixmap &todayStrip)
 {
-    const QList<QPixmap> pictures = GalleryPictures::profilePictures(formatsStrip, devicesStrip);
+    const QList<QPixmap> pictures =
+            GalleryPictures::profilePictures(formatsStrip, devicesStrip, todayStrip);
     const int selected = selectedItem();
     m_row->setItems(pictures, profileGroups());
     m_dropDownGrid->setItems(pictures, profileGroups());

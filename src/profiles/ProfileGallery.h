@@ -10,10 +10,11 @@ class QToolButton;
 
 /**
  * The profile chooser in the place of group box 1011 (278 x 61 dialog units): a panel
- * captioned "Profile" holding a gallery of the 25 profile pictures. The place shows one
+ * captioned "Profile" holding a gallery of the 39 profile pictures. The place shows one
  * row at a time; the buttons at its right scroll the rows and open a drop-down with every
- * picture, 6 to a row, the devices under the heading "Device". Every picture is reachable
- * by mouse and keyboard (Tab into the row; arrows; Enter; Alt+Down or F4 for the drop-down).
+ * picture, 6 to a row, the devices under the heading "Device" and the profiles of today
+ * under "Today". Every picture is reachable by mouse and keyboard (Tab into the row;
+ * arrows; Enter; Alt+Down or F4 for the drop-down).
  *
  * No item is selected at first. A pick selects the item and sends profileSelected with its
  * number, which the main window hands to its OnProfileSelected.
@@ -22,12 +23,13 @@ class ProfileGallery final : public QWidget
 {
     Q_OBJECT
 public:
-    /// The pictures come from the strips 157 and 158 of the program's resources.
+    /// The pictures come from the strips 157, 158 and 174 of the program's resources.
     explicit ProfileGallery(QWidget *parent = nullptr);
     ~ProfileGallery() override;
 
     /// Uses other strips (a missing or short strip gives drawn pictures with captions).
-    void setStrips(const QPixmap &formatsStrip, const QPixmap &devicesStrip);
+    void setStrips(const QPixmap &formatsStrip, const QPixmap &devicesStrip,
+                   const QPixmap &todayStrip);
 
     /// The place in the main window: group box 1011 at 10,176, 278 x 61 dialog units.
     static QRect placeRect();

@@ -17,6 +17,16 @@ QStringList itemsOf(const OptionList *list)
     return items;
 }
 
+// A value list the preset brings along replaces the default one.
+void replaceIfGiven(OptionList *list, const QStringList &values)
+{
+    if (values.isEmpty())
+        return;
+    list->clear();
+    for (const QString &value : values)
+        list->append(value);
+}
+
 } // namespace
 
 ProfileLoader::ProfileLoader(QString dataFolder, const OptionLists &lists,
@@ -63,8 +73,17 @@ void ProfileLoader::LoadProfile(const QByteArray &tag)
                   m_lists.audioCodec, m_lists.audioBitrate, m_lists.sampleRate})
                 list->clear();
         }
-        // The lists as the defaults left them are what this profile's codec offers when
-        // the user chooses it again.
+        PresetValues values;
+        const bool presetRead = ProfileReaders::ReadPreset(preset, &values, &m_problems);
+        if (presetRead) {
+            replaceIfGiven(m_lists.resolution, values.resolutions);
+            replaceIfGiven(m_lists.videoBitrate, values.videoBitrates);
+            replaceIfGiven(m_lists.frameRate, values.frameRates);
+            replaceIfGiven(m_lists.audioBitrate, values.audioBitrates);
+            replaceIfGiven(m_lists.sampleRate, values.sampleRates);
+        }
+        // The lists as the defaults and the preset left them are what this profile's codec
+        // offers when the user chooses it again.
         VideoCodecEntry video;
         video.resolutions = itemsOf(m_lists.resolution);
         video.bitrates = itemsOf(m_lists.videoBitrate);
@@ -73,8 +92,7 @@ void ProfileLoader::LoadProfile(const QByteArray &tag)
         audio.bitrates = itemsOf(m_lists.audioBitrate);
         audio.sampleRates = itemsOf(m_lists.sampleRate);
 
-        PresetValues values;
-        if (ProfileReaders::ReadPreset(preset, &values, &m_problems)) {
+        if (presetRead) {
             video.name = values.videoCodec;
             video.codecArgs = values.videoCodecArgs;
             audio.name = values.audioCodec;
@@ -85,7 +103,7 @@ void ProfileLoader::LoadProfile(const QByteArray &tag)
             m_videoPage.setFixedCodec(std::nullopt);
             m_audioPage.setFixedCodec(std::nullopt);
         }
-        ProfileReaders::ApplyPreset(preset, m_lists, m_strings, &m_problems);
+        applyPreset(preset);
         return;
     }
 
@@ -93,7 +111,16 @@ void ProfileLoader::LoadProfile(const QByteArray &tag)
                                    m_catalogue, &m_problems);
     m_videoPage.FillCodecList();
     m_audioPage.FillCodecList();
-    ProfileReaders::ApplyPreset(preset, m_lists, m_strings, &m_problems);
+    applyPreset(preset);
+}
+
+void ProfileLoader::applyPreset(const QString &path)
+{
+    PresetValues applied;
+    const bool read = ProfileReaders::ApplyPreset(path, m_lists, m_strings, &m_problems, &applied);
+    const bool megabytes = read && applied.videoBitrate.trimmed().endsWith(QLatin1String("MB"),
+                                                                           Qt::CaseInsensitive);
+    m_videoBitrateUnit = megabytes ? QStringLiteral("MB") : QStringLiteral("kbps");
 }
 
 void ProfileLoader::ApplyPresetDefaults(int kind)

@@ -45,8 +45,14 @@ public:
 
     static QByteArray tagFor(int number) { return QByteArray("ID") + QByteArray::number(number); }
 
+    /// The unit of the video bit rate for the profile loaded last: "MB" where its preset
+    /// gives the bit rate in megabytes ("25 MB", the size the whole file must fit), where a
+    /// bare number means megabytes too; "kbps" otherwise.
+    QString videoBitrateUnit() const { return m_videoBitrateUnit; }
+
 private:
     DataFileProblems *problemsFor(const QByteArray &tag) const;
+    void applyPreset(const QString &path);
 
     QString m_dataFolder;
     OptionLists m_lists;
@@ -56,4 +62,5 @@ private:
     AudioPageModel &m_audioPage;
     DataFileProblems &m_problems;
     int m_currentProfile = 0;
+    QString m_videoBitrateUnit = QStringLiteral("kbps");
 };

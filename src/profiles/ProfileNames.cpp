@@ -30,9 +30,30 @@ const char *const kCaptions[count] = {
         "Galaxy",
         "GalaxyS2",
         "GalaxyTap",
+        "MKV",
+        "WebM",
+        "HEVC",
+        "GIF",
+        "M4A",
+        "FLAC",
+        "iPhone & iPad",
+        "Apple TV 4K",
+        "Android",
+        "TV stick",
+        "4K TV",
+        "Game console",
+        "YouTube HD",
+        "Fit to size",
 };
 
 } // namespace
+
+QList<Group> groups()
+{
+    return {{QString(), 0, formatCount},
+            {QStringLiteral("Device"), formatCount, deviceCount},
+            {QStringLiteral("Today"), todayFirst, count - todayFirst}};
+}
 
 QString caption(int number)
 {
@@ -49,7 +70,11 @@ QStringList captions()
 
 QString groupHeading(int number)
 {
-    return number >= formatCount && number < count ? QStringLiteral("Device") : QString();
+    for (const Group &group : groups()) {
+        if (number >= group.first && number < group.first + group.count)
+            return group.heading;
+    }
+    return {};
 }
 
 int find(const QString &numberOrCaption)

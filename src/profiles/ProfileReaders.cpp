@@ -324,12 +324,17 @@ bool ReadPreset(const QString &path, PresetValues *values, DataFileProblems *pro
         values->audioCodecArgs = textOf(childElement(audio, "FOURCC"));
         values->audioBitrate = textOf(childElement(audio, "aBitrate"));
         values->sampleRate = textOf(childElement(audio, "aSrate"));
+        values->resolutions = valueList(video, "SCALES", "SCALE");
+        values->videoBitrates = valueList(video, "BITRATES", "BITRATE");
+        values->frameRates = valueList(video, "FRAMES", "FRAME");
+        values->audioBitrates = valueList(audio, "BITRATES", "BITRATE");
+        values->sampleRates = valueList(audio, "SAMPLERATES", "SAMPLERATE");
     }
     return true;
 }
 
 bool ApplyPreset(const QString &path, const OptionLists &lists, ProfileStrings &strings,
-                 DataFileProblems *problems)
+                 DataFileProblems *problems, PresetValues *applied)
 {
     PresetValues preset;
     if (!ReadPreset(path, &preset, problems))
@@ -346,6 +351,8 @@ bool ApplyPreset(const QString &path, const OptionLists &lists, ProfileStrings &
     strings.setAudioCodecArgs(preset.audioCodecArgs);
     SelectOrAppend(*lists.audioBitrate, preset.audioBitrate);
     SelectOrAppend(*lists.sampleRate, preset.sampleRate);
+    if (applied)
+        *applied = std::move(preset);
     return true;
 }
 

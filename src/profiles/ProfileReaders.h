@@ -49,16 +49,16 @@ bool LoadOptionData(const QString &path, const QByteArray &typeName, ProfileCata
 bool LoadDefaultLists(const QString &path, const OptionLists &lists,
                       DataFileProblems *problems = nullptr);
 
-/// Reads a preset file. False when it cannot be read, has no root, or lacks one of the
-/// elements every preset must have.
+/// Reads a preset file, with its own value lists where it has them. False when it cannot be
+/// read, has no root, or lacks one of the elements every preset must have.
 bool ReadPreset(const QString &path, PresetValues *values, DataFileProblems *problems = nullptr);
 
 /// Applies a preset: sets the three profile strings and selects the preset's codecs and
 /// values in the lists, appending those that are missing. The codec selections are not a
 /// user's choice, so the value lists keep what they held. False (nothing changed) where
-/// ReadPreset fails.
+/// ReadPreset fails. With applied, the preset as it was read.
 bool ApplyPreset(const QString &path, const OptionLists &lists, ProfileStrings &strings,
-                 DataFileProblems *problems = nullptr);
+                 DataFileProblems *problems = nullptr, PresetValues *applied = nullptr);
 
 /// Selects the first entry that begins with text, ignoring case; else appends text and
 /// selects it. So 128 selects an earlier 1280, and an empty text the first entry.

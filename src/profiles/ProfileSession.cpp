@@ -60,13 +60,28 @@ QString ProfileSession::defaultDataFolder()
 
 void ProfileSession::loadStartupProfile()
 {
+    const QString unit = videoBitrateUnit();
     m_loader->setCurrentProfile(0);
     m_loader->LoadProfile(ProfileLoader::tagFor(0));
+    afterLoad(unit);
 }
 
 void ProfileSession::OnProfileSelected(int number)
 {
+    const QString unit = videoBitrateUnit();
     m_loader->OnProfileSelected(number);
+    afterLoad(unit);
+}
+
+void ProfileSession::afterLoad(const QString &unitBefore)
+{
+    if (videoBitrateUnit() != unitBefore)
+        Q_EMIT videoBitrateUnitChanged(videoBitrateUnit());
+}
+
+QString ProfileSession::videoBitrateUnit() const
+{
+    return m_loader->videoBitrateUnit();
 }
 
 int ProfileSession::currentProfile() const

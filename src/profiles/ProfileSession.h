@@ -105,15 +105,22 @@ public:
     /// stream that already fits the profile be copied as it is.
     bool usesPresetVideo() const;
     bool usesPresetAudio() const;
+    /// The unit the video bit rate box is read in for the profile on show: "kbps", or "MB"
+    /// for a profile whose preset gives a file size ("Fit to size"), where a bare number
+    /// means megabytes as well.
+    QString videoBitrateUnit() const;
 
 Q_SIGNALS:
     /// A data file is missing or broken: a message ready to show, once per file.
     void dataFileProblem(const QString &message);
+    /// Loading a profile changed videoBitrateUnit().
+    void videoBitrateUnitChanged(const QString &unit);
 
 private:
     void build(const QString &dataFolder);
     bool chooseCodec(OptionList &codecList, const QString &name);
     bool readCurrentPreset(PresetValues *values) const;
+    void afterLoad(const QString &unitBefore);
 
     std::array<std::unique_ptr<MemoryOptionList>, 7> m_ownLists;
     OptionLists m_lists;

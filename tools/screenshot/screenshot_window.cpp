@@ -4,6 +4,8 @@
 // into QWidget::grab):
 //   xvfb-run -a -s "-screen 0 900x600x24" bash -c \
 //     'cv_screenshot_window --hue 32 --satu 88 --play 1 a.mp4 b.mkv & sleep 8; import -window root shot.png'
+// With --gallery the profile gallery's drop-down is open (docs/gallery-today.png):
+//   ... 'cv_screenshot_window --profile 31 --gallery & sleep 5; import -window root shot.png'
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QTemporaryDir>
@@ -11,6 +13,7 @@
 
 #include "app/CCindervaleDlg.h"
 #include "app/SettingsStore.h"
+#include "profiles/ProfileGallery.h"
 #include "profiles/ProfileSession.h"
 #include "skin/VisualManager.h"
 #include "sources/CVideoFileListBox.h"
@@ -27,7 +30,8 @@ int main(int argc, char *argv[])
     const QCommandLineOption play("play", "Entry to preview.", "N", "-1");
     const QCommandLineOption profile("profile", "Profile to pick.", "N", "-1");
     const QCommandLineOption output("output", "Output folder shown.", "DIR", QString());
-    parser.addOptions({hue, satu, select, play, profile, output});
+    const QCommandLineOption gallery("gallery", "Open the profile gallery's drop-down.");
+    parser.addOptions({hue, satu, select, play, profile, output, gallery});
     parser.addPositionalArgument("FILE", "Files to list.");
     parser.process(app);
 
@@ -44,13 +48,25 @@ int main(int argc, char *argv[])
     window.show();
     for (const QString &file : parser.positionalArguments())
         window.sourceList()->AddSourceFile(file);
-    if (parser.value(profile).toInt() >= 0)
-        window.OnProfileSelected(parser.value(profile).toInt());
+    if (parser.value(profile).toInt() >= 0) {
+        const int number = parser.value(profile).toInt();
+        window.OnProfileSelected(number);
+        // As a pick in the gallery leaves it: the item marked too.
+        if (auto *chooser = window.findChild<ProfileGallery *>())
+            chooser->setSelectedItem(number);
+    }
     if (parser.value(play).toInt() >= 0) {
         window.sourceList()->selectEntry(parser.value(play).toInt());
         window.preview().onListDoubleClicked(parser.value(play).toInt());
     }
     if (parser.value(select).toInt() >= 0)
         window.sourceList()->selectEntry(parser.value(select).toInt());
+    if (parser.isSet(gallery)) {
+        // Once the window is on the screen, so the drop-down opens over the gallery's row.
+        QTimer::singleShot(500, &window, [&window] {
+            if (auto *chooser = window.findChild<ProfileGallery *>())
+                chooser->openDropDown();
+        });
+    }
     return app.exec();
 }
