@@ -3,9 +3,7 @@
 // of it leaves the lists. The source is hard on purpose: 4:4:4 pictures, 5.1 sound and a
 // subtitle stream. (Today's device profiles are converted in tst_profiles_today.)
 //
-// A command line that still carries an option text word for word ("-r Up to 30") waits for
-// the engine that reads such texts: it is not run, and its case is skipped with
-// "needs the engine's option texts".
+// Each command is the one the program plans for this source, as the probe sees it.
 
 #include <map>
 
@@ -18,6 +16,7 @@
 #include "EncoderRuns.h"
 #include "ShippedProfiles.h"
 #include "TestMedia.h"
+#include "engine/EncodePlan.h"
 #include "engine/CommandLine.h"
 #include "platform/PlatformPaths.h"
 #include "profiles/OptionList.h"
@@ -122,26 +121,11 @@ struct Run : EncoderRuns::Run
     ProfileStrings::Snapshot strings;
 };
 
-// Why a command line cannot run before the engine reads today's option texts, or empty:
-// it hands a text to the encoder word for word ("Up to 30", "Quality: standard" and "25 MB"
-// are the engine's to read), or names the output format by its file extension where the
-// muxer has another name ("mkv" is matroska, "m4a" is ipod).
-QString waitsForTheEngine(const QStringList &argv)
-{
-    if (argv.contains(QLatin1String("Up")) || argv.contains(QLatin1String("Quality:")) ||
-        argv.contains(QLatin1String("MB")))
-        return QStringLiteral("needs the engine's option texts");
-    const qsizetype format = argv.indexOf(QLatin1String("-f"));
-    if (format > 0 && QStringList{"mkv", "m4a"}.contains(argv.value(format + 1)))
-        return QStringLiteral("needs the engine's muxer names for mkv and m4a");
-    return {};
-}
-
 void runAll(const QList<Run *> &runs, int parallel, int deadlineMs)
 {
     QList<EncoderRuns::Run *> list;
     for (Run *run : runs) {
-        if (waitsForTheEngine(run->argv).isEmpty())
+        if (!run->argv.isEmpty())
             list << run;
     }
     EncoderRuns::runAll(list, parallel, deadlineMs);
@@ -224,9 +208,31 @@ Run TestProfileConvert::makeRun(const QString &name, const ProfileSession &sessi
     settings.strFormat = run.strings.outputFormat;
     settings.strVideoCodecOptions = run.strings.videoCodecArgs;
     settings.strAudioCodecOptions = run.strings.audioCodecArgs;
-    run.argv = CommandLine::composeArguments(settings, m_source);
     run.output = CommandLine::outputPath(
             settings, CommandLine::ComposeOutputName(m_source, settings.strFormat));
+    // What the probe learns of the hard source: 4:4:4 pictures of its size and rate, 5.1 sound.
+    SourceFacts facts;
+    facts.known = true;
+    facts.durationMs = 1000;
+    facts.hasVideo = true;
+    facts.hasAudio = true;
+    facts.video.codec = QStringLiteral("h264");
+    facts.video.width = kSourceWidth;
+    facts.video.height = kSourceHeight;
+    facts.video.fpsNum = int(kSourceFps);
+    facts.video.fpsDen = 1;
+    facts.video.pixelFormat = QStringLiteral("yuv444p");
+    facts.audio.codec = QStringLiteral("aac");
+    facts.audio.channels = 6;
+    facts.audio.sampleRate = 44100;
+    PlanRequest request;
+    request.settings = settings;
+    request.sourcePath = m_source;
+    request.source = facts;
+    request.outputPath = run.output;
+    const EncodePlan plan = EncodePlanner::plan(request);
+    if (plan.steps.size() == 1)
+        run.argv = plan.steps.first().arguments;
     return run;
 }
 
@@ -352,8 +358,6 @@ void TestProfileConvert::presets()
     QFETCH(int, number);
     const Run &run = m_runs.at(
             m_runOf.value(QStringLiteral("preset %1").arg(ProfileNames::caption(number))));
-    if (const QString reason = waitsForTheEngine(run.argv); !reason.isEmpty())
-        QSKIP(qPrintable(reason));
     checkRan(run);
     const Target target = targets().value(number);
     const QJsonObject &probe = run.probe;
@@ -413,8 +417,6 @@ void TestProfileConvert::codecs()
 {
     QFETCH(QString, name);
     const Run &run = m_runs.at(name);
-    if (const QString reason = waitsForTheEngine(run.argv); !reason.isEmpty())
-        QSKIP(qPrintable(reason));
     checkRan(run);
     checkStreams(run);
 }
@@ -488,8 +490,6 @@ void TestProfileConvert::everyOfferedValue()
     if (name.isEmpty())
         QSKIP("CV_PROFILES_SWEEP=1 runs every offered value through the encoder (minutes)");
     const Run &run = m_runs.at(name);
-    if (const QString reason = waitsForTheEngine(run.argv); !reason.isEmpty())
-        QSKIP(qPrintable(reason));
     checkRan(run);
     checkStreams(run);
 }

@@ -90,12 +90,21 @@ QString ComposeCommandLine(const ConversionSettings &settings, const QString &so
     return displayText(partsOf(settings, sourcePath, outputPath(settings, outputName)));
 }
 
+QString muxerFor(const QString &format)
+{
+    if (format.compare(QLatin1String("mkv"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("matroska");
+    if (format.compare(QLatin1String("m4a"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("ipod");
+    return format;
+}
+
 CommandParts partsOf(const ConversionSettings &s, const QString &sourcePath, const QString &outputPath)
 {
     CommandParts p;
     p.encoder = s.strEncoderPath;
     p.source = sourcePath;
-    p.format = s.strFormat;
+    p.format = muxerFor(s.strFormat);
     p.videoCodecOptions = s.strVideoCodecOptions;
     p.resolution = s.strResolution;
     if (!s.strVideoBitrate.isEmpty())

@@ -39,6 +39,11 @@ struct CommandParts
     QString output;
 };
 
+/// The encoder's name for the container of an output format: the format is also the
+/// file's extension, and for two of them the encoder knows the container by another name
+/// (mkv is "matroska", m4a is "ipod").
+QString muxerFor(const QString &format);
+
 /// The parts a run's settings give for one source and one output path, as the program has
 /// always composed them.
 CommandParts partsOf(const ConversionSettings &settings, const QString &sourcePath,
