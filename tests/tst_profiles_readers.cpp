@@ -153,6 +153,9 @@ private Q_SLOTS:
 
     void textEndsWhereTheFileDoes_data();
     void textEndsWhereTheFileDoes();
+    void faultsAreToldWhereTheyAre_data();
+    void faultsAreToldWhereTheyAre();
+    void everyCutOfAFixtureIsPlaced();
 };
 
 void TestProfileReaders::selectOrAppend_data()
@@ -513,6 +516,84 @@ void TestProfileReaders::textEndsWhereTheFileDoes()
     QCOMPARE(problems.messages().size(), 1);
     QVERIFY2(problems.messages().first().contains(QLatin1String("is not valid XML")),
              qPrintable(problems.messages().first()));
+}
+
+void TestProfileReaders::faultsAreToldWhereTheyAre_data()
+{
+    QTest::addColumn<Reader>("reader");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("place");
+
+    // Cut files: the parser runs out of text inside an element, and the fault is where the
+    // text ends (TinyXML gives no place of its own for these).
+    const QByteArray mapping("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<MAPPING>\n  <ID0>\n"
+                             "    <type>AVI</type>\n    <preset>presets/avi.xml</preset>\n");
+    QTest::newRow("cut inside a value")
+            << Reader::Mapping << mapping.left(mapping.indexOf("VI<")) << "line 4, column 12";
+    QTest::newRow("cut after a start tag")
+            << Reader::Mapping << mapping.left(mapping.indexOf("AVI")) << "line 4, column 11";
+    // TinyXML places a cut end tag itself, at its start.
+    QTest::newRow("cut inside an end tag")
+            << Reader::Mapping << mapping.left(mapping.indexOf("e>\n    <preset"))
+            << "line 4, column 14";
+    QTest::newRow("cut after a line end") << Reader::Mapping << mapping << "line 6, column 1";
+    QTest::newRow("cut inside a comment")
+            << Reader::DefaultLists << QByteArray("<DEFDATA>\n<!-- the lists")
+            << "line 2, column 15";
+    // Characters, not bytes, and tabs to the next stop of four, as TinyXML counts its places.
+    QTest::newRow("cut after accented letters")
+            << Reader::Preset << QByteArray("<PRESET>\n  <NAME>\xC3\xA9t\xC3\xA9")
+            << "line 2, column 12";
+    QTest::newRow("cut after a tab")
+            << Reader::OptionData << QByteArray("<OPTIONDATA>\n\t<TYPE>\n\t\t<NAME>AV")
+            << "line 3, column 17";
+    QTest::newRow("cut after a byte order mark")
+            << Reader::Preset << QByteArray("\xEF\xBB\xBF<PRESET><NAME>a") << "line 1, column 16";
+    QTest::newRow("no markup at all")
+            << Reader::Mapping << QByteArray("\n   ID0 = presets/avi.xml\n") << "line 2, column 4";
+    // Faults TinyXML places itself keep its place.
+    QTest::newRow("wrong end tag")
+            << Reader::Mapping
+            << QByteArray("<MAPPING>\n  <ID0><type>AVI</type></ID1>\n</MAPPING>\n")
+            << "line 2, column 24";
+}
+
+void TestProfileReaders::faultsAreToldWhereTheyAre()
+{
+    QFETCH(Reader, reader);
+    QFETCH(QByteArray, content);
+    QFETCH(QString, place);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+
+    DataFileProblems problems;
+    QVERIFY(!runReader(reader, dir.path(), content, problems));
+    QCOMPARE(problems.messages().size(), 1);
+    const QString message = problems.messages().first();
+    QVERIFY2(message.contains(QStringLiteral("is not valid XML (%1: ").arg(place)),
+             qPrintable(message));
+}
+
+void TestProfileReaders::everyCutOfAFixtureIsPlaced()
+{
+    QFile source(fixture("OptionData.xml"));
+    QVERIFY(source.open(QIODevice::ReadOnly));
+    const QByteArray whole = source.readAll();
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    int faults = 0;
+    for (qsizetype cut = 1; cut < whole.size(); cut += 11) {
+        DataFileProblems problems;
+        if (runReader(Reader::OptionData, dir.path(), whole.left(cut), problems))
+            continue;
+        ++faults;
+        QCOMPARE(problems.messages().size(), 1);
+        const QString message = problems.messages().first();
+        QVERIFY2(!message.contains(QLatin1String("line 0")) &&
+                         !message.contains(QLatin1String("column 0")),
+                 qPrintable(message));
+    }
+    QVERIFY(faults > 0);
 }
 
 QTEST_GUILESS_MAIN(TestProfileReaders)

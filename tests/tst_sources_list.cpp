@@ -33,6 +33,7 @@ namespace {
 
 QString g_clipA;
 QString g_clipB;
+QString g_sound;
 QString g_textFile;
 
 QString copyOf(const QString &source, const QString &name)
@@ -111,7 +112,10 @@ void TestSourcesList::initTestCase()
     g_clipA = TestMedia::clip(QStringLiteral("a.mp4"), 2.5, QStringLiteral("160x120"));
     g_clipB = TestMedia::clip(QStringLiteral("b.mkv"), 1.5, QStringLiteral("176x144"),
                               QStringLiteral("30000/1001"), false);
-    QVERIFY2(!g_clipA.isEmpty() && !g_clipB.isEmpty(), qPrintable(TestMedia::lastError()));
+    g_sound = TestMedia::make(QStringLiteral("tone.mp3"),
+                              {"-f", "lavfi", "-i", "sine=frequency=440:duration=2.5"});
+    QVERIFY2(!g_clipA.isEmpty() && !g_clipB.isEmpty() && !g_sound.isEmpty(),
+             qPrintable(TestMedia::lastError()));
     g_textFile = QDir(TestMedia::folder()).filePath(QStringLiteral("notes.txt"));
     QFile text(g_textFile);
     QVERIFY(text.open(QIODevice::WriteOnly));
@@ -122,17 +126,22 @@ void TestSourcesList::addedFile_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<bool>("thumbnail");
-    QTest::newRow("video with sound") << g_clipA << true;
-    QTest::newRow("video without sound") << g_clipB << true;
-    QTest::newRow("text file") << g_textFile << false;
-    QTest::newRow("folder") << TestMedia::folder() << false;
-    QTest::newRow("missing file") << TestMedia::folder() + QStringLiteral("/gone.avi") << false;
+    QTest::addColumn<int>("seconds");
+    QTest::newRow("video with sound") << g_clipA << true << 2;
+    QTest::newRow("video without sound") << g_clipB << true << 1;
+    // Sound alone is listed as "no video" but keeps its length, for the conversion's progress.
+    QTest::newRow("sound only") << g_sound << false << 2;
+    QTest::newRow("text file") << g_textFile << false << 0;
+    QTest::newRow("folder") << TestMedia::folder() << false << 0;
+    QTest::newRow("missing file") << TestMedia::folder() + QStringLiteral("/gone.avi") << false
+                                  << 0;
 }
 
 void TestSourcesList::addedFile()
 {
     QFETCH(QString, path);
     QFETCH(bool, thumbnail);
+    QFETCH(int, seconds);
     path = QDir::toNativeSeparators(path);
 
     CVideoFileListBox list;
@@ -146,7 +155,7 @@ void TestSourcesList::addedFile()
     QCOMPARE(*list.entryData(0), expected);
     QCOMPARE(list.sourceItems().size(), 1);
     QCOMPARE(list.sourceItems().first().path, path);
-    QCOMPARE(list.sourceItems().first().durationSeconds, info.durationSeconds);
+    QCOMPARE(list.sourceItems().first().durationSeconds, seconds);
     QCOMPARE(list.sourceItemAt(0)->path, path);
     QVERIFY(!list.sourceItemAt(1));
     QVERIFY(!list.sourceItemAt(-1));
@@ -157,6 +166,14 @@ void TestSourcesList::addedFile()
     if (thumbnail)
         QCOMPARE(list.thumbnails().image(0), info.thumbnail);
     QCOMPARE(list.selectedEntry(), -1);
+
+    // Added in a group, on the worker pool, the entry keeps the same length.
+    CVideoFileListBox grouped;
+    QSignalSpy finished(&grouped, &CVideoFileListBox::addingFinished);
+    grouped.addSourceFiles({path});
+    QVERIFY(finished.wait(20000));
+    QCOMPARE(grouped.sourceItems().size(), 1);
+    QCOMPARE(grouped.sourceItems().first().durationSeconds, seconds);
 }
 
 void TestSourcesList::positionsSurviveRemoval()

@@ -76,6 +76,10 @@ QList<Clip> containerClips()
              {video("176x144", "25", 1.5), tone(1.5)},
              codecs("h263", "aac") + QStringList{"-ar", "8000", "-ac", "1"}},
             {"mpg", "c.mpg", {video(small, "25", 1.5), tone(1.5)}, codecs("mpeg1video", "mp2")},
+            {"mpg of variable rate",
+             "c_vbr.mpg",
+             {video(small, "25", 1.5), tone(1.5)},
+             codecs("mpeg1video", "mp2") + QStringList{"-q:v", "4"}},
             {"mpg silent 29.97",
              "c_silent.mpg",
              {video(small, "30000/1001", 1.5)},
@@ -197,7 +201,8 @@ bool isAttachedPicture(const QJsonObject &stream)
 }
 
 /// What the probe should report, read off ffprobe's JSON with the same stream walk.
-MediaInfo expectedFromFfprobe(const QJsonObject &probe, bool *hasVideo)
+MediaInfo expectedFromFfprobe(const QJsonObject &probe, bool *hasVideo,
+                              bool *bitRateEstimated = nullptr)
 {
     MediaInfo info;
     QJsonObject video;
@@ -217,7 +222,26 @@ MediaInfo expectedFromFfprobe(const QJsonObject &probe, bool *hasVideo)
         return info;
     info.width = video.value(QStringLiteral("width")).toInt();
     info.height = video.value(QStringLiteral("height")).toInt();
-    info.bitRate = video.value(QStringLiteral("bit_rate")).toString().toInt();
+    // The list shows the rate the video stream states; where it states none (or MPEG's
+    // "variable" marker, 0x3FFFF x 400 bit/s), the file's rate less its sound's.
+    const qint64 stated = video.value(QStringLiteral("bit_rate")).toString().toLongLong();
+    if (bitRateEstimated)
+        *bitRateEstimated = stated <= 0 || stated == 0x3FFFF * 400LL;
+    if (stated > 0 && stated != 0x3FFFF * 400LL) {
+        info.bitRate = int(stated);
+    } else {
+        qint64 rate = probe.value(QStringLiteral("format"))
+                              .toObject()
+                              .value(QStringLiteral("bit_rate"))
+                              .toString()
+                              .toLongLong();
+        for (const QJsonValue &value : probe.value(QStringLiteral("streams")).toArray()) {
+            const QJsonObject stream = value.toObject();
+            if (stream.value(QStringLiteral("codec_type")).toString() == QLatin1String("audio"))
+                rate -= stream.value(QStringLiteral("bit_rate")).toString().toLongLong();
+        }
+        info.bitRate = int(qMax<qint64>(rate, 0));
+    }
     const QString avg = video.value(QStringLiteral("avg_frame_rate")).toString();
     info.frameRate = roundedRate(avg);
     if (info.frameRate == 0)
@@ -321,7 +345,8 @@ void TestSourcesProbe::agreesWithFfprobe()
     QFETCH(QString, path);
     QFETCH(bool, audio);
     bool hasVideo = false;
-    const MediaInfo expected = expectedFromFfprobe(TestMedia::probe(path), &hasVideo);
+    bool estimated = false;
+    const MediaInfo expected = expectedFromFfprobe(TestMedia::probe(path), &hasVideo, &estimated);
     QVERIFY(hasVideo);
 
     MediaInfo info;
@@ -329,7 +354,14 @@ void TestSourcesProbe::agreesWithFfprobe()
     QCOMPARE(info.width, expected.width);
     QCOMPARE(info.height, expected.height);
     QCOMPARE(info.durationSeconds, expected.durationSeconds);
-    QCOMPARE(info.bitRate, expected.bitRate);
+    if (estimated) {
+        // The file's overall rate is itself estimated (from its length), and ffprobe's
+        // estimate may differ from the probe's in the last few hundred bits per second.
+        QVERIFY2(info.bitRate > 0 && qAbs(info.bitRate - expected.bitRate) <= expected.bitRate / 100,
+                 qPrintable(QStringLiteral("%1 against %2").arg(info.bitRate).arg(expected.bitRate)));
+    } else {
+        QCOMPARE(info.bitRate, expected.bitRate);
+    }
     QCOMPARE(info.frameRate, expected.frameRate);
     QCOMPARE(info.hasAudio, audio);
     QCOMPARE(info.thumbnail.size(), QSize(ThumbWidth, ThumbHeight));
@@ -340,9 +372,13 @@ void TestSourcesProbe::withoutVideo_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QStringList>("args");
-    const QStringList tone{"-f", "lavfi", "-i", "sine=frequency=440:duration=1.5"};
+    const QStringList tone{"-f", "lavfi", "-i", "sine=frequency=440:duration=2.5"};
     QTest::newRow("wav") << "tone.wav" << tone;
     QTest::newRow("m4a") << "tone.m4a" << tone + QStringList{"-c:a", "aac"};
+    QTest::newRow("mp3") << "tone.mp3" << tone + QStringList{"-c:a", "libmp3lame"};
+    QTest::newRow("flac") << "tone.flac" << tone;
+    QTest::newRow("webm") << "tone.webm" << tone + QStringList{"-c:a", "libopus"};
+    QTest::newRow("ogg") << "tone.ogg" << tone + QStringList{"-c:a", "libvorbis"};
     QTest::newRow("mp3 with cover art") << "cover.mp3"
                                         << tone + QStringList{"-f",
                                                               "lavfi",
@@ -369,8 +405,20 @@ void TestSourcesProbe::withoutVideo()
     const QString path = TestMedia::make(file, args);
     QVERIFY2(!path.isEmpty(), qPrintable(TestMedia::lastError()));
 
+    // The length of the sound, so that its conversion shows progress; nothing of video.
+    const QJsonObject probe = TestMedia::probe(path);
+    const QJsonObject sound = TestMedia::firstStream(probe, QStringLiteral("audio"));
+    const int seconds = truncatedSeconds(sound.contains(QStringLiteral("duration"))
+                                                 ? sound.value(QStringLiteral("duration"))
+                                                 : probe.value(QStringLiteral("format"))
+                                                           .toObject()
+                                                           .value(QStringLiteral("duration")));
+    QCOMPARE(seconds, 2);
+
     MediaInfo info;
     QCOMPARE(ProbeMediaFile(path, ThumbWidth, ThumbHeight, info), ProbeResult::NoVideoStream);
+    QCOMPARE(info.durationSeconds, seconds);
+    info.durationSeconds = 0;
     verifyAllZero(info, true);
 }
 

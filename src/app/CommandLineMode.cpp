@@ -25,6 +25,7 @@
 #include "profiles/ProfileNames.h"
 #include "profiles/ProfileReaders.h"
 #include "profiles/ProfileSession.h"
+#include "sources/MediaInfoJson.h"
 #include "sources/ProbeMediaFile.h"
 #include "sources/SourceDisplayText.h"
 
@@ -127,6 +128,12 @@ int probeFiles(const QStringList &files)
                 {QStringLiteral("frameRate"), info.frameRate},
                 {QStringLiteral("hasAudio"), info.hasAudio},
                 {QStringLiteral("thumbnail"), !info.thumbnail.isNull()},
+                {QStringLiteral("container"), MediaInfoJson::container(info.container)},
+                {QStringLiteral("video"), result == ProbeResult::Ok || result == ProbeResult::OutOfMemory
+                                                  ? QJsonValue(MediaInfoJson::video(info.video))
+                                                  : QJsonValue(QJsonValue::Null)},
+                {QStringLiteral("audio"), info.hasAudio ? QJsonValue(MediaInfoJson::audio(info.audio))
+                                                        : QJsonValue(QJsonValue::Null)},
         };
         std::fprintf(stdout, "%s\n", QJsonDocument(object).toJson(QJsonDocument::Compact).constData());
         if (result == ProbeResult::CouldNotOpen)

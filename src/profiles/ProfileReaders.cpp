@@ -1,5 +1,7 @@
 #include "profiles/ProfileReaders.h"
 
+#include <cctype>
+
 #include <tinyxml.h>
 
 #include <QFile>
@@ -25,6 +27,59 @@ void report(DataFileProblems *problems, const QString &path, const QString &deta
 // '\n', and handed over with zero bytes behind it for such a step to land on.
 constexpr qsizetype kParserSlack = 8;
 
+struct TextPlace
+{
+    int line = 1;
+    int column = 1;
+};
+
+// The place of byte `end` in text, counted as TinyXML counts the places of its errors: lines
+// from 1, characters (not bytes) from 1, tabs to the next stop, byte order marks taking no room.
+TextPlace placeOf(const QByteArray &text, qsizetype end, int tabSize)
+{
+    TextPlace place;
+    int column = 0;
+    for (qsizetype i = 0; i < end;) {
+        const auto byte = uchar(text.at(i));
+        if (byte == '\n') {
+            ++place.line;
+            column = 0;
+            ++i;
+        } else if (byte == '\t') {
+            column = tabSize > 0 ? (column / tabSize + 1) * tabSize : column + 1;
+            ++i;
+        } else if (byte == 0xEF && text.mid(i, 3) == "\xEF\xBB\xBF") {
+            i += 3;
+        } else {
+            // A lead byte and the continuation bytes behind it make one character.
+            ++i;
+            while (i < end && (uchar(text.at(i)) & 0xC0) == 0x80)
+                ++i;
+            ++column;
+        }
+    }
+    place.column = column + 1;
+    return place;
+}
+
+// TinyXML places most errors itself. Those it finds when the text runs out inside an
+// element (a cut file) come without a place; they lie at the end of the text. A text with
+// no markup at all is faulty where its first non-blank character stands.
+TextPlace errorPlace(const TiXmlDocument &doc, const QByteArray &paddedText)
+{
+    if (doc.ErrorRow() > 0)
+        return {doc.ErrorRow(), doc.ErrorCol()};
+    const qsizetype end =
+            paddedText.indexOf('\0') < 0 ? paddedText.size() : paddedText.indexOf('\0');
+    qsizetype at = end;
+    if (doc.ErrorId() == TiXmlBase::TIXML_ERROR_DOCUMENT_EMPTY) {
+        at = 0;
+        while (at < end && std::isspace(uchar(paddedText.at(at))))
+            ++at;
+    }
+    return placeOf(paddedText, at, doc.TabSize());
+}
+
 // Loads the document and finds its root; reports why not when it cannot. The data files
 // are ours and written in UTF-8, so character references come out as UTF-8 too.
 const TiXmlElement *loadRoot(TiXmlDocument &doc, const QString &path, DataFileProblems *problems)
@@ -48,10 +103,11 @@ const TiXmlElement *loadRoot(TiXmlDocument &doc, const QString &path, DataFilePr
 
     doc.Parse(text.constData(), nullptr, TIXML_ENCODING_UTF8);
     if (doc.Error()) {
+        const TextPlace place = errorPlace(doc, text);
         report(problems, path,
                QStringLiteral("is not valid XML (line %1, column %2: %3)")
-                       .arg(doc.ErrorRow())
-                       .arg(doc.ErrorCol())
+                       .arg(place.line)
+                       .arg(place.column)
                        .arg(QString::fromUtf8(doc.ErrorDesc())));
         return nullptr;
     }

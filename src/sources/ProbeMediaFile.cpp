@@ -6,6 +6,8 @@
 
 #include <QFileInfo>
 
+#include "sources/ProbeFacts.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -243,6 +245,42 @@ Grab grabThumbnail(AVFormatContext *format, int streamIndex, int grabSeconds, in
     return scaleToImage(best.get(), width, height, image);
 }
 
+struct Length
+{
+    int64_t milliseconds = 0;
+    int grabSeconds = 0; ///< 3, 2, 1 or 0: the latest of these that the length reaches
+};
+
+/// The stream's length as it states it, else the file's; nothing when neither is known.
+Length lengthOf(const AVFormatContext *format, int streamIndex)
+{
+    int64_t length = AV_NOPTS_VALUE;
+    AVRational base{0, 1};
+    if (streamIndex >= 0) {
+        const AVStream *stream = format->streams[streamIndex];
+        if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0 &&
+            stream->time_base.num > 0 && stream->time_base.den > 0) {
+            length = stream->duration;
+            base = stream->time_base;
+        }
+    }
+    if (length == AV_NOPTS_VALUE && format->duration != AV_NOPTS_VALUE && format->duration > 0) {
+        length = format->duration;
+        base = AV_TIME_BASE_Q;
+    }
+    Length result;
+    if (length == AV_NOPTS_VALUE)
+        return result;
+    result.milliseconds = ProbeFacts::milliseconds(length, base.num, base.den);
+    for (int seconds : {3, 2, 1}) {
+        if (av_compare_ts(length, base, seconds, AVRational{1, 1}) >= 0) {
+            result.grabSeconds = seconds;
+            break;
+        }
+    }
+    return result;
+}
+
 } // namespace
 
 ProbeResult ProbeMediaFile(const QString &path, int thumbnailWidth, int thumbnailHeight,
@@ -274,9 +312,12 @@ ProbeResult ProbeMediaFile(const QString &path, int thumbnailWidth, int thumbnai
     if (avformat_find_stream_info(format.get(), nullptr) < 0)
         return ProbeResult::CouldNotOpen;
 
+    ProbeFacts::readContainer(format.get(), info.container);
+
     // A later video stream replaces an earlier one; once sound has been seen, the next video
     // stream ends the walk.
     int videoIndex = -1;
+    int audioIndex = -1;
     for (unsigned i = 0; i < format->nb_streams; ++i) {
         const AVStream *stream = format->streams[i];
         if (isVideoStream(stream)) {
@@ -285,44 +326,34 @@ ProbeResult ProbeMediaFile(const QString &path, int thumbnailWidth, int thumbnai
                 break;
         } else if (stream->codecpar->codec_type == AVMEDIA_TYPE_AUDIO) {
             info.hasAudio = true;
+            if (audioIndex < 0)
+                audioIndex = int(i);
         }
     }
+    if (audioIndex >= 0)
+        ProbeFacts::readAudio(format->streams[audioIndex], info.audio);
+
+    // The length of the stream that the list shows (the video, else the sound), else the
+    // file's; the grab time follows from it.
+    const Length length = lengthOf(format.get(), videoIndex >= 0 ? videoIndex : audioIndex);
+    info.durationSeconds = clampToInt(length.milliseconds / 1000);
     if (videoIndex < 0)
         return ProbeResult::NoVideoStream;
 
-    const AVStream *stream = format->streams[videoIndex];
-    const AVRational timeBase = stream->time_base;
-    int grabSeconds = 0;
-    auto setLength = [&](int64_t length, AVRational base) {
-        info.durationSeconds =
-                clampToInt(av_rescale_rnd(length, base.num, base.den, AV_ROUND_ZERO));
-        for (int seconds : {3, 2, 1}) {
-            if (av_compare_ts(length, base, seconds, AVRational{1, 1}) >= 0) {
-                grabSeconds = seconds;
-                break;
-            }
-        }
-    };
-    if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0 && timeBase.num > 0 &&
-        timeBase.den > 0)
-        setLength(stream->duration, timeBase);
-    else if (format->duration != AV_NOPTS_VALUE && format->duration > 0)
-        setLength(format->duration, AV_TIME_BASE_Q);
+    AVStream *stream = format->streams[videoIndex];
+    ProbeFacts::readVideo(format.get(), stream, info.video);
+    info.video.durationMs = length.milliseconds;
 
     const AVCodecParameters *parameters = stream->codecpar;
     info.width = std::max(parameters->width, 0);
     info.height = std::max(parameters->height, 0);
-    info.bitRate = clampToInt(parameters->bit_rate);
-
-    AVRational rate = stream->avg_frame_rate;
-    if (rate.num <= 0 || rate.den <= 0)
-        rate = stream->r_frame_rate;
-    if (rate.num > 0 && rate.den > 0)
+    info.bitRate = clampToInt(ProbeFacts::displayBitRate(format.get(), stream));
+    if (const MediaInfo::Ratio rate = info.video.frameRate; rate.isKnown())
         info.frameRate = clampToInt((2 * int64_t(rate.num) + rate.den) / (2 * int64_t(rate.den)));
 
     if (thumbnailWidth <= 0 || thumbnailHeight <= 0)
         return ProbeResult::Ok;
-    const Grab grabbed = grabThumbnail(format.get(), videoIndex, grabSeconds, thumbnailWidth,
+    const Grab grabbed = grabThumbnail(format.get(), videoIndex, length.grabSeconds, thumbnailWidth,
                                        thumbnailHeight, cancel, info.thumbnail);
     return grabbed == Grab::NoMemory ? ProbeResult::OutOfMemory : ProbeResult::Ok;
 }

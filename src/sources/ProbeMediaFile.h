@@ -10,7 +10,9 @@
 /**
  * Learns what a source file holds: length, frame size, bit rate and frame rate of its video
  * stream, whether it has sound, and a thumbnail of the frame at 3, 2, 1 or 0 s (the latest
- * the stream's length allows), scaled to thumbnailWidth x thumbnailHeight.
+ * the stream's length allows), scaled to thumbnailWidth x thumbnailHeight; and the facts of
+ * the file, its video and its first sound stream (MediaInfo). A file without video gets the
+ * length of its sound.
  *
  * Everything happens in this process on the FFmpeg libraries, with fresh contexts per call, so
  * several probes may run at once on different threads. The call blocks until done; a set
