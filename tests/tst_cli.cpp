@@ -17,7 +17,7 @@
 
 #include "MainWindowRig.h"
 #include "TestMedia.h"
-#include "app/ProbeFacts.h"
+#include "app/MediaFacts.h"
 #include "engine/CommandLine.h"
 #include "engine/EncodePlan.h"
 #include "engine/OutputClaims.h"
@@ -257,7 +257,7 @@ void TestCli::printsTheCommandsThatWouldRun()
         PlanRequest request;
         request.settings = s;
         request.sourcePath = source;
-        request.source = ProbeFacts::probe(source);
+        request.source = MediaFacts::probe(source);
         request.outputPath = outputs.choose(s.strOutputFolder, source, s.strFormat, false);
         const EncodePlan plan = EncodePlanner::plan(request);
         QCOMPARE(plan.steps.size(), 1);

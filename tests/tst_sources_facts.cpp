@@ -258,6 +258,8 @@ private Q_SLOTS:
     void agreeWithFfprobe_data();
     void agreeWithFfprobe();
     void probeCommandPrintsThem();
+    void turnedPicture_data();
+    void turnedPicture();
 };
 
 void TestSourcesFacts::initTestCase()
@@ -397,6 +399,32 @@ void TestSourcesFacts::probeCommandPrintsThem()
     QCOMPARE(audio.value("channels").toInt(), 2);
     QVERIFY(audio.value("profile").isNull());
     QVERIFY(mp3.value("container").toObject().value("durationMs").toInteger() >= 2500);
+}
+
+void TestSourcesFacts::turnedPicture_data()
+{
+    QTest::addColumn<int>("turn");
+    QTest::newRow("upright") << 0;
+    QTest::newRow("held upright: turned a quarter") << 90;
+    QTest::newRow("upside down") << 180;
+    QTest::newRow("turned the other way") << 270;
+}
+
+void TestSourcesFacts::turnedPicture()
+{
+    // A phone's note to turn the picture, as ffmpeg writes it into MP4.
+    QFETCH(int, turn);
+    const QString upright = TestMedia::make(QStringLiteral("upright.mp4"),
+                                            picture("320x240", "25", 0.3)
+                                                    + QStringList{"-c:v", "libx264", "-preset", "ultrafast"});
+    const QString path = TestMedia::make(QStringLiteral("turned%1.mp4").arg(turn),
+                                         {"-i", upright, "-c", "copy", "-metadata:s:v:0",
+                                          QStringLiteral("rotate=%1").arg(turn)});
+    QVERIFY2(!path.isEmpty(), qPrintable(TestMedia::lastError()));
+    MediaInfo info;
+    QCOMPARE(ProbeMediaFile(path, 0, 0, info), ProbeResult::Ok);
+    QCOMPARE(info.video.rotation, turn);
+    QCOMPARE(info.width, 320); // the stored picture; the turn is the player's to make
 }
 
 QTEST_GUILESS_MAIN(TestSourcesFacts)

@@ -9,7 +9,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include "app/ProbeFacts.h"
+#include "app/MediaFacts.h"
 #include "app/TerminalHost.h"
 #include "app/TerminationSignals.h"
 #include "engine/BatchJob.h"
@@ -218,7 +218,7 @@ int convert(QCommandLineParser &parser, const Options &o, bool printOnly)
         const QString path = QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath());
         MediaInfo info;
         ProbeMediaFile(path, 0, 0, info);
-        sources << BatchSource{path, info.durationSeconds, ProbeFacts::fromMediaInfo(path, info)};
+        sources << BatchSource{path, info.durationSeconds, MediaFacts::fromMediaInfo(path, info)};
     }
     const QString folder = parser.isSet(o.output)
                                    ? QDir::toNativeSeparators(QFileInfo(parser.value(o.output)).absoluteFilePath())

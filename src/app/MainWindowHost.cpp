@@ -8,7 +8,7 @@
 #include "app/ConvertButton.h"
 #include "app/ConvertOptionText.h"
 #include "app/GuiThread.h"
-#include "app/ProbeFacts.h"
+#include "app/MediaFacts.h"
 #include "engine/BatchProgress.h"
 #include "platform/UserMessages.h"
 #include "profiles/ProfileSession.h"
@@ -79,7 +79,7 @@ std::optional<BatchSource> MainWindowHost::sourceAt(int position)
         const std::optional<SourceItem> item = m_widgets.sources->sourceItemAt(position);
         if (!item)
             return std::nullopt;
-        return BatchSource{item->path, item->durationSeconds, ProbeFacts::fromMediaInfo(item->path, item->info)};
+        return BatchSource{item->path, item->durationSeconds, MediaFacts::fromMediaInfo(item->path, item->info)};
     });
 }
 
@@ -96,7 +96,7 @@ QStringList MainWindowHost::sourcePaths()
 SourceFacts MainWindowHost::inspect(const QString &path)
 {
     // The probe is thread-safe and needs no window.
-    return ProbeFacts::probe(path);
+    return MediaFacts::probe(path);
 }
 
 ProfileStringsCopy MainWindowHost::profileStrings()

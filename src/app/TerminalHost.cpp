@@ -3,7 +3,7 @@
 #include <unistd.h>
 
 #include "app/ConvertOptionText.h"
-#include "app/ProbeFacts.h"
+#include "app/MediaFacts.h"
 #include "engine/BatchProgress.h"
 #include "platform/PlatformPaths.h"
 #include "profiles/ProfileSession.h"
@@ -57,7 +57,7 @@ std::optional<BatchSource> TerminalHost::sourceAt(int position)
 
 SourceFacts TerminalHost::inspect(const QString &path)
 {
-    return ProbeFacts::probe(path);
+    return MediaFacts::probe(path);
 }
 
 ProfileStringsCopy TerminalHost::profileStrings()

@@ -21,7 +21,7 @@ struct SourceFacts
         int sarDen = 0;
         int fpsNum = 0;      ///< the stream's frame rate as a fraction
         int fpsDen = 0;
-        int rotation = 0;    ///< degrees the picture is turned for display (0, 90, 180, 270)
+        int rotation = 0;    ///< the display turn the file asks for (0, 90, 180, 270): 90 and 270 swap the sides
         QString pixelFormat; ///< "yuv420p", "yuv420p10le", …
         int bitsPerComponent = 0;
         QString colorTransfer;  ///< "bt709", "smpte2084", "arib-std-b67", …

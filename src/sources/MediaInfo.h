@@ -63,6 +63,10 @@ struct MediaInfo
         Ratio frameRate;          ///< the exact rate that frameRate above is rounded from
         qint64 bitRate = 0;       ///< bits per second as the stream itself states it
         qint64 durationMs = 0;    ///< as durationSeconds: the stream's length, else the file's
+        /// Degrees of the turn the file asks for at display (0, 90, 180 or 270), as its
+        /// "rotate" tag and ffprobe give it: a phone held upright records a landscape picture
+        /// with a note to turn it a quarter.
+        int rotation = 0;
     };
 
     struct AudioFacts

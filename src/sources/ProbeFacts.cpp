@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/display.h>
 #include <libavutil/pixdesc.h>
 }
 
@@ -106,6 +108,15 @@ void readVideo(AVFormatContext *format, AVStream *stream, MediaInfo::VideoFacts 
         rate = stream->r_frame_rate;
     facts.frameRate = ratio(rate);
     facts.bitRate = statedBitRate(parameters);
+
+    // The encoder turns such a picture upright before anything else; its size follows.
+    if (const uint8_t *matrix = av_stream_get_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, nullptr)) {
+        const double turned = av_display_rotation_get(reinterpret_cast<const int32_t *>(matrix));
+        if (std::isfinite(turned)) {
+            const int quarter = int(std::lround(turned / 90.0));
+            facts.rotation = ((quarter % 4) + 4) % 4 * 90;
+        }
+    }
 }
 
 int64_t displayBitRate(const AVFormatContext *format, const AVStream *videoStream)

@@ -7,11 +7,11 @@
 struct MediaInfo;
 
 /// The probe's findings in the form the conversion engine plans with.
-namespace ProbeFacts {
+namespace MediaFacts {
 
 SourceFacts fromMediaInfo(const QString &path, const MediaInfo &info);
 
 /// Probes a file now (no thumbnail): what a run reads back of an output it has written.
 SourceFacts probe(const QString &path);
 
-} // namespace ProbeFacts
+} // namespace MediaFacts
