@@ -221,9 +221,10 @@ void TestProfileData::everyCodecDropsSubtitles()
 
 void TestProfileData::noDataFileCarriesAFilter()
 {
-    // The engine builds the one filter chain of a run (boxes, tone-mapping, palettes); a
-    // filter in the codec arguments would be a second one that replaces it.
-    const QRegularExpression filter(QStringLiteral("(^| )-(vf|af|filter[^ ]*|lavfi)( |$)"));
+    // The engine builds the one picture filter chain of a run (boxes, tone-mapping, palettes);
+    // a picture filter in the codec arguments would be a second one that replaces it. Sound
+    // filters are the data's own (the DVD profile evens out the sound's timestamps).
+    const QRegularExpression filter(QStringLiteral("(^| )-(vf|filter:v|filter_complex|lavfi)( |$)"));
     ProfileSession session(dataFolder());
     for (int n = 0; n < ProfileNames::count; ++n) {
         session.OnProfileSelected(n);

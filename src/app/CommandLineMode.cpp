@@ -15,6 +15,7 @@
 #include "engine/BatchJob.h"
 #include "engine/CommandLine.h"
 #include "engine/EncodePlan.h"
+#include "engine/EncoderSpeed.h"
 #include "engine/OutputClaims.h"
 #include "engine/ConvertCommand.h"
 #include "engine/RunFlags.h"
@@ -72,6 +73,14 @@ struct Options
                                     QStringLiteral("TEXT")};
     QCommandLineOption sampleRate{QStringLiteral("sample-rate"), QStringLiteral("Sample rate in Hz, or \"N/A\"."),
                                   QStringLiteral("TEXT")};
+    QCommandLineOption noCopy{QStringLiteral("no-copy"),
+                              QStringLiteral("Encode every stream, also one that already fits the profile.")};
+    QCommandLineOption speed{QStringLiteral("speed"),
+                             QStringLiteral("Encoder speed: Faster, Balanced (the default) or \"Smaller file\"."),
+                             QStringLiteral("NAME")};
+    QCommandLineOption jobs{QStringLiteral("jobs"),
+                            QStringLiteral("Files converted at once (0, the default: as many as pay on this machine)."),
+                            QStringLiteral("N")};
     QCommandLineOption deletePartial{QStringLiteral("delete-partial"),
                                      QStringLiteral("When stopped (Ctrl+C, SIGTERM, SIGHUP, SIGQUIT), delete the partial output file.")};
 
@@ -83,7 +92,7 @@ struct Options
         parser.addVersionOption();
         parser.addOptions({convert, printCommands, listProfiles, probe, profile, output, videoCodec,
                            resolution, videoBitrate, fps, audioCodec, audioBitrate, sampleRate,
-                           deletePartial});
+                           noCopy, speed, jobs, deletePartial});
         parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("Source files."),
                                      QStringLiteral("[FILE...]"));
     }
@@ -213,8 +222,24 @@ int convert(QCommandLineParser &parser, const Options &o, bool printOnly)
             session.typeText(box, parser.value(*option));
     }
 
+    std::optional<EncoderSpeed> speed = EncoderSpeed::Balanced;
+    if (parser.isSet(o.speed) && !(speed = EncoderSpeeds::fromName(parser.value(o.speed))))
+        return usageError(parser, QStringLiteral("Unknown speed \"%1\". The speeds: %2")
+                                          .arg(parser.value(o.speed), EncoderSpeeds::names().join(QStringLiteral(", "))));
+    bool jobsOk = true;
+    const int jobs = parser.isSet(o.jobs) ? parser.value(o.jobs).toInt(&jobsOk) : 0;
+    if (!jobsOk || jobs < 0)
+        return usageError(parser, QStringLiteral("--jobs takes a number of files, 0 for as many as pay."));
+
     QList<BatchSource> sources;
     for (const QString &file : files) {
+        // A name whose bytes are not UTF-8 text reached us with stand-ins for those bytes, so
+        // the file cannot be found under it: say so, rather than "no such file".
+        if (file.contains(QChar::ReplacementCharacter) && !QFileInfo::exists(file)) {
+            printErr(QStringLiteral("\"%1\" cannot be opened: its name is not valid UTF-8 text. Please rename it.")
+                             .arg(file));
+            return 1;
+        }
         const QString path = QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath());
         MediaInfo info;
         ProbeMediaFile(path, 0, 0, info);
@@ -226,7 +251,10 @@ int convert(QCommandLineParser &parser, const Options &o, bool printOnly)
 
     RunFlags flags;
     TerminalHost host(session, sources, folder, parser.isSet(o.deletePartial));
+    host.setCopyFitting(!parser.isSet(o.noCopy));
+    host.setSpeed(*speed);
     ConvertCommand command(host, flags);
+    command.setEncodersAtOnce(jobs);
     if (printOnly) {
         if (!command.captureSettings(host)) {
             printErr(command.message());

@@ -40,6 +40,8 @@ public:
     bool mayCopyAudio() override;
     /// Copying streams that already fit is on unless the user turned it off.
     void setCopyFitting(bool on) { m_copyFitting = on; }
+    EncoderSpeed speed() override { return m_speed; }
+    void setSpeed(EncoderSpeed speed) { m_speed = speed; }
 
     // ConversionHost (worker thread)
     int selectedSource() override;
@@ -60,6 +62,7 @@ private:
     Widgets m_widgets;
     ProfileSession &m_profiles;
     bool m_copyFitting = true;
+    EncoderSpeed m_speed = EncoderSpeed::Balanced;
     int m_fileNumber = 0;
     int m_fileCount = 0;
 };

@@ -31,6 +31,8 @@ public:
     bool mayCopyAudio() override;
     /// Copying streams that already fit is on unless the user turned it off (--no-copy).
     void setCopyFitting(bool on) { m_copyFitting = on; }
+    EncoderSpeed speed() override { return m_speed; }
+    void setSpeed(EncoderSpeed speed) { m_speed = speed; }
 
     // ConversionHost
     int selectedSource() override { return -1; }
@@ -53,6 +55,7 @@ private:
     QList<BatchSource> m_sources;
     QString m_outputFolder;
     bool m_copyFitting = true;
+    EncoderSpeed m_speed = EncoderSpeed::Balanced;
     bool m_deletePartial = false;
     bool m_tty = false;
     int m_current = -1;

@@ -171,6 +171,7 @@ bool ConvertCommand::captureSettings(Form &form)
     m_settings.strEncoderPath = PlatformPaths::join(m_programFolder, PlatformPaths::encoderFileName());
     m_settings.bMayCopyVideo = form.mayCopyVideo();
     m_settings.bMayCopyAudio = form.mayCopyAudio();
+    m_settings.speed = form.speed();
     return true;
 }
 

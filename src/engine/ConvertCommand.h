@@ -34,6 +34,8 @@ public:
         /// user allows copying and the stream's options are still the profile's own.
         virtual bool mayCopyVideo() { return false; }
         virtual bool mayCopyAudio() { return false; }
+        /// The user's choice of encoder speed.
+        virtual EncoderSpeed speed() { return EncoderSpeed::Balanced; }
     };
 
     enum class Outcome {

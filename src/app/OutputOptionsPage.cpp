@@ -1,0 +1,55 @@
+#include "app/OutputOptionsPage.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+
+#include "platform/DialogUnits.h"
+#include "profiles/OptionPageLayout.h"
+
+OutputOptionsPage::OutputOptionsPage(QWidget *parent)
+    : QWidget(parent)
+    , m_speedBox(new QComboBox(this))
+    , m_copyBox(new QCheckBox(QStringLiteral("Copy streams that already fit"), this))
+{
+    setWindowTitle(caption());
+    // Laid out like the other two pages: labels at 10 units, boxes at 75.
+    OptionPageLayout::addLabel(this, QStringLiteral("Speed:"), 10, 12, 55, 8);
+    m_speedBox->setGeometry(DialogUnits::rect(75, 9, 130, 14));
+    m_speedBox->addItems(EncoderSpeeds::names());
+    m_speedBox->setCurrentIndex(int(EncoderSpeed::Balanced));
+    m_speedBox->setToolTip(QStringLiteral("Faster: about half the time, slightly larger files.\n"
+                                          "Smaller file: more time for a smaller file at the same quality."));
+    m_copyBox->setGeometry(DialogUnits::rect(10, 36, 220, 12));
+    m_copyBox->setChecked(true);
+    m_copyBox->setToolTip(QStringLiteral("A picture or sound that already meets the profile is taken over as it is:\n"
+                                         "much faster, and nothing of its quality is lost."));
+    auto *hint = new QLabel(QStringLiteral("Streams whose options you changed are always converted."), this);
+    hint->setGeometry(DialogUnits::rect(22, 50, 214, 10));
+    hint->setEnabled(false);
+    setTabOrder(m_speedBox, m_copyBox);
+
+    connect(m_speedBox, &QComboBox::currentIndexChanged, this,
+            [this](int index) { Q_EMIT speedChanged(EncoderSpeed(std::clamp(index, 0, 2))); });
+    connect(m_copyBox, &QCheckBox::toggled, this, &OutputOptionsPage::copyFittingChanged);
+}
+
+EncoderSpeed OutputOptionsPage::speed() const
+{
+    return EncoderSpeed(std::clamp(m_speedBox->currentIndex(), 0, 2));
+}
+
+void OutputOptionsPage::setSpeed(EncoderSpeed speed)
+{
+    m_speedBox->setCurrentIndex(int(speed));
+}
+
+bool OutputOptionsPage::copyFitting() const
+{
+    return m_copyBox->isChecked();
+}
+
+void OutputOptionsPage::setCopyFitting(bool on)
+{
+    m_copyBox->setChecked(on);
+}

@@ -1,0 +1,209 @@
+// The quick ways to a file that plays, through the real program and the real encoder: streams
+// that already fit are copied (and the copy still meets the profile), a size target is met,
+// and two copies of the program into one folder never write one file.
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "TestMedia.h"
+
+namespace {
+
+QString program()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/Cindervale");
+}
+
+struct Run
+{
+    int code = -1;
+    QString out;
+    QString err;
+};
+
+Run runProgram(const QStringList &arguments, int timeoutMs = 600000)
+{
+    QProcess p;
+    p.start(program(), arguments);
+    Run run;
+    if (!p.waitForFinished(timeoutMs)) {
+        p.kill();
+        p.waitForFinished();
+        return run;
+    }
+    run.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    run.out = QString::fromLocal8Bit(p.readAllStandardOutput());
+    run.err = QString::fromLocal8Bit(p.readAllStandardError());
+    return run;
+}
+
+// A phone's recording: H.264 High 4.1, 1080p at 30 fps, 4:2:0, AAC-LC stereo at 48 kHz.
+QString phoneClip()
+{
+    return TestMedia::make(QStringLiteral("phone.mp4"),
+                           {"-f", "lavfi", "-i", "testsrc2=size=1920x1080:rate=30:duration=2", "-f", "lavfi", "-i",
+                            "sine=frequency=440:sample_rate=48000:duration=2", "-ac", "2", "-c:v", "libx264",
+                            "-preset", "ultrafast", "-profile:v", "high", "-level:v", "4.1", "-pix_fmt", "yuv420p",
+                            "-b:v", "6M", "-maxrate", "8M", "-bufsize", "8M", "-c:a", "aac", "-b:a", "128k"});
+}
+
+// Noise that an encoder can spend any rate on, so that a size target is a rate it must hold
+// and not one it cannot reach.
+QString noisyClip(const QString &name, int seconds, const QString &size, int fps)
+{
+    return TestMedia::make(name, {"-f", "lavfi", "-i",
+                                  QStringLiteral("testsrc2=size=%1:rate=%2:duration=%3").arg(size).arg(fps).arg(seconds),
+                                  "-f", "lavfi", "-i", QStringLiteral("sine=frequency=300:duration=%1").arg(seconds),
+                                  "-vf", "noise=alls=25:allf=t", "-c:v", "libx264", "-preset", "ultrafast", "-crf",
+                                  "16", "-c:a", "aac", "-b:a", "128k"});
+}
+
+QString codecOf(const QJsonObject &probe, const QString &kind)
+{
+    return TestMedia::firstStream(probe, kind).value("codec_name").toString();
+}
+
+} // namespace
+
+class TestFastPaths : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void fittingStreamsAreCopied();
+    void noCopyEncodesThemAgain();
+    void aChosenValueEncodesItsStream();
+    void sizeTargetIsMet_data();
+    void sizeTargetIsMet();
+    void twoCopiesNeverShareAFile();
+};
+
+void TestFastPaths::fittingStreamsAreCopied()
+{
+    const QString clip = phoneClip();
+    QVERIFY2(!clip.isEmpty(), qPrintable(TestMedia::lastError()));
+    QTemporaryDir out;
+    // --print-commands shows the copy.
+    const Run printed = runProgram({"--print-commands", "--profile", "Android", "--output", out.path(), clip});
+    QCOMPARE(printed.code, 0);
+    QVERIFY2(printed.out.contains(" -vcodec copy ") && printed.out.contains(" -acodec copy "), qPrintable(printed.out));
+
+    const Run run = runProgram({"--convert", "--profile", "Android", "--output", out.path(), clip});
+    QVERIFY2(run.code == 0, qPrintable(run.err));
+    const QJsonObject probe = TestMedia::probe(out.filePath("phone.mp4"));
+    const QJsonObject video = TestMedia::firstStream(probe, "video");
+    const QJsonObject audio = TestMedia::firstStream(probe, "audio");
+    // The same checks a re-encoded file meets: H.264 High up to 4.1, 1080p, 4:2:0, AAC-LC
+    // stereo 48 kHz, the index at the front.
+    QCOMPARE(video.value("codec_name").toString(), QStringLiteral("h264"));
+    QCOMPARE(video.value("profile").toString(), QStringLiteral("High"));
+    QVERIFY(video.value("level").toInt() <= 41);
+    QCOMPARE(video.value("width").toInt(), 1920);
+    QCOMPARE(video.value("pix_fmt").toString(), QStringLiteral("yuv420p"));
+    QCOMPARE(audio.value("codec_name").toString(), QStringLiteral("aac"));
+    QCOMPARE(audio.value("profile").toString(), QStringLiteral("LC"));
+    QCOMPARE(audio.value("channels").toInt(), 2);
+    QCOMPARE(audio.value("sample_rate").toString(), QStringLiteral("48000"));
+    QFile file(out.filePath("phone.mp4"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray head = file.read(4096);
+    QVERIFY2(head.indexOf("moov") >= 0 && (head.indexOf("mdat") < 0 || head.indexOf("moov") < head.indexOf("mdat")),
+             "the index is not at the front");
+    // A copy is the same pictures: the stream's size matches the source's to the byte range.
+    const QJsonObject source = TestMedia::firstStream(TestMedia::probe(clip), "video");
+    QCOMPARE(video.value("nb_frames").toString(), source.value("nb_frames").toString());
+}
+
+void TestFastPaths::noCopyEncodesThemAgain()
+{
+    const QString clip = phoneClip();
+    QTemporaryDir out;
+    const Run printed =
+            runProgram({"--print-commands", "--no-copy", "--profile", "Android", "--output", out.path(), clip});
+    QCOMPARE(printed.code, 0);
+    QVERIFY2(!printed.out.contains("copy -") && printed.out.contains("-vcodec libx264"), qPrintable(printed.out));
+}
+
+void TestFastPaths::aChosenValueEncodesItsStream()
+{
+    const QString clip = phoneClip();
+    QTemporaryDir out;
+    const Run printed = runProgram(
+            {"--print-commands", "--profile", "Android", "--audio-bitrate", "96", "--output", out.path(), clip});
+    QCOMPARE(printed.code, 0);
+    // The sound's rate was chosen: it is encoded; the picture is still the profile's own.
+    QVERIFY2(printed.out.contains(" -vcodec copy ") && printed.out.contains(" -acodec aac "), qPrintable(printed.out));
+}
+
+void TestFastPaths::sizeTargetIsMet_data()
+{
+    QTest::addColumn<int>("seconds");
+    QTest::addColumn<QString>("size");
+    QTest::addColumn<int>("fps");
+    QTest::addColumn<int>("megabytes");
+    // Pictures large enough that the rate of each target is one an encoder can spend.
+    QTest::newRow("10 s at 8 MB") << 10 << "1280x720" << 30 << 8;
+    QTest::newRow("10 s at 25 MB") << 10 << "1280x720" << 30 << 25;
+    QTest::newRow("60 s at 8 MB") << 60 << "640x360" << 25 << 8;
+    QTest::newRow("60 s at 25 MB") << 60 << "640x360" << 25 << 25;
+    QTest::newRow("5 min at 8 MB") << 300 << "320x180" << 15 << 8;
+    QTest::newRow("5 min at 25 MB") << 300 << "480x270" << 15 << 25;
+}
+
+void TestFastPaths::sizeTargetIsMet()
+{
+    QFETCH(int, seconds);
+    QFETCH(QString, size);
+    QFETCH(int, fps);
+    QFETCH(int, megabytes);
+    const QString clip = noisyClip(QStringLiteral("noisy-%1-%2.mp4").arg(seconds).arg(size), seconds, size, fps);
+    QVERIFY2(!clip.isEmpty(), qPrintable(TestMedia::lastError()));
+    QTemporaryDir out;
+    // A bare number in the size profile's box means megabytes.
+    const Run run = runProgram({"--convert", "--profile", "Fit to size", "--video-bitrate", QString::number(megabytes),
+                                "--resolution", "Keep original", "--output", out.path(), clip});
+    QVERIFY2(run.code == 0, qPrintable(run.err));
+    const QString output = out.filePath(QFileInfo(clip).completeBaseName() + QStringLiteral(".mp4"));
+    const double share = QFileInfo(output).size() / (megabytes * 1e6);
+    QVERIFY2(share >= 0.90 && share <= 1.0, qPrintable(QStringLiteral("%1 % of the size").arg(share * 100, 0, 'f', 1)));
+    const QJsonObject probe = TestMedia::probe(output);
+    QCOMPARE(codecOf(probe, "video"), QStringLiteral("h264"));
+    QCOMPARE(codecOf(probe, "audio"), QStringLiteral("aac"));
+    const double duration = probe.value("format").toObject().value("duration").toString().toDouble();
+    QVERIFY(std::abs(duration - seconds) < 1.0);
+    QVERIFY(QDir(QDir::tempPath()).entryList({QStringLiteral("cindervale-*")}, QDir::Files).isEmpty());
+}
+
+void TestFastPaths::twoCopiesNeverShareAFile()
+{
+    // Two copies of the program, the same sources, one output folder, at the same time.
+    const QString a = TestMedia::clip(QStringLiteral("both-a.mkv"), 6.0, "640x480", "25", true, {"-c:v", "mpeg4"});
+    const QString b = TestMedia::clip(QStringLiteral("both-b.mkv"), 6.0, "640x480", "25", true, {"-c:v", "mpeg4"});
+    QTemporaryDir out;
+    const QStringList args{"--convert", "--profile", "MP4", "--jobs", "1", "--output", out.path(), a, b};
+    QProcess first;
+    QProcess second;
+    first.start(program(), args);
+    second.start(program(), args);
+    QVERIFY(first.waitForFinished(600000) && second.waitForFinished(600000));
+    QCOMPARE(first.exitCode(), 0);
+    QCOMPARE(second.exitCode(), 0);
+    // Each copy claims a name while it writes it; the other takes the next free one. (A copy
+    // that comes to a name after the other has finished it replaces it, as any later run does.)
+    const QStringList files = QDir(out.path()).entryList(QDir::Files, QDir::Name);
+    QVERIFY2(files.size() >= 2 && files.size() <= 4, qPrintable(files.join(", ")));
+    for (const QString &name : files) {
+        QVERIFY2(!name.endsWith(".part"), qPrintable(name));
+        // Every file reads back whole, with no decoding error.
+        QByteArray messages;
+        QCOMPARE(TestMedia::run("ffmpeg", {"-v", "error", "-i", out.filePath(name), "-f", "null", "-"}, &messages), 0);
+        QVERIFY2(messages.trimmed().isEmpty(), messages.constData());
+    }
+}
+
+QTEST_GUILESS_MAIN(TestFastPaths)
+#include "tst_fast_paths.moc"
