@@ -251,6 +251,11 @@ void TestPlan::copyDecision_data()
     }
     {
         ConversionSettings s = device;
+        s.strVideoCodecOptions += " -force_key_frames expr:gte(t,n_forced*0.5)";
+        QTest::newRow("the profile places key frames") << phone << s << false << true;
+    }
+    {
+        ConversionSettings s = device;
         s.bMayCopyVideo = false;
         QTest::newRow("the user changed a video option") << phone << s << false << true;
     }
@@ -336,18 +341,26 @@ void TestPlan::filtersAndRates_data()
     ConversionSettings device = deviceSettings();
     device.bMayCopyVideo = false;
     const SourceFacts phone = phoneClip();
-    QTest::newRow("fits the box: no scaling") << phone << device << "" << "" << "-crf 23 -fpsmax 30";
+    QTest::newRow("fits the box: no scaling") << phone << device << "" << "" << "-crf 23";
+    {
+        SourceFacts f = phone;
+        f.video.fpsNum = 60;
+        QTest::newRow("60 fps down to the cap") << f << device << "fps=30" << "" << "-crf 23";
+        f.video.fpsNum = 24000;
+        f.video.fpsDen = 1001;
+        QTest::newRow("a film's rate stays") << f << device << "" << "" << "-crf 23";
+    }
     {
         SourceFacts f = phone;
         f.video.width = 3840;
         f.video.height = 2160;
-        QTest::newRow("4K down into the box") << f << device << "scale=1920:1080,setsar=1" << "" << "-crf 23 -fpsmax 30";
+        QTest::newRow("4K down into the box") << f << device << "scale=1920:1080,setsar=1" << "" << "-crf 23";
     }
     {
         SourceFacts f = phone;
         f.video.width = 1280;
         f.video.height = 720;
-        QTest::newRow("a smaller source keeps its size") << f << device << "" << "" << "-crf 23 -fpsmax 30";
+        QTest::newRow("a smaller source keeps its size") << f << device << "" << "" << "-crf 23";
     }
     {
         SourceFacts f = phone;
@@ -355,18 +368,18 @@ void TestPlan::filtersAndRates_data()
         f.video.height = 480;
         f.video.sarNum = 32;
         f.video.sarDen = 27;
-        QTest::newRow("anamorphic becomes square") << f << device << "scale=854:480,setsar=1" << "" << "-crf 23 -fpsmax 30";
+        QTest::newRow("anamorphic becomes square") << f << device << "scale=854:480,setsar=1" << "" << "-crf 23";
     }
     {
         SourceFacts f = phone;
         f.video.width = 2560;
         f.video.height = 1440;
         f.video.rotation = 90;
-        QTest::newRow("portrait into the turned box") << f << device << "scale=1080:1920,setsar=1" << "" << "-crf 23 -fpsmax 30";
+        QTest::newRow("portrait into the turned box") << f << device << "scale=1080:1920,setsar=1" << "" << "-crf 23";
     }
     {
         SourceFacts f;
-        QTest::newRow("unknown size: the encoder fits it")
+        QTest::newRow("unknown size and rate: the encoder fits and caps them")
                 << f << device
                 << "scale='min(1920,iw)':'min(1080,ih)':force_original_aspect_ratio=decrease:force_divisible_by=2,setsar=1"
                 << "" << "-crf 23 -fpsmax 30";
@@ -377,15 +390,15 @@ void TestPlan::filtersAndRates_data()
         SourceFacts f = phone;
         f.video.width = 274;
         f.video.height = 269;
-        QTest::newRow("odd size to the nearest even") << f << keep << "scale=274:270" << "" << "-crf 23 -fpsmax 30";
+        QTest::newRow("odd size to the nearest even") << f << keep << "scale=274:270" << "" << "-crf 23";
         f.video.width = 721;
         f.video.height = 405;
-        QTest::newRow("two odd sides") << f << keep << "scale=722:406" << "" << "-crf 23 -fpsmax 30";
+        QTest::newRow("two odd sides") << f << keep << "scale=722:406" << "" << "-crf 23";
     }
     {
         ConversionSettings s = device;
         s.strResolution = "721x405";
-        QTest::newRow("an odd typed size becomes even") << phone << s << "" << "722x406" << "-crf 23 -fpsmax 30";
+        QTest::newRow("an odd typed size becomes even") << phone << s << "" << "722x406" << "-crf 23";
     }
     {
         SourceFacts f = phone;
@@ -394,12 +407,12 @@ void TestPlan::filtersAndRates_data()
         f.video.colorPrimaries = "bt2020";
         f.video.colorTransfer = "smpte2084";
         QTest::newRow("PQ is tone-mapped") << f << keep << EncodePlanner::toneMapFilter() << ""
-                                           << "-crf 23 -fpsmax 30 -color_primaries bt709 -color_trc bt709 -colorspace bt709";
+                                           << "-crf 23 -color_primaries bt709 -color_trc bt709 -colorspace bt709";
         f.video.colorTransfer = "arib-std-b67";
         QTest::newRow("HLG is tone-mapped") << f << keep << EncodePlanner::toneMapFilter() << ""
-                                            << "-crf 23 -fpsmax 30 -color_primaries bt709 -color_trc bt709 -colorspace bt709";
+                                            << "-crf 23 -color_primaries bt709 -color_trc bt709 -colorspace bt709";
         f.video.colorTransfer = "bt709";
-        QTest::newRow("10-bit SDR is not") << f << keep << "" << "" << "-crf 23 -fpsmax 30";
+        QTest::newRow("10-bit SDR is not") << f << keep << "" << "" << "-crf 23";
     }
     const struct {
         const char *encoder;
@@ -417,7 +430,7 @@ void TestPlan::filtersAndRates_data()
         ConversionSettings s = keep;
         s.strVideoCodecOptions = QStringLiteral("-vcodec %1 -pix_fmt yuv420p -sn").arg(q.encoder);
         QTest::addRow("%s at %s", q.encoder, q.quality)
-                << phone << [&] { s.strVideoBitrate = q.quality; return s; }() << "" << "" << QString(q.args) + " -fpsmax 30";
+                << phone << [&] { s.strVideoBitrate = q.quality; return s; }() << "" << "" << QString(q.args);
     }
     {
         ConversionSettings s = keep;
@@ -434,8 +447,8 @@ void TestPlan::filtersAndRates_data()
         s.strFrameRate = "Up to 15";
         QTest::newRow("GIF with its own palette")
                 << phone << s
-                << "scale=480:270,setsar=1,split[a][b];[a]palettegen=stats_mode=diff[p];[b][p]paletteuse=dither=bayer:bayer_scale=3"
-                << "" << "-fpsmax 15";
+                << "fps=15,scale=480:270,setsar=1,split[a][b];[a]palettegen=stats_mode=diff[p];[b][p]paletteuse=dither=bayer:bayer_scale=3"
+                << "" << "";
     }
 }
 

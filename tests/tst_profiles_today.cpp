@@ -374,8 +374,20 @@ void TestProfileToday::checkKeyFrames(const EncoderRuns::Run &run)
     }
     std::sort(keys.begin(), keys.end());
     QVERIFY2(keys.size() >= 2, out.constData());
-    for (qsizetype i = 0; i < keys.size(); ++i)
-        QVERIFY2(std::abs(keys.at(i) - keys.first() - 0.5 * double(i)) < 0.02, out.constData());
+    // At a rate where half a second falls between two frames (25 fps: 12.5 frames), the key
+    // frame is the first frame at or after it.
+    QList<double> times;
+    for (const QByteArray &line : out.split('\n')) {
+        const QList<QByteArray> fields = line.trimmed().split(',');
+        if (!fields.isEmpty() && !fields.first().isEmpty())
+            times << fields.first().toDouble();
+    }
+    std::sort(times.begin(), times.end());
+    const double frame = times.size() >= 2 ? times.at(1) - times.at(0) : 0.04;
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        const double late = keys.at(i) - keys.first() - 0.5 * double(i);
+        QVERIFY2(late > -0.001 && late < frame + 0.001, out.constData());
+    }
 }
 
 QTEST_GUILESS_MAIN(TestProfileToday)

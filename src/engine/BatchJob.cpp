@@ -22,9 +22,11 @@ namespace {
 // An output this much shorter than the length the probe found means the source ends early.
 constexpr double ShortOutputShare = 0.9;
 constexpr qint64 ShortOutputSlackMs = 2000;
-// A size target that came out too large gets one more pass at a rate this much under the
-// share that would have fitted.
-constexpr double RetryMargin = 0.97;
+// A size target that came out too large gets another last pass at a rate this much under
+// the share that would have fitted; short clips, where the encoder's rate control has little
+// time to settle, may need a second one.
+constexpr double RetryMargin = 0.96;
+constexpr int MostRetries = 2;
 
 QString lengthText(qint64 ms)
 {
@@ -358,7 +360,7 @@ EntryOutcome BatchJob::convertEntry(Slot &slot, EncoderRunner &runner)
     runner.setProgressCallback([&, number = slot.fileNumber](int seconds) {
         reportProgress(number, stepBase + stepShare * seconds);
     });
-    bool retried = false;
+    int retries = 0;
     for (int i = 0; outcome.reason.isEmpty() && plan.problem.isEmpty() && i < plan.steps.size(); ++i) {
         const EncodeStep &step = plan.steps.at(i);
         stepShare = step.progressShare;
@@ -387,10 +389,10 @@ EntryOutcome BatchJob::convertEntry(Slot &slot, EncoderRunner &runner)
         // A size target is checked once written; one more last pass at a lower rate mends an
         // output that came out too large.
         const bool last = i == plan.steps.size() - 1;
-        if (last && outcome.reason.isEmpty() && plan.sizeLimitBytes > 0 && !retried) {
+        if (last && outcome.reason.isEmpty() && plan.sizeLimitBytes > 0 && retries < MostRetries) {
             const qint64 written = QFileInfo(workPath).size();
             if (written > plan.sizeLimitBytes) {
-                retried = true;
+                ++retries;
                 request.rateScale *= double(plan.sizeLimitBytes) / double(written) * RetryMargin;
                 plan = EncodePlanner::plan(request);
                 i = int(plan.steps.size()) - 2; // the loop's step moves on to the last pass

@@ -170,6 +170,14 @@ EncodePlan plan(const PlanRequest &request)
     } else if (target.video.present) {
         QStringList filters;
         const bool known = source.known && source.hasVideo && source.video.width > 0 && source.video.height > 0;
+        // A rate above the cap is brought down first, so that nothing after it works on
+        // frames that will be dropped; a rate at or under the cap is left alone. Without the
+        // source's rate the encoder applies the cap itself.
+        const double sourceFps = source.known ? source.video.fps() : 0;
+        if (frameRate->kind == FrameRate::Kind::Cap && sourceFps > 0) {
+            if (sourceFps > frameRate->value + 0.01)
+                filters << QStringLiteral("fps=") + frameRate->text;
+        }
         const bool needsEven = !isGif;
         if (known && source.video.isHdr() && isEightBit(target.video.pixelFormat)) {
             filters << toneMapFilter();
@@ -222,7 +230,7 @@ EncodePlan plan(const PlanRequest &request)
         }
         if (frameRate->kind == FrameRate::Kind::Exact)
             parts.frameRate = QStringLiteral("-r ") + frameRate->text;
-        else if (frameRate->kind == FrameRate::Kind::Cap)
+        else if (frameRate->kind == FrameRate::Kind::Cap && sourceFps <= 0)
             parts.frameRate = QStringLiteral("-fpsmax ") + frameRate->text;
     }
 
@@ -272,11 +280,13 @@ EncodePlan plan(const PlanRequest &request)
     first.audioCodecOptions.clear();
     first.audioRate.clear();
     first.sampleRate.clear();
-    first.passOptions = QStringLiteral("-pass 1 -an");
+    // Both passes must see the same frames: the null muxer of the first and the file's muxer
+    // of the second would otherwise each add or drop frames their own way.
+    first.passOptions = QStringLiteral("-fps_mode passthrough -pass 1 -an");
     first.passLogFile = request.passLogPrefix;
     first.output = PlatformPaths::nullDevice();
     CommandLine::CommandParts second = parts;
-    second.passOptions = QStringLiteral("-pass 2");
+    second.passOptions = QStringLiteral("-fps_mode passthrough -pass 2");
     second.passLogFile = request.passLogPrefix;
     result.steps << step(first, FirstPassShare, false) << step(second, 1 - FirstPassShare, true);
     return result;

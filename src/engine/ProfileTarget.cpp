@@ -123,6 +123,8 @@ ProfileTarget ProfileTarget::from(const ConversionSettings &s)
                                                             QStringLiteral("level-idc")));
     t.video.pixelFormat = CodecArgs::value(v, {"-pix_fmt"});
     t.video.peakBitRate = bitsPerSecond(CodecArgs::value(v, {"-maxrate:v", "-maxrate"}));
+    t.video.placesKeyFrames = CodecArgs::has(v, "-force_key_frames") || CodecArgs::has(v, "-g")
+                              || CodecArgs::has(v, "-g:v");
     t.video.size = OptionValues::parseResolution(s.strResolution).value_or(OptionValues::Resolution{});
     t.video.rate = OptionValues::parseFrameRate(s.strFrameRate).value_or(OptionValues::FrameRate{});
     t.video.bitRate = OptionValues::parseVideoRate(s.strVideoBitrate).value_or(OptionValues::VideoRate{});
@@ -230,6 +232,9 @@ QStringList videoMismatches(const SourceFacts &facts, const ProfileTarget &targe
         out << QStringLiteral("%1 fps is above %2").arg(rateText(fps), rateText(t.rate.value));
     else if (t.rate.kind == F::Kind::Exact && std::fabs(fps - t.rate.value) > 0.01)
         out << QStringLiteral("%1 fps, not %2").arg(rateText(fps), rateText(t.rate.value));
+
+    if (t.placesKeyFrames && check == Check::Copy)
+        out << QStringLiteral("key frames not known to be where the profile puts them");
 
     using B = OptionValues::VideoRate;
     qint64 ceiling = 0;

@@ -28,6 +28,9 @@ struct ProfileTarget
         OptionValues::Resolution size;
         OptionValues::FrameRate rate;
         OptionValues::VideoRate bitRate;
+        /// The arguments place key frames ("-g", "-force_key_frames"): a stream made
+        /// elsewhere cannot be known to have them there.
+        bool placesKeyFrames = false;
     };
     struct Audio
     {
