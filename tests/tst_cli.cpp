@@ -1,5 +1,7 @@
 // The program without its window, run as a user runs it from a shell: the real executable,
 // real clips, the real encoder, and an install into a temporary prefix.
+#include <cstdio>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -108,6 +110,12 @@ private Q_SLOTS:
     void exitStatusTellsAFailedFile();
     void probeAgreesWithTheList();
     void installsIntoAPrefix();
+    void typedValuesAreRefusedFirst_data();
+    void typedValuesAreRefusedFirst();
+    void aPipeIsRefusedNotWaitedFor();
+    void aNameThatIsNotUtf8IsNamed();
+    void anOddSizeConverts();
+    void aHugeStampStaysOnTheBar();
 };
 
 void TestCli::initTestCase()
@@ -431,6 +439,115 @@ void TestCli::installsIntoAPrefix()
     QByteArray listed;
     QCOMPARE(TestMedia::run(launcher, {"--list-profiles"}, &listed), 0);
     QCOMPARE(listed.count('\n'), ProfileNames::count);
+}
+
+void TestCli::typedValuesAreRefusedFirst_data()
+{
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("box");
+    QTest::newRow("bit rate abc") << "--video-bitrate" << "abc" << "video bitrate";
+    QTest::newRow("bit rate -5") << "--video-bitrate" << "-5" << "video bitrate";
+    QTest::newRow("fps 0") << "--fps" << "0" << "fps";
+    QTest::newRow("size 0x0") << "--resolution" << "0x0" << "resolution";
+    QTest::newRow("sample rate huge") << "--sample-rate" << "999999999999" << "sample rate";
+    QTest::newRow("audio bit rate abc") << "--audio-bitrate" << "abc" << "audio bitrate";
+}
+
+void TestCli::typedValuesAreRefusedFirst()
+{
+    QFETCH(QString, option);
+    QFETCH(QString, value);
+    QFETCH(QString, box);
+    QTemporaryDir out;
+    const Run run = runProgram({"--convert", "--profile", "MP4", option, value, "--output", out.path(), tinyClip()});
+    QCOMPARE(run.code, 1);
+    QVERIFY2(run.err.contains(box, Qt::CaseInsensitive) && run.err.contains("\"" + value + "\""), qPrintable(run.err));
+    QCOMPARE(QDir(out.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+}
+
+void TestCli::aPipeIsRefusedNotWaitedFor()
+{
+    QTemporaryDir dir;
+    const QString pipe = dir.filePath("stream.mkv");
+    QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    QTemporaryDir out;
+    const Run run = runProgram({"--convert", "--profile", "MP4", "--output", out.path(), pipe}, 30000);
+    QCOMPARE(run.code, 1);
+    QVERIFY2(run.err.contains("stream.mkv: it is not a plain file"), qPrintable(run.err));
+}
+
+void TestCli::aNameThatIsNotUtf8IsNamed()
+{
+    // A name with a byte that is no UTF-8 (Latin-1's "é"): it must be named, not "not found".
+    QTemporaryDir dir;
+    const QByteArray name = QFile::encodeName(dir.path()) + "/caf\xe9.mkv";
+    {
+        QFile source(tinyClip());
+        QVERIFY(source.open(QIODevice::ReadOnly));
+        const QByteArray bytes = source.readAll();
+        FILE *f = std::fopen(name.constData(), "wb");
+        QVERIFY(f);
+        QCOMPARE(std::fwrite(bytes.constData(), 1, size_t(bytes.size()), f), size_t(bytes.size()));
+        std::fclose(f);
+    }
+    QTemporaryDir out;
+    QProcess sh;
+    // The shell hands the program the name's bytes as they are.
+    sh.start("/bin/sh", {"-c", QStringLiteral("exec \"$0\" --convert --profile MP4 --output \"$1\" \"$(printf '%s/caf\\351.mkv' \"$2\")\""),
+                         program(), out.path(), dir.path()});
+    QVERIFY(sh.waitForFinished(60000));
+    const QString err = QString::fromLocal8Bit(sh.readAllStandardError());
+    QCOMPARE(sh.exitCode(), 1);
+    QVERIFY2(err.contains("its name is not valid UTF-8 text") && err.contains("caf"), qPrintable(err));
+    QCOMPARE(QDir(out.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+}
+
+void TestCli::anOddSizeConverts()
+{
+    const QString odd = TestMedia::clip("odd.mkv", 1.0, "274x269", "25", true, {"-c:v", "ffv1"});
+    QVERIFY2(!odd.isEmpty(), qPrintable(TestMedia::lastError()));
+    QTemporaryDir out;
+    const Run run = runProgram({"--convert", "--profile", "MP4", "--resolution", "Keep original", "--output", out.path(), odd});
+    QVERIFY2(run.code == 0, qPrintable(run.err));
+    const QJsonObject video = TestMedia::firstStream(TestMedia::probe(out.filePath("odd.mp4")), "video");
+    // The nearest even size: 4:2:0 pictures have even sides.
+    QCOMPARE(video.value("width").toInt(), 274);
+    QCOMPARE(video.value("height").toInt(), 270);
+}
+
+void TestCli::aHugeStampStaysOnTheBar()
+{
+    // An encoder that claims to be 9999 hours in: the progress line stays at 100 % with a
+    // speed that means something, instead of wrapping round.
+    QTemporaryDir temporary;
+    const QDir folder(QFileInfo(temporary.path()).canonicalFilePath());
+    const QString copy = folder.filePath("Cindervale");
+    QVERIFY(::link(QFile::encodeName(program()).constData(), QFile::encodeName(copy).constData()) == 0
+            || QFile::copy(program(), copy));
+    QVERIFY(copyFolder(ProfileSession::defaultDataFolder(), folder.filePath("data")));
+    QFile script(folder.filePath("vc"));
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write(QStringLiteral("#!/bin/sh\nexec '%1' 'err:frame=1 time=9999:00:00.00 bitrate=1 speed=1.5x\\r' "
+                                "'sleep:300' 'exit:0'\n")
+                         .arg(QCoreApplication::applicationDirPath() + "/cv_fake_encoder")
+                         .toUtf8());
+    script.close();
+    QVERIFY(script.setPermissions(script.permissions() | QFileDevice::ExeOwner));
+    QTemporaryDir out;
+    QProcess p;
+    p.start(copy, {"--convert", "--profile", "MP4", "--output", out.path(), tinyClip()});
+    QVERIFY(p.waitForFinished(60000));
+    const QString text = QString::fromLocal8Bit(p.readAllStandardOutput());
+    static const QRegularExpression line(QStringLiteral("(\\d+)%  speed ([0-9.]+)x"));
+    int lines = 0;
+    for (auto it = line.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        ++lines;
+        QVERIFY2(m.captured(1).toInt() <= 100, qPrintable(text));
+        QVERIFY2(m.captured(2).toDouble() < 1000, qPrintable(text));
+    }
+    QVERIFY2(lines >= 2 && text.contains("100%"), qPrintable(text));
 }
 
 QTEST_MAIN(TestCli)

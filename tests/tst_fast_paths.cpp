@@ -48,7 +48,7 @@ QString phoneClip()
     return TestMedia::make(QStringLiteral("phone.mp4"),
                            {"-f", "lavfi", "-i", "testsrc2=size=1920x1080:rate=30:duration=2", "-f", "lavfi", "-i",
                             "sine=frequency=440:sample_rate=48000:duration=2", "-ac", "2", "-c:v", "libx264",
-                            "-preset", "ultrafast", "-profile:v", "high", "-level:v", "4.1", "-pix_fmt", "yuv420p",
+                            "-preset", "veryfast", "-profile:v", "high", "-level:v", "4.1", "-pix_fmt", "yuv420p",
                             "-b:v", "6M", "-maxrate", "8M", "-bufsize", "8M", "-c:a", "aac", "-b:a", "128k"});
 }
 
