@@ -14,8 +14,8 @@ packages=(
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
   gstreamer1.0-plugins-bad gstreamer1.0-plugins-ugly
   fonts-dejavu-core
-  # tests and screenshots
-  xvfb xauth imagemagick x11-utils
+  # tests and screenshots (openbox and xdotool: the window under a real window manager)
+  xvfb xauth imagemagick x11-utils openbox xdotool
 )
 
 missing=()
