@@ -105,6 +105,16 @@ void TestDesktop::popupsOpenAtTheirControlAtFirstStart()
     QWidget *window = m_rig.window.get();
     const QPoint real = settledTopLeft(window);
     QVERIFY(real != QPoint(-1, -1));
+    // Where the program put it, which the window manager keeps (a position left to the window
+    // manager is one the toolkit may never learn: then this and every pop-up below is off by
+    // the window's place on the screen, until the window is first moved).
+    QByteArray hints;
+    TestMedia::run(QStringLiteral("xprop"),
+                   {QStringLiteral("-id"), QString::number(window->winId()),
+                    QStringLiteral("WM_NORMAL_HINTS")},
+                   &hints);
+    QVERIFY2(hints.contains("user specified location"), hints.constData());
+    QCOMPARE(window->windowHandle()->position(), real);
 
     struct Opener
     {

@@ -507,13 +507,14 @@ void TestMainWindow::runBoxAnsweredWhileAboutIsOpen()
             answered = QTest::qWaitFor(
                     [&] { return m_window->runFlags().m_bConverting.load() == 0; }, 10000);
             aboutStayedOpen = about->isVisible();
-            // Whatever happened, the run is not left waiting for an answer.
-            if (!answered && m_boxes->openBoxes().value(0))
-                m_boxes->openBoxes().value(0)->button(QMessageBox::Ok)->click();
         }
         about->reject();
     });
     m_window->OnAboutButton();
+    // Whatever happened, the run is not left waiting for an answer.
+    for (QMessageBox *box : m_boxes->openBoxes())
+        box->button(QMessageBox::Ok)->click();
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->runFlags().m_bConverting.load() == 0, 30000);
     QVERIFY2(answered, "the run's box took the click while About was open");
     QVERIFY(aboutStayedOpen);
     QVERIFY(boxAboveAbout);
