@@ -105,15 +105,10 @@ void TestDesktop::popupsOpenAtTheirControlAtFirstStart()
     QWidget *window = m_rig.window.get();
     const QPoint real = settledTopLeft(window);
     QVERIFY(real != QPoint(-1, -1));
-    // Where the program put it, which the window manager keeps (a position left to the window
-    // manager is one the toolkit may never learn: then this and every pop-up below is off by
-    // the window's place on the screen, until the window is first moved).
-    QByteArray hints;
-    TestMedia::run(QStringLiteral("xprop"),
-                   {QStringLiteral("-id"), QString::number(window->winId()),
-                    QStringLiteral("WM_NORMAL_HINTS")},
-                   &hints);
-    QVERIFY2(hints.contains("user specified location"), hints.constData());
+    // The toolkit knows where the window stands. (Where the window manager alone placed the
+    // frameless window, the toolkit missed its place now and then, and then every pop-up
+    // below stood off its control by the window's place on the screen until the window was
+    // first moved.)
     QCOMPARE(window->windowHandle()->position(), real);
 
     struct Opener

@@ -107,8 +107,12 @@ else
         failed=1
     fi
 fi
-import -window root -crop "480x300+$((X + 340))+$((Y + 230))" +repage "$shots/desktop-list-first-start.png"
-xdotool key Escape
+import -window root -crop "480x300+$((X + 340))+$((Y + 230))" +repage -colors 128 \
+    "PNG8:$shots/desktop-list-first-start.png"
+# A click outside the list closes it (Escape would reach the window, and close it, once the
+# list has gone).
+xdotool mousemove $((codec_x + codec_w / 2)) $((codec_y - 40)) click 1
+for _ in $(seq 50); do [ -z "$(popup_at)" ] && break; sleep 0.1; done
 
 # 2. Convert, and while the closing box is open, click on the window.
 convert_x=$((X + 223)) convert_y=$((Y + 492))
@@ -138,8 +142,9 @@ else
     echo "FAIL: the box went behind the window after a click on it (transient for ${transient:-nothing})" >&2
     failed=1
 fi
+# Small pictures for docs/: cut to the window, scaled down, 128 colours.
 import -window root -crop "$((W + 40))x$((H + 40))+$((X - 20))+$((Y - 20))" +repage -resize 75% \
-    "$shots/desktop-box-on-top.png"
+    -colors 128 "PNG8:$shots/desktop-box-on-top.png"
 xdotool key --window "$box" Return || true
 echo "screenshots: $shots/desktop-list-first-start.png $shots/desktop-box-on-top.png"
 exit $failed
