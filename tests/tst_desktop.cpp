@@ -202,9 +202,8 @@ void TestDesktop::runBoxStaysAboveTheWindowWhenItIsClicked()
 {
     QVERIFY(m_rig.open());
     QWidget *window = m_rig.window.get();
-    const QString clip = TestMedia::clip(QStringLiteral("desk.mkv"), 1.0,
-                                         QStringLiteral("160x120"), QStringLiteral("25"), true,
-                                         {"-c:v", "mpeg4"});
+    const QString clip = TestMedia::clip(QStringLiteral("desk.mkv"), 1.0, QStringLiteral("160x120"),
+                                         QStringLiteral("25"), true, {"-c:v", "mpeg4"});
     QVERIFY2(!clip.isEmpty(), qPrintable(TestMedia::lastError()));
     QVERIFY(m_rig.addFiles({clip}));
     QTemporaryDir out;

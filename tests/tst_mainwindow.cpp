@@ -198,11 +198,11 @@ void TestMainWindow::closeGuard()
         else if (way == "enter") {
             m_window->sourceList()->setFocus();
             QTest::keyClick(m_window->sourceList(), Qt::Key_Return);
-        }
-        else if (way == "close")
+        } else if (way == "close") {
             m_window->close();
-        else
+        } else {
             m_window->OnCloseButton();
+        }
     };
 
     m_window->runFlags().m_bConverting = 1;

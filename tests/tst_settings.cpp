@@ -139,7 +139,8 @@ void TestSettings::eachChangeIsWrittenAtOnce()
 {
     QFETCH(QString, key);
     QFETCH(QString, value);
-    const QString path = m_dir.filePath(QStringLiteral("at-once-%1.ini").arg(QTest::currentDataTag()));
+    const QString path =
+            m_dir.filePath(QStringLiteral("at-once-%1.ini").arg(QTest::currentDataTag()));
     SettingsStore store(path);
     store.load();
     if (QByteArray(QTest::currentDataTag()) == "hue")
@@ -177,7 +178,8 @@ void TestSettings::changesSurviveAKill()
 {
     const QString path = m_dir.filePath(QStringLiteral("killed.ini"));
     QProcess child;
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--store-and-wait"), path});
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--store-and-wait"), path});
     QVERIFY(child.waitForStarted());
     QDeadlineTimer deadline(20000);
     while (!child.readAllStandardOutput().contains("stored") && !deadline.hasExpired())

@@ -5,8 +5,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListView>
 #include <QMimeData>
@@ -483,7 +483,8 @@ void TestSourcesList::unreadableNamesLeftOutAndNamed()
     MessageBoxWatcher watcher;
     // The file on its own, as a file manager hands it over (its bytes escaped in the URL),
     // then the folder that holds the others.
-    const QUrl badUrl = QUrl::fromEncoded("file://" + raw.toPercentEncoding("/") + "/bad%FF%20name.mp4");
+    const QUrl badUrl =
+            QUrl::fromEncoded("file://" + raw.toPercentEncoding("/") + "/bad%FF%20name.mp4");
     QVERIFY(dropUrls(list, {QUrl::fromLocalFile(g_clipB), badUrl, QUrl::fromLocalFile(folder)}));
 
     // The readable files went in; nothing dead was listed.

@@ -174,8 +174,8 @@ void CCindervaleDlg::createControls()
     // reaches to just short of the box, and further left when the font needs it.
     QRect labelPlace = DialogUnits::rect(11, 248, 28, 10);
     labelPlace.setRight(m_outputFolder->x() - 4);
-    labelPlace.setLeft(qBound(2, labelPlace.right() + 1 - outputLabel->sizeHint().width(),
-                              labelPlace.left()));
+    labelPlace.setLeft(
+            qBound(2, labelPlace.right() + 1 - outputLabel->sizeHint().width(), labelPlace.left()));
     outputLabel->setGeometry(labelPlace);
     QAction *browse = m_outputFolder->addAction(browseIcon(), QLineEdit::TrailingPosition);
     browse->setToolTip(QStringLiteral("Choose the output folder"));

@@ -88,8 +88,8 @@ public:
         for (const FolderNames::Unreadable &entry : FolderNames::unreadableEntries(folder)) {
             if (!entry.shownName.startsWith(QLatin1Char('.')) &&
                 (entry.isFolder || SourceFileTypes::isVideoFileName(entry.shownName)))
-                m_result.unreadable << QDir::toNativeSeparators(
-                        QDir(folder).filePath(entry.shownName));
+                m_result.unreadable
+                        << QDir::toNativeSeparators(QDir(folder).filePath(entry.shownName));
         }
     }
 

@@ -31,7 +31,8 @@ cleanup() {
 trap cleanup EXIT
 
 # A new user: nothing stored yet.
-export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share"
+export HOME="$work/home"
+export XDG_CONFIG_HOME="$HOME/.config" XDG_DATA_HOME="$HOME/.local/share"
 export XDG_RUNTIME_DIR="$work/run" QT_QPA_PLATFORM=xcb
 mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 
@@ -65,7 +66,10 @@ pids+=($!)
 wait_for 200 xdotool search --onlyvisible --name '^Cindervale$' || { echo "no window" >&2; exit 1; }
 main="$(xdotool search --onlyvisible --name '^Cindervale$' | head -1)"
 # Where the window manager put the window, once it has stopped moving it.
-where() { xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF} /Width:/ {w=$NF} /Height:/ {h=$NF} END {print x, y, w, h}'; }
+where() {
+    xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
+                             /Width:/ {w=$NF} /Height:/ {h=$NF} END {print x, y, w, h}'
+}
 previous=""
 for _ in $(seq 50); do
     now="$(where "$main")"
@@ -132,14 +136,18 @@ read -r bx by bw bh <<<"$(where "$box")"
 # A free spot on the window's top strip, clear of the box.
 xdotool mousemove $((X + 300)) $((Y + 12)) click 1
 sleep 0.5 # the window manager raises and activates the window it was clicked on
-stack="$(xprop -root _NET_CLIENT_LIST_STACKING | grep -o '0x[0-9a-f]*' | while read -r id; do printf '%d\n' "$id"; done)"
+# The window manager's stacking list, bottom to top, in decimal as xdotool gives window ids.
+stack="$(xprop -root _NET_CLIENT_LIST_STACKING | grep -o '0x[0-9a-f]*' |
+    while read -r id; do printf '%d\n' "$id"; done)"
 main_at="$(echo "$stack" | grep -nx "$main" | cut -d: -f1)"
 box_at="$(echo "$stack" | grep -nx "$box" | cut -d: -f1)"
 transient="$(xprop -id "$box" WM_TRANSIENT_FOR | grep -o '0x[0-9a-f]*' || true)"
 if [ -n "$box_at" ] && [ -n "$main_at" ] && [ "$box_at" -gt "$main_at" ]; then
-    echo "ok: the box stayed above the window after a click on the window (transient for ${transient:-nothing})"
+    echo "ok: the box stayed above the window after a click on it" \
+        "(transient for ${transient:-nothing})"
 else
-    echo "FAIL: the box went behind the window after a click on it (transient for ${transient:-nothing})" >&2
+    echo "FAIL: the box went behind the window after a click on it" \
+        "(transient for ${transient:-nothing})" >&2
     failed=1
 fi
 # Small pictures for docs/: cut to the window, scaled down, 128 colours.
