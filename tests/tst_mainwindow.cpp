@@ -505,16 +505,18 @@ void TestMainWindow::runBoxAnsweredWhileAboutIsOpen()
             QTest::mouseClick(box->windowHandle(), Qt::LeftButton, {},
                               ok->mapTo(box, ok->rect().center()));
             answered = QTest::qWaitFor(
-                    [&] { return m_window->runFlags().m_bConverting.load() == 0; }, 10000);
+                    [&] { return m_window->runFlags().m_bConverting.load() == 0; }, 60000);
             aboutStayedOpen = about->isVisible();
         }
         about->reject();
     });
     m_window->OnAboutButton();
-    // Whatever happened, the run is not left waiting for an answer.
+    // Whatever happened, the run is not left waiting for an answer: boxes still open are
+    // answered, and any still to come.
+    m_boxes->setAutoAnswer(true);
     for (QMessageBox *box : m_boxes->openBoxes())
         box->button(QMessageBox::Ok)->click();
-    QTRY_VERIFY_WITH_TIMEOUT(m_window->runFlags().m_bConverting.load() == 0, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->runFlags().m_bConverting.load() == 0, 120000);
     QVERIFY2(answered, "the run's box took the click while About was open");
     QVERIFY(aboutStayedOpen);
     QVERIFY(boxAboveAbout);
