@@ -10,16 +10,18 @@ function(cv_add_library name)
   target_compile_options(${name} PRIVATE -Wall -Wextra)
 endfunction()
 
-# cv_add_qtest(<name> SOURCES <files...> LIBS <libs...> [TIMEOUT <seconds>] [ENV <VAR=value>...])
+# cv_add_qtest(<name> SOURCES <files...> LIBS <libs...> [TIMEOUT <seconds>] [ENV <VAR=value>...]
+#              [LAUNCHER <command...>])
 # One QtTest executable registered with CTest. Widgets run on the offscreen platform and
 # the test's settings never touch the user's own (QStandardPaths test mode, own HOME).
+# A LAUNCHER runs the test through it (a real X server with a window manager, say).
 function(cv_add_qtest name)
-  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS;ENV;LAUNCHER" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE Qt6::Test cv_testsupport ${ARG_LIBS})
   target_compile_options(${name} PRIVATE -Wall -Wextra)
   add_dependencies(${name} cv_program_folder)
-  add_test(NAME ${name} COMMAND ${name})
+  add_test(NAME ${name} COMMAND ${ARG_LAUNCHER} $<TARGET_FILE:${name}>)
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
   endif()

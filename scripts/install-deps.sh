@@ -14,8 +14,9 @@ packages=(
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
   gstreamer1.0-plugins-bad gstreamer1.0-plugins-ugly
   fonts-dejavu-core
-  # tests and screenshots
-  xvfb xauth imagemagick x11-utils dbus-daemon
+  # tests and screenshots (openbox and xdotool: the window under a real window manager;
+  # dbus-daemon: a session bus of the tests' own for desktop notes)
+  xvfb xauth imagemagick x11-utils openbox xdotool dbus-daemon
 )
 
 missing=()

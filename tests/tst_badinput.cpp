@@ -8,10 +8,14 @@
 
 #include <QJsonObject>
 #include <QLabel>
+#include <QMimeData>
+#include <QSignalSpy>
 #include <QStandardPaths>
+#include <QUrl>
 
 #include "MainWindowRig.h"
 #include "TestMedia.h"
+#include "app/CommandLineMode.h"
 #include "engine/BatchJob.h"
 #include "profiles/ProfileGallery.h"
 #include "sources/PreviewPane.h"
@@ -83,6 +87,8 @@ private Q_SLOTS:
     void outputFolderThatCannotTakeTheFiles();
     void encoderKilledFromOutside();
     void sourcesOfOneNameKeepBothResults();
+    void namesThatAreNotUtf8_data();
+    void namesThatAreNotUtf8();
 
 private:
     MainWindowRig m_rig;
@@ -110,8 +116,8 @@ void TestBadInput::sourcesThatAreNotMedia_data()
     const QString invalid = QStringLiteral("the file is damaged or is not a video");
     QTest::newRow("zero bytes") << "empty" << invalid;
     QTest::newRow("a text file") << "text" << invalid;
-    QTest::newRow("a folder") << "folder"
-                              << "it is a folder, not a file";
+    QTest::newRow("a folder since it was listed") << "folder"
+                                                 << "it is a folder, not a file";
     QTest::newRow("damaged header") << "damaged" << invalid;
     QTest::newRow("cut inside its header") << "header only"
                                            << "Input/output error";
@@ -134,9 +140,7 @@ void TestBadInput::sourcesThatAreNotMedia()
     const QString bad =
             sources.filePath(kind == QLatin1String("text") ? QStringLiteral("notes.txt")
                                                            : QStringLiteral("bad clip.mkv"));
-    if (kind == QLatin1String("folder")) {
-        QVERIFY(QDir().mkpath(bad));
-    } else {
+    {
         QByteArray bytes;
         if (kind == QLatin1String("text"))
             bytes = "Shopping list: milk, bread.\n";
@@ -144,9 +148,10 @@ void TestBadInput::sourcesThatAreNotMedia()
             bytes = QByteArray(2000, char(0xa5)) + clipBytes.mid(2000);
         else if (kind == QLatin1String("header only"))
             bytes = clipBytes.left(300);
-        else if (kind == QLatin1String("half") || kind == QLatin1String("gone"))
-            bytes = kind == QLatin1String("half") ? clipBytes.left(clipBytes.size() / 2)
-                                                  : clipBytes;
+        else if (kind == QLatin1String("half"))
+            bytes = clipBytes.left(clipBytes.size() / 2);
+        else if (kind == QLatin1String("gone") || kind == QLatin1String("folder"))
+            bytes = clipBytes;
         QVERIFY(writeFile(bad, bytes));
     }
     const QByteArray badBefore = readFile(bad);
@@ -156,8 +161,12 @@ void TestBadInput::sourcesThatAreNotMedia()
     QCOMPARE(m_rig.list()->entryCount(), 3);
     QVERIFY2(m_rig.list()->entryText(1).startsWith(QFileInfo(bad).fileName() + QLatin1Char('|')),
              qPrintable(m_rig.list()->entryText(1)));
-    if (kind == QLatin1String("gone"))
+    if (kind == QLatin1String("gone") || kind == QLatin1String("folder"))
         QVERIFY(QFile::remove(bad));
+    // (A folder added as such gives the videos inside it; one in a listed file's place is
+    // met only by the run.)
+    if (kind == QLatin1String("folder"))
+        QVERIFY(QDir().mkpath(bad));
 
     QTemporaryDir out;
     QVERIFY(m_rig.convertInto(out.path()));
@@ -176,7 +185,7 @@ void TestBadInput::sourcesThatAreNotMedia()
         QVERIFY2(!TestMedia::firstStream(TestMedia::probe(out.filePath(name)), "video").isEmpty(),
                  name);
     QCOMPARE(m_rig.list()->entryCount(), 3);
-    if (kind != QLatin1String("gone"))
+    if (kind != QLatin1String("gone") && kind != QLatin1String("folder"))
         QCOMPARE(readFile(bad), badBefore);
     if (reason.isEmpty())
         QVERIFY(!TestMedia::firstStream(TestMedia::probe(out.filePath("bad clip.avi")), "video")
@@ -308,7 +317,8 @@ void TestBadInput::encoderKilledFromOutside()
              singleFailure(QStringLiteral("slow.mkv"),
                            QStringLiteral("the encoder was ended abruptly (signal 9)")));
     QCOMPARE(report.icon, QMessageBox::Warning);
-    QVERIFY(!report.owned);
+    QVERIFY(!report.modal);
+    QCOMPARE(report.transientParent, m_rig.window->windowHandle());
     QTRY_VERIFY(m_rig.isIdle());
     QVERIFY(runningEncoders().isEmpty());
     QVERIFY(!TestMedia::firstStream(TestMedia::probe(out.filePath("after.mp4")), "video")
@@ -340,6 +350,59 @@ void TestBadInput::sourcesOfOneNameKeepBothResults()
     };
     QCOMPARE(qRound(seconds("clip.avi")), 1);
     QCOMPARE(qRound(seconds("clip (1).avi")), 3);
+}
+
+void TestBadInput::namesThatAreNotUtf8_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::newRow("dropped") << "drop";
+    QTest::newRow("given on the command line") << "command line";
+}
+
+void TestBadInput::namesThatAreNotUtf8()
+{
+    QFETCH(QString, way);
+    const QString good = tinyClip(QStringLiteral("readable.mkv"));
+    const QString later = tinyClip(QStringLiteral("readable later.mkv"));
+    QVERIFY2(!good.isEmpty() && !later.isEmpty(), qPrintable(TestMedia::lastError()));
+    // A real file whose name holds a byte that is not UTF-8 (Latin-1 "é" here).
+    const QByteArray rawPath = QFile::encodeName(TestMedia::folder()) + "/caf\xe9 " +
+                               way.toUtf8() + ".mkv";
+    const QString shown = TestMedia::rawNamedCopy(good, rawPath);
+    QVERIFY(!shown.isEmpty());
+    QVERIFY(shown.contains(QChar::ReplacementCharacter));
+
+    QSignalSpy finished(m_rig.list(), &CVideoFileListBox::addingFinished);
+    if (way == "drop") {
+        QMimeData data;
+        // A file manager escapes the bytes of the name in the address it hands over.
+        data.setUrls({QUrl::fromLocalFile(good),
+                      QUrl::fromEncoded("file://" + rawPath.toPercentEncoding("/")),
+                      QUrl::fromLocalFile(later)});
+        QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &data, Qt::LeftButton,
+                              Qt::NoModifier);
+        QApplication::sendEvent(m_rig.list()->viewport(), &enter);
+        QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(m_rig.list()->viewport(), &drop);
+        QVERIFY(drop.isAccepted());
+    } else {
+        // As main() reads its arguments and hands them to the window.
+        const QStringList arguments{good, QString::fromLocal8Bit(rawPath), later};
+        m_rig.list()->addSourceFiles(CommandLineMode::filesForWindow(arguments));
+    }
+    QVERIFY(finished.wait(30000));
+
+    // The others of the same add went in; the unreadable one was not listed as a dead entry.
+    QCOMPARE(m_rig.list()->entryCount(), 2);
+    QCOMPARE(m_rig.list()->sourceItemAt(0)->path, good);
+    QCOMPARE(m_rig.list()->sourceItemAt(1)->path, later);
+    // A box says why and names it.
+    QVERIFY(m_rig.boxes->waitForCount(1));
+    const MessageBoxWatcher::Seen box = m_rig.boxes->seen().first();
+    QCOMPARE(box.text, CVideoFileListBox::unreadableNamesMessage({shown}));
+    QVERIFY(box.text.contains(shown));
+    QCOMPARE(box.icon, QMessageBox::Warning);
+    QCOMPARE(m_rig.boxes->count(), 1);
 }
 
 QTEST_MAIN(TestBadInput)

@@ -2,6 +2,7 @@
 // the real encoder, real message boxes (answered by the watcher).
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QFileInfo>
@@ -10,12 +11,17 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QRegularExpression>
+#include <QScreen>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QStandardPaths>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 
 #include "MessageBoxWatcher.h"
 #include "TestMedia.h"
@@ -74,6 +80,15 @@ private Q_SLOTS:
     void noStartupCheckWhenSwitchedOff();
     void themeComesFromTheSettings_data();
     void themeComesFromTheSettings();
+    void enterInATypingBoxKeepsTheWindow_data();
+    void enterInATypingBoxKeepsTheWindow();
+    void runBoxAnsweredWhileAboutIsOpen();
+    void aboutAndThemeBlockOnlyTheWindow_data();
+    void aboutAndThemeBlockOnlyTheWindow();
+    void settingsKeptAsTheyChange_data();
+    void settingsKeptAsTheyChange();
+    void labelsShowTheirWholeText();
+    void windowPlacedByTheProgram();
 
 private:
     void addFiles(const QStringList &paths);
@@ -167,7 +182,7 @@ void TestMainWindow::closeGuard_data()
     QTest::addColumn<QString>("way");
     QTest::newRow("close button") << "button";
     QTest::newRow("Escape") << "escape";
-    QTest::newRow("Enter") << "enter";
+    QTest::newRow("Enter outside a typing box") << "enter";
     QTest::newRow("window manager / Alt+F4") << "close";
     QTest::newRow("context menu Close") << "menu";
 }
@@ -180,12 +195,14 @@ void TestMainWindow::closeGuard()
             ControlRegistry::find<QAbstractButton>(m_window.get(), MainIds::Close)->click();
         else if (way == "escape")
             QTest::keyClick(m_window.get(), Qt::Key_Escape);
-        else if (way == "enter")
-            QTest::keyClick(m_window.get(), Qt::Key_Return);
-        else if (way == "close")
+        else if (way == "enter") {
+            m_window->sourceList()->setFocus();
+            QTest::keyClick(m_window->sourceList(), Qt::Key_Return);
+        } else if (way == "close") {
             m_window->close();
-        else
+        } else {
             m_window->OnCloseButton();
+        }
     };
 
     m_window->runFlags().m_bConverting = 1;
@@ -279,7 +296,9 @@ void TestMainWindow::convertsWithProfiles()
     QCOMPARE(convert->text(), QStringLiteral("Stop Convert"));
     QVERIFY(m_boxes->waitForCount(1, 120000));
     QCOMPARE(m_boxes->seen().first().text, QStringLiteral("Converting completed."));
-    QVERIFY(!m_boxes->seen().first().owned);
+    // Not modal, so the window stays usable, but transient for it, so it cannot bury the box.
+    QVERIFY(!m_boxes->seen().first().modal);
+    QCOMPARE(m_boxes->seen().first().transientParent, m_window->windowHandle());
     QTRY_COMPARE(m_window->runFlags().m_bConverting.load(), 0);
     QCOMPARE(convert->text(), QStringLiteral("Press to Convert"));
     QVERIFY(!ControlRegistry::findControl(m_window.get(), MainIds::Progress)->isVisible());
@@ -339,7 +358,8 @@ void TestMainWindow::stopDuringARunAsksAndDeletes()
     QCOMPARE(question.text, QStringLiteral("Converting canceled. Delete the partial converting file?"));
     QCOMPARE(question.buttons, QMessageBox::Yes | QMessageBox::No);
     QCOMPARE(question.icon, QMessageBox::Information);
-    QVERIFY(!question.owned);
+    QVERIFY(!question.modal);
+    QCOMPARE(question.transientParent, m_window->windowHandle());
     QTRY_COMPARE(m_window->runFlags().m_bConverting.load(), 0);
     QVERIFY(QFileInfo::exists(out.filePath("quick.mp4")));
     QVERIFY(!QFileInfo::exists(out.filePath("slow.mp4")));
@@ -409,6 +429,219 @@ void TestMainWindow::themeComesFromTheSettings()
     QVERIFY2(std::min(distance, 360 - distance) <= 6,
              qPrintable(QStringLiteral("accent hue %1 for %2").arg(accent.hslHue()).arg(hue)));
     QCOMPARE(m_window->palette().color(QPalette::Highlight), accent);
+}
+
+void TestMainWindow::enterInATypingBoxKeepsTheWindow_data()
+{
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("resolution") << VideoPageIds::Resolution << "640x360";
+    QTest::newRow("video bit rate") << VideoPageIds::Bitrate << "900";
+    QTest::newRow("frame rate") << VideoPageIds::FrameRate << "24";
+    QTest::newRow("audio bit rate") << AudioPageIds::Bitrate << "96";
+    QTest::newRow("sample rate") << AudioPageIds::SampleRate << "32000";
+    QTest::newRow("output folder") << MainIds::OutputFolder << "/tmp/typed";
+}
+
+void TestMainWindow::enterInATypingBoxKeepsTheWindow()
+{
+    QFETCH(int, id);
+    QFETCH(QString, typed);
+    addFiles({clipNamed("kept.mkv")});
+    QWidget *control = ControlRegistry::findControl(m_window.get(), id);
+    QVERIFY(control);
+    auto *combo = qobject_cast<QComboBox *>(control);
+    QVERIFY(!combo || combo->isEditable());
+    QLineEdit *edit = combo ? combo->lineEdit() : qobject_cast<QLineEdit *>(control);
+    QVERIFY(edit);
+    // The page of an option box is brought forward first, as the user clicks its tab.
+    for (QWidget *page = control; page->parentWidget(); page = page->parentWidget()) {
+        if (auto *tabs = qobject_cast<QTabWidget *>(page->parentWidget()->parentWidget());
+            tabs && tabs->indexOf(page) >= 0)
+            tabs->setCurrentWidget(page);
+    }
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    control->setFocus(Qt::MouseFocusReason);
+    QTRY_VERIFY(control->hasFocus() || edit->hasFocus());
+    edit->selectAll();
+    QTest::keyClicks(QApplication::focusWidget(), typed);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QApplication::processEvents();
+
+    // The value is taken, the window and its list stay.
+    QVERIFY(m_window->isVisible());
+    QCOMPARE(m_window->result(), 0);
+    QCOMPARE(edit->text(), typed);
+    QCOMPARE(m_window->sourceList()->entryCount(), 1);
+    if (combo)
+        QCOMPARE(combo->currentText(), typed);
+    // Escape keeps its meaning.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QTRY_VERIFY(!m_window->isVisible());
+}
+
+void TestMainWindow::runBoxAnsweredWhileAboutIsOpen()
+{
+    addFiles({clipNamed("about.mkv")});
+    QTemporaryDir out;
+    ControlRegistry::find<QLineEdit>(m_window.get(), MainIds::OutputFolder)->setText(out.path());
+    m_boxes->setAutoAnswer(false);
+    bool answered = false;
+    bool aboutStayedOpen = false;
+    bool boxAboveAbout = false;
+    m_window->OnConvert();
+    QCOMPARE(m_window->runFlags().m_bConverting.load(), 1);
+    QTimer::singleShot(0, this, [&] {
+        auto *about = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!about)
+            return;
+        // The run ends while About is open: its box comes up above About.
+        if (m_boxes->waitForCount(1, 120000)) {
+            QMessageBox *box = m_boxes->openBoxes().value(0);
+            boxAboveAbout = box->windowHandle()->transientParent() == about->windowHandle();
+            // Clicked as a user clicks: through the window system, which gives nothing to a
+            // window that a modal dialog blocks.
+            QAbstractButton *ok = box->button(QMessageBox::Ok);
+            QTest::mouseClick(box->windowHandle(), Qt::LeftButton, {},
+                              ok->mapTo(box, ok->rect().center()));
+            answered = QTest::qWaitFor(
+                    [&] { return m_window->runFlags().m_bConverting.load() == 0; }, 60000);
+            aboutStayedOpen = about->isVisible();
+        }
+        about->reject();
+    });
+    m_window->OnAboutButton();
+    // Whatever happened, the run is not left waiting for an answer: boxes still open are
+    // answered, and any still to come.
+    m_boxes->setAutoAnswer(true);
+    for (QMessageBox *box : m_boxes->openBoxes())
+        box->button(QMessageBox::Ok)->click();
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->runFlags().m_bConverting.load() == 0, 120000);
+    QVERIFY2(answered, "the run's box took the click while About was open");
+    QVERIFY(aboutStayedOpen);
+    QVERIFY(boxAboveAbout);
+    QCOMPARE(m_boxes->seen().first().text, QStringLiteral("Converting completed."));
+}
+
+void TestMainWindow::aboutAndThemeBlockOnlyTheWindow_data()
+{
+    QTest::addColumn<QString>("dialog");
+    QTest::newRow("About") << "about";
+    QTest::newRow("Theme") << "theme";
+}
+
+void TestMainWindow::aboutAndThemeBlockOnlyTheWindow()
+{
+    QFETCH(QString, dialog);
+    Qt::WindowModality modality = Qt::NonModal;
+    QPointer<QWindow> parent;
+    QTimer::singleShot(0, this, [&] {
+        auto *open = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!open)
+            return;
+        modality = open->windowModality();
+        parent = open->windowHandle()->transientParent();
+        open->reject();
+    });
+    if (dialog == "about")
+        m_window->OnAboutButton();
+    else
+        m_window->OnThemeButton();
+    QCOMPARE(modality, Qt::WindowModal);
+    QCOMPARE(parent, m_window->windowHandle());
+}
+
+void TestMainWindow::settingsKeptAsTheyChange_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("theme hue") << "hue" << "HUE" << "200";
+    QTest::newRow("theme saturation") << "satu" << "Satu" << "150";
+    QTest::newRow("automatic update check") << "update" << "Update" << "1";
+    QTest::newRow("output folder typed") << "folder" << "RecordDir" << "/srv/typed";
+}
+
+void TestMainWindow::settingsKeptAsTheyChange()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    QTimer::singleShot(0, this, [&] {
+        auto *open = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!open)
+            return;
+        if (change == "update") {
+            auto *box = ControlRegistry::find<QCheckBox>(open, AboutIds::AutoCheck);
+            box->setChecked(true);
+            QMetaObject::invokeMethod(open, "accept");
+            return;
+        }
+        ControlRegistry::find<QSlider>(open, change == "hue" ? ThemeIds::Hue : ThemeIds::Saturation)
+                ->setValue(value.toInt());
+        open->reject();
+    });
+    if (change == "update") {
+        m_window->OnAboutButton();
+    } else if (change == "folder") {
+        auto *box = ControlRegistry::find<QLineEdit>(m_window.get(), MainIds::OutputFolder);
+        box->setText(value);
+        Q_EMIT box->editingFinished();
+    } else {
+        m_window->OnThemeButton();
+    }
+    // In the file now, with the window still open: nothing waits for a clean exit.
+    const QSettings file(m_dir->filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
+    QCOMPARE(file.value(key).toString(), value);
+    QVERIFY(m_window->isVisible());
+}
+
+void TestMainWindow::labelsShowTheirWholeText()
+{
+    const QList<QLabel *> labels = m_window->findChildren<QLabel *>(Qt::FindDirectChildrenOnly);
+    int checked = 0;
+    for (const QLabel *label : labels) {
+        if (label->text().isEmpty() || label->wordWrap() || !label->isVisible())
+            continue;
+        const int needed = label->fontMetrics().horizontalAdvance(label->text());
+        QVERIFY2(needed <= label->contentsRect().width(),
+                 qPrintable(QStringLiteral("\"%1\" needs %2 pixels, has %3")
+                                    .arg(label->text())
+                                    .arg(needed)
+                                    .arg(label->contentsRect().width())));
+        // And it stays clear of the control to its right.
+        for (const QWidget *other : m_window->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+            if (other != label && other->isVisible() && !qobject_cast<const QLabel *>(other))
+                QVERIFY2(!other->geometry().intersects(label->geometry()),
+                         qPrintable(label->text() + QStringLiteral(" overlaps ") +
+                                    other->objectName()));
+        }
+        ++checked;
+    }
+    QVERIFY(checked >= 2); // "Output:" and the preview time at least
+}
+
+void TestMainWindow::windowPlacedByTheProgram()
+{
+    // A position of the program's own, which the window manager keeps and the toolkit knows
+    // (tst_desktop shows what happens on a real desktop without one): the middle of the
+    // screen, chosen before the window is first shown.
+    m_window.reset();
+    m_window = std::make_unique<CCindervaleDlg>(*m_settings);
+    QVERIFY(m_window->testAttribute(Qt::WA_Moved));
+    const QRect area = m_window->screen()->availableGeometry();
+    QVERIFY(area.contains(m_window->frameGeometry().topLeft()));
+    QVERIFY(qAbs(m_window->geometry().center().x() - area.center().x()) <= 1 ||
+            m_window->x() == area.left());
+    QVERIFY(qAbs(m_window->geometry().center().y() - area.center().y()) <= 1 ||
+            m_window->y() == area.top());
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    // Every pop-up of the window reckons from this position.
+    auto *combo = ControlRegistry::find<QComboBox>(m_window.get(), VideoPageIds::Codec);
+    QCOMPARE(combo->mapToGlobal(QPoint()),
+             m_window->windowHandle()->position() + combo->mapTo(m_window.get(), QPoint()));
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -1,7 +1,14 @@
-// The four settings: defaults on a first start, what a stored file gives back, and files
-// whose values are not what they should be.
+// The four settings: defaults on a first start, what a stored file gives back, files whose
+// values are not what they should be, and changes that outlive a program killed before its
+// exit.
+#include <csignal>
+#include <cstdio>
+#include <unistd.h>
+
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -20,6 +27,9 @@ private Q_SLOTS:
     void valuesOfTheWrongType_data();
     void valuesOfTheWrongType();
     void theUsersOwnStoreLivesUnderCindervale();
+    void eachChangeIsWrittenAtOnce_data();
+    void eachChangeIsWrittenAtOnce();
+    void changesSurviveAKill();
 
 private:
     QTemporaryDir m_dir;
@@ -114,5 +124,87 @@ void TestSettings::theUsersOwnStoreLivesUnderCindervale()
              qPrintable(store.location()));
 }
 
-QTEST_GUILESS_MAIN(TestSettings)
+void TestSettings::eachChangeIsWrittenAtOnce_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("hue") << "HUE" << "200";
+    QTest::newRow("saturation") << "Satu" << "150";
+    QTest::newRow("theme, both at once") << "HUE" << "17";
+    QTest::newRow("automatic update check") << "Update" << "0";
+    QTest::newRow("output folder") << "RecordDir" << "/media/Vidéos ñ";
+}
+
+void TestSettings::eachChangeIsWrittenAtOnce()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    const QString path =
+            m_dir.filePath(QStringLiteral("at-once-%1.ini").arg(QTest::currentDataTag()));
+    SettingsStore store(path);
+    store.load();
+    if (QByteArray(QTest::currentDataTag()) == "hue")
+        store.setHue(value.toInt());
+    else if (key == "Satu")
+        store.setSaturation(value.toInt());
+    else if (key == "HUE")
+        store.setTheme(value.toInt(), 99);
+    else if (key == "Update")
+        store.setUpdate(value.toInt());
+    else
+        store.setRecordDir(value);
+    // Another reader of the file sees the change while the store still lives, unsaved.
+    QSettings raw(path, QSettings::IniFormat);
+    QCOMPARE(raw.value(key).toString(), value);
+}
+
+// The child half of changesSurviveAKill: changes the settings in the given file, says so, and
+// waits to be killed.
+static int storeAndWait(const char *iniPath)
+{
+    QStandardPaths::setTestModeEnabled(true);
+    SettingsStore store(QString::fromLocal8Bit(iniPath));
+    store.load();
+    store.setTheme(200, 150);
+    store.setUpdate(0);
+    store.setRecordDir(QStringLiteral("/srv/clips"));
+    std::puts("stored");
+    std::fflush(stdout);
+    for (;;)
+        ::pause();
+}
+
+void TestSettings::changesSurviveAKill()
+{
+    const QString path = m_dir.filePath(QStringLiteral("killed.ini"));
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--store-and-wait"), path});
+    QVERIFY(child.waitForStarted());
+    QDeadlineTimer deadline(20000);
+    while (!child.readAllStandardOutput().contains("stored") && !deadline.hasExpired())
+        QVERIFY(child.waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime()))));
+    // Killed as a crash or "kill -9" ends it: no exit, no save().
+    child.kill();
+    QVERIFY(child.waitForFinished());
+    QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+
+    SettingsStore again(path);
+    again.load();
+    QCOMPARE(again.hue(), 200);
+    QCOMPARE(again.saturation(), 150);
+    QCOMPARE(again.update(), 0);
+    QCOMPARE(again.recordDir(), QStringLiteral("/srv/clips"));
+}
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    if (argc == 3 && qstrcmp(argv[1], "--store-and-wait") == 0)
+        return storeAndWait(argv[2]);
+    TestSettings test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "tst_settings.moc"

@@ -4,7 +4,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListView>
 #include <QMimeData>
@@ -16,6 +18,8 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <atomic>
+#include <memory>
 #include <mutex>
 
 #include "MessageBoxWatcher.h"
@@ -24,6 +28,7 @@
 #include "sources/CVideoFileListBox.h"
 #include "sources/ProbeMediaFile.h"
 #include "sources/SourceDisplayText.h"
+#include "sources/SourceFileScan.h"
 
 extern "C" {
 #include <libavutil/log.h>
@@ -82,6 +87,40 @@ QDropEvent *dropOf(const QStringList &paths, QMimeData &data, const QPoint &at)
     return new QDropEvent(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
 }
 
+/// Drops the URLs on the list as a file manager does and waits for the add to end.
+bool dropUrls(CVideoFileListBox &list, const QList<QUrl> &urls)
+{
+    QSignalSpy finished(&list, &CVideoFileListBox::addingFinished);
+    QMimeData data;
+    data.setUrls(urls);
+    QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(list.viewport(), &enter);
+    QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(list.viewport(), &drop);
+    return enter.isAccepted() && drop.isAccepted() && finished.wait(30000);
+}
+
+/// A folder tree to drop: videos at three levels in an order that name order changes, a file
+/// of another type, a hidden video, and a link back up the tree. Returns the root; the videos
+/// in the order they are listed go to expected.
+QString folderTree(const QString &name, QStringList &expected)
+{
+    const QDir root(QDir(TestMedia::folder()).filePath(name));
+    root.mkpath(QStringLiteral("Sub/deeper"));
+    const QList<QPair<QString, QString>> files{
+            {QStringLiteral("b.mkv"), g_clipB},      {QStringLiteral("A10.mp4"), g_clipA},
+            {QStringLiteral("A2.mp4"), g_clipA},     {QStringLiteral("notes.txt"), g_textFile},
+            {QStringLiteral(".hidden.mp4"), g_clipA}, {QStringLiteral("Sub/c.MOV"), g_clipA},
+            {QStringLiteral("Sub/deeper/d.avi"), g_clipA}, {QStringLiteral("z.ts"), g_clipA}};
+    for (const auto &[file, source] : files)
+        QFile::copy(source, root.filePath(file));
+    QFile::link(root.path(), root.filePath(QStringLiteral("Sub/up")));
+    expected.clear();
+    for (const char *file : {"A2.mp4", "A10.mp4", "b.mkv", "Sub/c.MOV", "Sub/deeper/d.avi", "z.ts"})
+        expected << QDir::toNativeSeparators(root.filePath(QString::fromLatin1(file)));
+    return QDir::toNativeSeparators(root.path());
+}
+
 } // namespace
 
 class TestSourcesList : public QObject
@@ -99,6 +138,11 @@ private Q_SLOTS:
     void moves();
     void clearAll();
     void dropAddsEverythingInOrder();
+    void folderScan_data();
+    void folderScan();
+    void droppedFolderUnderTheProgressDialog();
+    void unreadableNamesLeftOutAndNamed();
+    void wholePathAsToolTip();
     void addFilesDialog();
     void manyFilesInParallel();
     void progressAndCancel();
@@ -314,7 +358,9 @@ void TestSourcesList::dropAddsEverythingInOrder()
     for (int i = 0; i < 8; ++i)
         paths << copyOf(i % 2 ? g_clipB : g_clipA,
                         QStringLiteral("drop%1.%2").arg(i).arg(i % 2 ? "mkv" : "mp4"));
-    paths.insert(3, QDir::toNativeSeparators(TestMedia::folder()));
+    QStringList inTree;
+    const QString tree = folderTree(QStringLiteral("dropped"), inTree);
+    paths.insert(3, tree);
     paths.insert(6, QDir::toNativeSeparators(g_textFile));
 
     CVideoFileListBox list;
@@ -330,13 +376,18 @@ void TestSourcesList::dropAddsEverythingInOrder()
     QVERIFY(drop->isAccepted());
     QVERIFY(finished.wait(30000));
 
-    QCOMPARE(list.entryCount(), 10);
+    // The folder gives its videos, at its own place among the dropped files.
+    QStringList listed = paths;
+    listed.removeAt(3);
+    for (qsizetype i = 0; i < inTree.size(); ++i)
+        listed.insert(3 + i, inTree.at(i));
+    QCOMPARE(list.entryCount(), listed.size());
     QStringList expected;
-    for (const QString &path : paths)
+    for (const QString &path : listed)
         expected << sourceFileTitle(path);
     QCOMPARE(titles(list), expected);
-    for (int i = 0; i < paths.size(); ++i)
-        QCOMPARE(list.sourceItemAt(i)->path, paths[i]);
+    for (int i = 0; i < listed.size(); ++i)
+        QCOMPARE(list.sourceItemAt(i)->path, listed[i]);
     verifyInvariants(list);
 
     // Something that is not a file is refused at the door.
@@ -346,6 +397,144 @@ void TestSourcesList::dropAddsEverythingInOrder()
                             Qt::NoModifier);
     QApplication::sendEvent(list.viewport(), &refused);
     QVERIFY(!refused.isAccepted());
+}
+
+void TestSourcesList::folderScan_data()
+{
+    QTest::addColumn<QString>("layout");
+    QTest::newRow("a tree alone") << "tree";
+    QTest::newRow("files around a tree") << "around";
+    QTest::newRow("an empty folder") << "empty";
+    QTest::newRow("a missing file stays as given") << "missing";
+}
+
+void TestSourcesList::folderScan()
+{
+    QFETCH(QString, layout);
+    QStringList inTree;
+    const QString tree = folderTree(QStringLiteral("scanned"), inTree);
+    const QString empty = QDir(TestMedia::folder()).filePath(QStringLiteral("empty-folder"));
+    QDir().mkpath(empty);
+    const QString missing = QDir(TestMedia::folder()).filePath(QStringLiteral("gone.avi"));
+    QStringList paths;
+    QStringList expected;
+    if (layout == "tree") {
+        paths = {tree};
+        expected = inTree;
+    } else if (layout == "around") {
+        paths = {g_textFile, tree, g_clipB};
+        expected = QStringList{g_textFile} + inTree + QStringList{g_clipB};
+    } else if (layout == "empty") {
+        paths = {empty, g_clipA};
+        expected = {g_clipA};
+    } else {
+        paths = {missing};
+        expected = {missing};
+    }
+    QVERIFY(SourceFileScan::holdsFolders(paths) == (layout != "missing"));
+    const SourceFileScan::Result result = SourceFileScan::scan(paths);
+    QCOMPARE(result.files, expected);
+    QVERIFY(result.unreadable.isEmpty());
+
+    // A cancelled scan stops where it is.
+    std::atomic<bool> cancel{true};
+    QVERIFY(SourceFileScan::scan({tree}, &cancel).files.isEmpty());
+}
+
+void TestSourcesList::droppedFolderUnderTheProgressDialog()
+{
+    QStringList inTree;
+    const QString tree = folderTree(QStringLiteral("slow-tree"), inTree);
+    QSemaphore gate;
+    CVideoFileListBox list;
+    list.resize(400, 300);
+    list.show();
+    list.setWorkerCount(1);
+    list.setProgressDelay(0);
+    list.setProbeFunction([&](const QString &path, int w, int h, MediaInfo &info,
+                              const std::atomic<bool> *cancel) {
+        gate.tryAcquire(1, 30000);
+        return ProbeMediaFile(path, w, h, info, cancel);
+    });
+    QSignalSpy finished(&list, &CVideoFileListBox::addingFinished);
+    QMimeData data;
+    std::unique_ptr<QDropEvent> drop(dropOf({g_clipA, tree}, data, QPoint(50, 50)));
+    QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(list.viewport(), &enter);
+    QApplication::sendEvent(list.viewport(), drop.get());
+    QVERIFY(drop->isAccepted());
+
+    // The same dialog as any large add, counting the folder's videos once they are known.
+    QTRY_VERIFY(list.progressDialog() && list.progressDialog()->isVisible());
+    QTRY_COMPARE(list.progressDialog()->maximum(), 1 + inTree.size());
+    gate.release(2);
+    QTRY_COMPARE(list.progressDialog()->value(), 2);
+    gate.release(100);
+    QVERIFY(finished.wait(30000));
+    QCOMPARE(finished.first().first().toBool(), false);
+    QCOMPARE(list.entryCount(), 1 + inTree.size());
+    QCOMPARE(list.sourceItemAt(1)->path, inTree.first());
+    QTRY_VERIFY(!list.progressDialog());
+    verifyInvariants(list);
+}
+
+void TestSourcesList::unreadableNamesLeftOutAndNamed()
+{
+    const QString folder = QDir(TestMedia::folder()).filePath(QStringLiteral("raw-names"));
+    QDir().mkpath(folder);
+    const QByteArray raw = QFile::encodeName(folder);
+    // Names with a byte that is not UTF-8, as a camera or an old system may write them.
+    const QString badFile = TestMedia::rawNamedCopy(g_clipA, raw + "/bad\xff name.mp4");
+    const QString badFolder = TestMedia::rawNamedFolder(raw + "/folder\xfe");
+    QVERIFY(!TestMedia::rawNamedCopy(g_clipA, raw + "/folder\xfe/inside.mp4").isEmpty());
+    const QString badInGood = TestMedia::rawNamedCopy(g_clipA, raw + "/in\xe9.mkv");
+    QVERIFY(!badFile.isEmpty() && !badFolder.isEmpty() && !badInGood.isEmpty());
+    QVERIFY(badFile.contains(QChar::ReplacementCharacter));
+    QVERIFY(!QFileInfo::exists(badFile)); // nothing opens it by that text
+    const QString good = copyOf(g_clipA, QStringLiteral("raw-names/good.mp4"));
+    TestMedia::rawNamedCopy(g_textFile, raw + "/notes\xff.txt"); // not a video: not named
+
+    CVideoFileListBox list;
+    list.resize(400, 300);
+    list.show();
+    MessageBoxWatcher watcher;
+    // The file on its own, as a file manager hands it over (its bytes escaped in the URL),
+    // then the folder that holds the others.
+    const QUrl badUrl =
+            QUrl::fromEncoded("file://" + raw.toPercentEncoding("/") + "/bad%FF%20name.mp4");
+    QVERIFY(dropUrls(list, {QUrl::fromLocalFile(g_clipB), badUrl, QUrl::fromLocalFile(folder)}));
+
+    // The readable files went in; nothing dead was listed.
+    QCOMPARE(list.entryCount(), 2);
+    QCOMPARE(list.sourceItemAt(0)->path, QDir::toNativeSeparators(g_clipB));
+    QCOMPARE(list.sourceItemAt(1)->path, good);
+    // One box names the three others (the file dropped on its own and found in its folder
+    // once).
+    QVERIFY(watcher.waitForCount(1));
+    const QString text = watcher.seen().first().text;
+    QVERIFY2(text.startsWith(QStringLiteral("These files were not added: their names are not "
+                                            "valid UTF-8 text")),
+             qPrintable(text));
+    for (const QString &name : {badFile, badFolder, badInGood})
+        QVERIFY2(text.contains(QDir::toNativeSeparators(name)), qPrintable(text));
+    QVERIFY(!text.contains(QStringLiteral("notes")));
+    QCOMPARE(watcher.count(), 1);
+}
+
+void TestSourcesList::wholePathAsToolTip()
+{
+    CVideoFileListBox list;
+    const QString first = copyOf(g_clipA, QStringLiteral("tip-one.mp4"));
+    const QString second = copyOf(g_clipB, QStringLiteral("tip-two.mkv"));
+    list.AddSourceFile(first);
+    list.AddSourceFile(second);
+    QCOMPARE(list.item(0)->toolTip(), first);
+    QCOMPARE(list.item(1)->toolTip(), second);
+    // A moved entry keeps its own.
+    list.selectEntry(1);
+    list.moveSelectedUp();
+    QCOMPARE(list.item(0)->toolTip(), second);
+    QCOMPARE(list.item(1)->toolTip(), first);
 }
 
 void TestSourcesList::addFilesDialog()

@@ -1,5 +1,7 @@
 // The icon list box on the offscreen platform: entry records, moves, what an entry looks
 // like, the remove button, double-clicks and the picture of the empty list.
+#include <cmath>
+
 #include <QApplication>
 #include <QPainter>
 #include <QSignalSpy>
@@ -98,6 +100,9 @@ private Q_SLOTS:
     void drawing_data();
     void drawing();
     void textWithoutDetails();
+    void namesStayWholeOnOneLine_data();
+    void namesStayWholeOnOneLine();
+    void detailsReadableWhenSelected();
     void focusFrame();
     void emptyListPicture();
     void clicks();
@@ -254,7 +259,7 @@ void TestSourcesListBox::drawing_data()
     const QColor gray(120, 120, 120);
     QTest::newRow("plain") << false << false << green << QColor(Qt::black) << detail;
     QTest::newRow("selected") << true << false << QColor(0, 120, 215) << QColor(Qt::white)
-                              << detail;
+                              << QColor(Qt::white);
     QTest::newRow("disabled") << false << true << green << gray << gray;
     QTest::newRow("disabled and selected") << true << true << green << gray << gray;
 }
@@ -327,6 +332,92 @@ void TestSourcesListBox::textWithoutDetails()
     const QRect second = f.list.entryRect(1);
     QCOMPARE(countColour(shot, second, QColor(CListBoxST::EntryFill)), 0);
     QCOMPARE(countColour(shot, second, Qt::black, 40), 0);
+}
+
+void TestSourcesListBox::namesStayWholeOnOneLine_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("shortened");
+    QTest::newRow("a bar in the name") << QStringLiteral("clip|one.avi") << false;
+    QTest::newRow("bars all over") << QStringLiteral("|a||b|.mkv") << false;
+    QTest::newRow("200 characters") << QString(196, QLatin1Char('w')) + QStringLiteral(".avi")
+                                    << true;
+    QTest::newRow("200 characters with blanks and bars")
+            << QStringLiteral("holiday | part ").repeated(13) + QStringLiteral("end.mp4") << true;
+}
+
+void TestSourcesListBox::namesStayWholeOnOneLine()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, shortened);
+    const QString details = QStringLiteral("(320 x 240, 00:00:01)\n(No Audio)");
+    Fixture f;
+    f.list.setShowRemoveButtons(true);
+    f.list.addEntry(name + QLatin1Char('|') + details);
+    f.list.SetEntryFields(0, 0, nullptr, 0, 0, CListBoxST::AllFields);
+    const QImage shot = f.render();
+
+    const CListBoxST::TextBlock block = f.list.entryTextBlock(0);
+    QCOMPARE(block.details, details);
+    QFont bold = f.list.font();
+    bold.setBold(true);
+    const QFontMetrics boldMetrics(bold);
+    // One line for the title, within the text area (left of the remove button).
+    QCOMPARE(block.titleRect.height(), boldMetrics.height());
+    QVERIFY(boldMetrics.horizontalAdvance(block.title) <= block.titleRect.width());
+    QVERIFY(block.titleRect.right() < CListBoxST::removeButtonRect(f.list.entryRect(0)).left());
+    QVERIFY(block.detailsRect.top() >= block.titleRect.bottom());
+    if (!shortened) {
+        QCOMPARE(block.title, name);
+    } else {
+        QVERIFY2(block.title.contains(QChar(0x2026)), qPrintable(block.title));
+        QVERIFY(block.title.startsWith(name.left(4)));
+        QVERIFY(block.title.endsWith(name.right(4))); // the extension stays in view
+    }
+    // Drawn so: the title's black only on the title's line, the details' colour below it.
+    const QRect entry = f.list.entryRect(0);
+    const QRect belowTitle(block.titleRect.left(), block.titleRect.bottom() + 1,
+                           block.titleRect.width(), entry.bottom() - block.titleRect.bottom());
+    QCOMPARE(countColour(shot, belowTitle, Qt::black, 60), 0);
+    QVERIFY(countColour(shot, block.titleRect, Qt::black, 60) > 20);
+    QVERIFY(countColour(shot, block.detailsRect, QColor(CListBoxST::DetailText), 30) > 20);
+}
+
+namespace {
+
+double luminance(const QColor &c)
+{
+    const auto channel = [](double v) {
+        v /= 255.0;
+        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(c.red()) + 0.7152 * channel(c.green()) + 0.0722 * channel(c.blue());
+}
+
+double contrast(const QColor &a, const QColor &b)
+{
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (qMax(la, lb) + 0.05) / (qMin(la, lb) + 0.05);
+}
+
+} // namespace
+
+void TestSourcesListBox::detailsReadableWhenSelected()
+{
+    Fixture f;
+    f.add(2);
+    f.list.selectEntry(1);
+    const QImage shot = f.render();
+    const QRect details = f.list.entryTextBlock(1).detailsRect.intersected(shot.rect());
+    const QColor fill = QColor(0, 120, 215);
+    // The strongest text pixel of the details against the highlight behind them.
+    double best = 1.0;
+    for (int y = details.top(); y <= details.bottom(); ++y) {
+        for (int x = details.left(); x <= details.right(); ++x)
+            best = qMax(best, contrast(shot.pixelColor(x, y), fill));
+    }
+    QVERIFY2(best >= 3.0, qPrintable(QStringLiteral("contrast %1").arg(best)));
 }
 
 void TestSourcesListBox::focusFrame()

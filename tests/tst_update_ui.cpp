@@ -6,10 +6,13 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
+#include <QWindow>
 
 #include "MessageBoxWatcher.h"
 #include "UpdateTestServer.h"
@@ -78,6 +81,10 @@ private Q_SLOTS:
     void untickedMeansNoCheckAtNextStart();
     void checkNowTwiceOutlivesDialog();
     void quitWhileChecksRun();
+    void boxesStandAboveTheChecksWindow_data();
+    void boxesStandAboveTheChecksWindow();
+    void boxAnsweredWhileAboutIsOpen();
+    void boxFollowsTheDialogsAboveItsWindow();
 
 private:
     UrlRecorder m_urls;
@@ -438,6 +445,131 @@ void TestUpdateUi::quitWhileChecksRun()
     QTRY_COMPARE(server.openConnections(), 0);
     server.release();
     QCOMPARE(visibleMessageBoxes(), 0);
+}
+
+void TestUpdateUi::boxesStandAboveTheChecksWindow_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<bool>("refused");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("up to date") << QByteArray("1|9") << false << UpToDate;
+    QTest::newRow("newer version") << QByteArray("1|10|http://x.example/") << false
+                                   << newVersion("1.10");
+    QTest::newRow("failed") << QByteArray() << true << Failed;
+}
+
+void TestUpdateUi::boxesStandAboveTheChecksWindow()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(bool, refused);
+    QFETCH(QString, text);
+    UpdateTestServer server;
+    QVERIFY(server.listen());
+    server.setAnswer(UpdateTestServer::response(body));
+    QWidget window;
+    window.resize(400, 300);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    UpdateChecker checker(refused ? UpdateTestServer::refusedUrl() : server.url(), &window);
+    MessageBoxWatcher watcher(QMessageBox::No);
+    checker.startInteractiveCheck();
+    QVERIFY(watcher.waitForCount(1));
+    const MessageBoxWatcher::Seen seen = watcher.seen().first();
+    QCOMPARE(seen.text, text);
+    // Modal to nothing, but transient for the window: a click on the window cannot bury it.
+    QVERIFY(!seen.modal);
+    QCOMPARE(seen.transientParent, window.windowHandle());
+    QTRY_COMPARE(visibleMessageBoxes(), 0);
+}
+
+namespace {
+
+/// Presses a box's button as a user does: through the window system, which hands nothing to
+/// a window that a modal dialog blocks. Returns whether the box then closed.
+bool clickAsAUser(QMessageBox *box, QMessageBox::StandardButton which)
+{
+    QPointer<QMessageBox> watched(box);
+    QAbstractButton *button = box->button(which);
+    QTest::mouseClick(box->windowHandle(), Qt::LeftButton, {},
+                      button->mapTo(box, button->rect().center()));
+    return QTest::qWaitFor([&] { return !watched || !watched->isVisible(); }, 3000);
+}
+
+} // namespace
+
+void TestUpdateUi::boxAnsweredWhileAboutIsOpen()
+{
+    UpdateTestServer server;
+    QVERIFY(server.listen());
+    server.setAnswer(UpdateTestServer::response("1|9"));
+    QWidget window;
+    window.resize(600, 400);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    UpdateChecker checker(server.url(), &window);
+    MessageBoxWatcher watcher;
+    watcher.setAutoAnswer(false);
+    int update = 1;
+    CAboutDlg about(update, checker, &window);
+    bool answered = false;
+    bool aboutStayedOpen = false;
+    QPointer<QWindow> boxAbove;
+    QTimer::singleShot(0, this, [&] {
+        QTest::mouseClick(ControlRegistry::find<QPushButton>(&about, AboutIds::CheckNow),
+                          Qt::LeftButton);
+        if (watcher.waitForCount(1)) {
+            QMessageBox *box = watcher.openBoxes().value(0);
+            boxAbove = box->windowHandle()->transientParent();
+            answered = clickAsAUser(box, QMessageBox::Ok);
+        }
+        aboutStayedOpen = about.isVisible();
+        about.reject();
+    });
+    about.exec();
+    QCOMPARE(about.windowModality(), Qt::WindowModal);
+    QCOMPARE(watcher.texts(), QStringList{UpToDate});
+    QVERIFY2(answered, "the box took the click while About was open");
+    QVERIFY(aboutStayedOpen);
+    QCOMPARE(boxAbove, about.windowHandle());
+}
+
+void TestUpdateUi::boxFollowsTheDialogsAboveItsWindow()
+{
+    UpdateTestServer server;
+    QVERIFY(server.listen());
+    server.setAnswer(UpdateTestServer::response("1|9"));
+    QWidget window;
+    window.resize(600, 400);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    UpdateChecker checker(server.url(), &window);
+    MessageBoxWatcher watcher;
+    watcher.setAutoAnswer(false);
+    // The box comes up first, over the window.
+    checker.startInteractiveCheck();
+    QVERIFY(watcher.waitForCount(1));
+    QPointer<QMessageBox> box = watcher.openBoxes().value(0);
+    QVERIFY(box);
+    QCOMPARE(box->windowHandle()->transientParent(), window.windowHandle());
+
+    // About opens over the window after it: the box moves above About, where it can be used.
+    int update = 1;
+    CAboutDlg about(update, checker, &window);
+    QPointer<QWindow> whileOpen;
+    QTimer::singleShot(0, this, [&] {
+        QTest::qWaitFor([&] {
+            return box && box->isVisible() &&
+                   box->windowHandle()->transientParent() == about.windowHandle();
+        }, 3000);
+        whileOpen = box ? box->windowHandle()->transientParent() : nullptr;
+        about.reject();
+    });
+    about.exec();
+    QCOMPARE(whileOpen, about.windowHandle());
+    // About gone and the box still unanswered: back above the window.
+    QTRY_VERIFY(box && box->isVisible() &&
+                box->windowHandle()->transientParent() == window.windowHandle());
+    QVERIFY(clickAsAUser(box, QMessageBox::Ok));
 }
 
 QTEST_MAIN(TestUpdateUi)

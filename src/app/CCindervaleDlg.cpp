@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDesktopServices>
 #include <QDir>
@@ -13,6 +14,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QProgressBar>
+#include <QScreen>
 #include <QSlider>
 #include <QStyle>
 #include <QToolButton>
@@ -89,8 +91,21 @@ CCindervaleDlg::CCindervaleDlg(SettingsStore &settings, const QString &dataFolde
 {
     setWindowIcon(programIcon());
     setFixedSize(DialogUnits::size(WindowWidthDlu, WindowHeightDlu));
+    placeOnScreen();
     createControls();
     OnInitDialog();
+}
+
+void CCindervaleDlg::placeOnScreen()
+{
+    // The program places its window itself rather than leave it to the window manager: a
+    // frameless window placed by the window manager (openbox, say) stands where the toolkit
+    // does not know until it is first moved, and every pop-up of the window (combo lists,
+    // the gallery's drop-down, the file dialog) would open that far off its control. A
+    // position of the program's own is one the window manager keeps and the toolkit knows.
+    const QRect area = screen()->availableGeometry();
+    move(area.left() + qMax(0, (area.width() - width()) / 2),
+         area.top() + qMax(0, (area.height() - height()) / 2));
 }
 
 CCindervaleDlg::~CCindervaleDlg()
@@ -153,9 +168,15 @@ void CCindervaleDlg::createControls()
     m_aboutBanner = place(new CxSkinButton(this), MainIds::About, 215, 10, 169, 16);
     m_aboutBanner->setToolTip(QStringLiteral("About Cindervale"));
 
-    auto *outputLabel = new QLabel(QStringLiteral("Output:"), this);
-    outputLabel->setGeometry(DialogUnits::rect(11, 248, 28, 10));
     m_outputFolder = place(new QLineEdit(this), MainIds::OutputFolder, 44, 246, 225, 13);
+    auto *outputLabel = new QLabel(QStringLiteral("Output:"), this);
+    // Its place in the layout is narrower than the text in common desktop fonts: the label
+    // reaches to just short of the box, and further left when the font needs it.
+    QRect labelPlace = DialogUnits::rect(11, 248, 28, 10);
+    labelPlace.setRight(m_outputFolder->x() - 4);
+    labelPlace.setLeft(
+            qBound(2, labelPlace.right() + 1 - outputLabel->sizeHint().width(), labelPlace.left()));
+    outputLabel->setGeometry(labelPlace);
     QAction *browse = m_outputFolder->addAction(browseIcon(), QLineEdit::TrailingPosition);
     browse->setToolTip(QStringLiteral("Choose the output folder"));
     connect(browse, &QAction::triggered, this, &CCindervaleDlg::browseOutputFolder);
@@ -175,7 +196,8 @@ void CCindervaleDlg::createControls()
     m_optionSheet = new OptionSheet(this);
     m_optionSheet->move(OptionSheet::placeFor(sheetPlace));
 
-    // Enter and Escape close the window as they close a dialog; no button takes Enter.
+    // Enter (outside a box being typed into) and Escape close the window as they close a
+    // dialog; no button takes Enter.
     for (QPushButton *button : findChildren<QPushButton *>()) {
         button->setAutoDefault(false);
         button->setDefault(false);
@@ -254,6 +276,10 @@ void CCindervaleDlg::OnInitDialog()
     connect(m_gallery, &ProfileGallery::profileSelected, this, &CCindervaleDlg::OnProfileSelected);
     connect(m_convertButton, &QAbstractButton::clicked, this, &CCindervaleDlg::OnConvert);
     connect(m_openFolderButton, &QAbstractButton::clicked, this, &CCindervaleDlg::OnOpenOutputFolder);
+    // A folder typed into the box is kept once the typing is done (Enter, or the focus
+    // leaves), not only when the window closes.
+    connect(m_outputFolder, &QLineEdit::editingFinished, this,
+            [this] { m_settings.setRecordDir(m_outputFolder->text()); });
     connect(m_sourceList, &CListBoxST::entryDoubleClicked, m_preview, &PreviewPane::onListDoubleClicked);
 }
 
@@ -317,8 +343,7 @@ void CCindervaleDlg::OnThemeButton()
 {
     ThemeDialog dialog(m_settings.hue(), m_settings.saturation(), *m_visualManager,
                        [this](int hue, int satu) {
-                           m_settings.setHue(hue);
-                           m_settings.setSaturation(satu);
+                           m_settings.setTheme(hue, satu);
                            update();
                        },
                        this);
@@ -349,18 +374,37 @@ void CCindervaleDlg::browseOutputFolder()
 {
     const QString folder = QFileDialog::getExistingDirectory(this, QStringLiteral("Output folder"),
                                                              m_outputFolder->text());
-    if (!folder.isEmpty())
-        m_outputFolder->setText(QDir::toNativeSeparators(folder));
+    if (folder.isEmpty())
+        return;
+    m_outputFolder->setText(QDir::toNativeSeparators(folder));
+    m_settings.setRecordDir(m_outputFolder->text());
 }
 
 void CCindervaleDlg::keyPressEvent(QKeyEvent *event)
 {
     if (event->modifiers() == Qt::NoModifier
         && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
-        accept();
+        // Enter in a box being typed into ends the typing there (the box has taken the value
+        // by now); it closes the window only from elsewhere, as it closes a dialog.
+        if (!isTypingBox(focusWidget()))
+            accept();
+        event->accept();
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+bool CCindervaleDlg::isTypingBox(const QWidget *widget)
+{
+    for (; widget; widget = widget->parentWidget()) {
+        if (const auto *line = qobject_cast<const QLineEdit *>(widget))
+            return !line->isReadOnly();
+        if (const auto *combo = qobject_cast<const QComboBox *>(widget))
+            return combo->isEditable();
+        if (widget->isWindow())
+            break;
+    }
+    return false;
 }
 
 void CCindervaleDlg::mousePressEvent(QMouseEvent *event)

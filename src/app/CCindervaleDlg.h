@@ -76,6 +76,9 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    /// A line edit or editable combo box (or a part of one), where Enter ends the typing.
+    static bool isTypingBox(const QWidget *widget);
+    void placeOnScreen();
     void createControls();
     void OnInitDialog();
     void placeToolbar();

@@ -16,16 +16,16 @@
 
 namespace {
 
-// Shows a box with no owner on the window's thread and waits, on the calling worker thread,
-// for its answer.
-QMessageBox::StandardButton askUnowned(QWidget *context, const QString &text, QMessageBox::Icon icon,
-                                       QMessageBox::StandardButtons buttons)
+// Shows a modeless box above the window, on the window's thread, and waits, on the calling
+// worker thread, for its answer.
+QMessageBox::StandardButton askAbove(QWidget *window, const QString &text, QMessageBox::Icon icon,
+                                     QMessageBox::StandardButtons buttons)
 {
     auto answer = std::make_shared<std::promise<QMessageBox::StandardButton>>();
     std::future<QMessageBox::StandardButton> future = answer->get_future();
-    QMetaObject::invokeMethod(context, [text, icon, buttons, answer] {
-        UserMessages::showUnowned(UserMessages::applicationName(), text, icon, buttons,
-                                  [answer](QMessageBox::StandardButton b) { answer->set_value(b); });
+    QMetaObject::invokeMethod(window, [window, text, icon, buttons, answer] {
+        UserMessages::showAbove(window, UserMessages::applicationName(), text, icon, buttons,
+                                [answer](QMessageBox::StandardButton b) { answer->set_value(b); });
     }, Qt::QueuedConnection);
     return future.get();
 }
@@ -155,13 +155,13 @@ void MainWindowHost::setConvertLook(ConvertLook look)
 
 bool MainWindowHost::askYesNo(const QString &text)
 {
-    return askUnowned(m_widgets.window, text, QMessageBox::Information,
-                      QMessageBox::Yes | QMessageBox::No)
+    return askAbove(m_widgets.window, text, QMessageBox::Information,
+                    QMessageBox::Yes | QMessageBox::No)
            == QMessageBox::Yes;
 }
 
 void MainWindowHost::tell(const QString &text, bool problem)
 {
-    askUnowned(m_widgets.window, text, problem ? QMessageBox::Warning : QMessageBox::NoIcon,
-               QMessageBox::Ok);
+    askAbove(m_widgets.window, text, problem ? QMessageBox::Warning : QMessageBox::NoIcon,
+             QMessageBox::Ok);
 }

@@ -15,8 +15,8 @@ class QWidget;
 /**
  * The main window as a conversion run sees it. The run's worker calls in from its own
  * thread; every call is carried out on the window's thread while the worker waits, and the
- * questions and reports are boxes with no owner, so the window stays usable while they are
- * open — the run is over only once they are answered.
+ * questions and reports are modeless boxes kept above the window, so the window stays usable
+ * while they are open and cannot hide them — the run is over only once they are answered.
  */
 class MainWindowHost final : public ConversionHost, public ConvertCommand::Form
 {

@@ -63,6 +63,40 @@ void SettingsStore::save()
     m_settings->sync();
 }
 
+void SettingsStore::setHue(int hue)
+{
+    setTheme(hue, m_saturation);
+}
+
+void SettingsStore::setSaturation(int saturation)
+{
+    setTheme(m_hue, saturation);
+}
+
+void SettingsStore::setTheme(int hue, int saturation)
+{
+    m_hue = hue;
+    m_saturation = saturation;
+    m_settings->setValue(HueKey, m_hue);
+    m_settings->setValue(SaturationKey, m_saturation);
+    // Written through at once: a program that is killed or crashes never reaches save().
+    m_settings->sync();
+}
+
+void SettingsStore::setUpdate(int update)
+{
+    m_update = update;
+    m_settings->setValue(UpdateKey, m_update);
+    m_settings->sync();
+}
+
+void SettingsStore::setRecordDir(const QString &folder)
+{
+    m_recordDir = folder;
+    m_settings->setValue(RecordDirKey, m_recordDir);
+    m_settings->sync();
+}
+
 QString SettingsStore::location() const
 {
     return m_settings->fileName();

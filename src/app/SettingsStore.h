@@ -17,9 +17,9 @@ class QSettings;
  * | "Update"    | int     | 1                                         | not 0: check for updates at start|
  * | "RecordDir" | text    | the user's Videos folder (created), or "" | output folder                    |
  *
- * The values are read once at start and written once at exit; in between they live here
- * and the windows change them through the setters. A value that cannot be read as its type
- * takes its default; a stored empty RecordDir stays empty.
+ * The values are read once at start. Every setter writes its key to the store at once, so a
+ * change outlives a crash or a kill of the program; save() writes all four (at exit). A value
+ * that cannot be read as its type takes its default; a stored empty RecordDir stays empty.
  */
 class SettingsStore final
 {
@@ -38,13 +38,15 @@ public:
     QString location() const;
 
     int hue() const { return m_hue; }
-    void setHue(int hue) { m_hue = hue; }
+    void setHue(int hue);
     int saturation() const { return m_saturation; }
-    void setSaturation(int saturation) { m_saturation = saturation; }
+    void setSaturation(int saturation);
+    /// Both theme values in one write, as the Theme dialog hands them on.
+    void setTheme(int hue, int saturation);
     int update() const { return m_update; }
-    void setUpdate(int update) { m_update = update; }
+    void setUpdate(int update);
     QString recordDir() const { return m_recordDir; }
-    void setRecordDir(const QString &folder) { m_recordDir = folder; }
+    void setRecordDir(const QString &folder);
 
     static constexpr int DefaultHue = 32;
     static constexpr int DefaultSaturation = 88;

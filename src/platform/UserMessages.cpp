@@ -3,6 +3,8 @@
 #include <QAbstractButton>
 #include <QCoreApplication>
 
+#include "platform/BoxAboveWindow.h"
+
 namespace UserMessages {
 
 QString applicationName()
@@ -19,14 +21,16 @@ QMessageBox::StandardButton show(QWidget *owner, const QString &text, QMessageBo
     return box.standardButton(box.clickedButton());
 }
 
-QMessageBox *showUnowned(const QString &caption, const QString &text, QMessageBox::Icon icon,
-                         QMessageBox::StandardButtons buttons,
-                         std::function<void(QMessageBox::StandardButton)> onAnswer)
+QMessageBox *showAbove(QWidget *window, const QString &caption, const QString &text,
+                       QMessageBox::Icon icon, QMessageBox::StandardButtons buttons,
+                       std::function<void(QMessageBox::StandardButton)> onAnswer)
 {
-    auto *box = new QMessageBox(icon, caption, text, buttons, nullptr);
+    QWidget *owner = window ? window->window() : nullptr;
+    auto *box = new QMessageBox(icon, caption, text, buttons, owner);
     box->setTextFormat(Qt::PlainText);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::NonModal);
+    BoxAboveWindow::attach(box, owner);
     QObject::connect(box, &QMessageBox::finished, box, [box, onAnswer = std::move(onAnswer)] {
         if (onAnswer)
             onAnswer(box->standardButton(box->clickedButton()));

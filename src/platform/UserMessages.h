@@ -9,9 +9,10 @@ class QWidget;
 
 /**
  * The program's message boxes. Boxes owned by a window are modal to it and carry the
- * application's name as caption (the program file's name without extension). Boxes with
- * no owner are not modal to anything, so every window of the program stays usable while
- * they are open; their answer arrives through a callback.
+ * application's name as caption (the program file's name without extension). Modeless boxes
+ * are not modal to anything, so every window of the program stays usable while they are
+ * open; their answer arrives through a callback. A modeless box shown above a window stays
+ * above it (see BoxAboveWindow), so a click on the window does not bury it.
  */
 namespace UserMessages {
 
@@ -23,9 +24,10 @@ QMessageBox::StandardButton show(QWidget *owner, const QString &text,
                                  QMessageBox::Icon icon = QMessageBox::NoIcon,
                                  QMessageBox::StandardButtons buttons = QMessageBox::Ok);
 
-/// A box with no owner window, shown at once; returns immediately.
-QMessageBox *showUnowned(const QString &caption, const QString &text, QMessageBox::Icon icon,
-                         QMessageBox::StandardButtons buttons,
-                         std::function<void(QMessageBox::StandardButton)> onAnswer = {});
+/// A modeless box kept above window's window (which owns it), shown at once; returns
+/// immediately. Without a window it is a box with no owner.
+QMessageBox *showAbove(QWidget *window, const QString &caption, const QString &text,
+                       QMessageBox::Icon icon, QMessageBox::StandardButtons buttons,
+                       std::function<void(QMessageBox::StandardButton)> onAnswer = {});
 
 } // namespace UserMessages

@@ -35,6 +35,8 @@ ThemeDialog::ThemeDialog(int hue, int satu, VisualManager &visualManager, StoreT
     , m_satu(satu)
 {
     setWindowTitle(QStringLiteral("Theme"));
+    // Modal to its owner only, so that boxes of other windows of the program stay usable.
+    setWindowModality(Qt::WindowModal);
     setFixedSize(DialogUnits::size(223, 74));
 
     auto *hueLabel = new QLabel(QStringLiteral("HUE: "), this);

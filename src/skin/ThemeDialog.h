@@ -14,6 +14,8 @@ class VisualManager;
  *
  * A stored value outside a slider's range is shown at the slider's nearest end but stays
  * as stored (and is applied and handed on as stored) until that slider moves.
+ *
+ * Run modally, it blocks only the window that owns it.
  */
 class ThemeDialog final : public QDialog
 {

@@ -3,24 +3,14 @@
 #include <QDir>
 #include <QFileDialog>
 
-namespace {
+#include "sources/SourceFileTypes.h"
 
-const QStringList &videoExtensions()
-{
-    static const QStringList extensions{
-            QStringLiteral("avi"),  QStringLiteral("mpeg"),   QStringLiteral("mpg"),
-            QStringLiteral("dat"),  QStringLiteral("mov"),    QStringLiteral("mp4"),
-            QStringLiteral("asf"),  QStringLiteral("wmv"),    QStringLiteral("rm"),
-            QStringLiteral("rmvb"), QStringLiteral("3gp"),    QStringLiteral("vob"),
-            QStringLiteral("divx"), QStringLiteral("dv"),     QStringLiteral("flv"),
-            QStringLiteral("ts"),   QStringLiteral("dvr-ms"), QStringLiteral("mkv")};
-    return extensions;
-}
+namespace {
 
 QString shownPatterns()
 {
     QStringList patterns;
-    for (const QString &extension : videoExtensions())
+    for (const QString &extension : SourceFileTypes::videoExtensions())
         patterns << QStringLiteral("*.") + extension;
     return patterns.join(QLatin1Char(';'));
 }
@@ -30,7 +20,7 @@ QString shownPatterns()
 QStringList nameFilters()
 {
     QStringList patterns;
-    for (const QString &extension : videoExtensions())
+    for (const QString &extension : SourceFileTypes::videoExtensions())
         patterns << QStringLiteral("*.") + extension << QStringLiteral("*.") + extension.toUpper();
     const QStringList names = AddFilesDialog::filterNames();
     return {names.at(0) + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')'),

@@ -15,6 +15,29 @@ constexpr int RecordRole = Qt::UserRole + 1;
 constexpr int RemoveIconId = 131;
 constexpr int RemoveIconSize = 16;
 constexpr int TextFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap | Qt::TextExpandTabs;
+constexpr int TitleFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine;
+/// Room kept free at the right of the text for the remove button (19 pixels in from the edge).
+constexpr int RemoveButtonRoom = 22;
+
+struct EntryText
+{
+    QString title;
+    QString details;
+};
+
+/// The title is what stands before the last "|", the details what follows it: the details
+/// never hold a "|", while a file name may.
+EntryText splitEntryText(const QString &text)
+{
+    const qsizetype bar = text.lastIndexOf(QLatin1Char('|'));
+    EntryText parts{bar < 0 ? text : text.left(bar), bar < 0 ? QString() : text.mid(bar + 1)};
+    // The title is shown on one line, whatever line breaks the name holds.
+    for (QChar &c : parts.title) {
+        if (c == QLatin1Char('\n') || c == QLatin1Char('\r'))
+            c = QLatin1Char(' ');
+    }
+    return parts;
+}
 
 /// Until the program has its own picture 131: a red cross.
 QPixmap drawnRemoveIcon()
@@ -156,13 +179,10 @@ int CListBoxST::MoveEntry(int from, int to)
     if (to < 0 || to >= count())
         return -1;
 
-    const QString text = entryText(from);
     const std::optional<ListBoxItemData> saved = entryData(from);
     SilentSelection silent(this);
-    delete takeItem(from);
-    auto *entry = new QListWidgetItem(text);
-    entry->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
-    insertItem(to, entry);
+    // The item itself moves, with everything it carries (text, record, tool tip).
+    insertItem(to, takeItem(from));
     ListBoxItemData moved = saved.value_or(ListBoxItemData{});
     moved.textFormat = 0;
     setEntryRecord(to, moved);
@@ -246,10 +266,51 @@ QPixmap CListBoxST::removeIcon(bool disabled) const
     return QIcon(icon).pixmap(QSize(RemoveIconSize, RemoveIconSize), QIcon::Disabled);
 }
 
+QRect CListBoxST::textArea(const QRect &entryRect) const
+{
+    QRect area = entryRect;
+    if (m_pImageList)
+        area.setLeft(entryRect.left() + m_cxImage + 6);
+    if (m_bShowRemoveButtons)
+        area.setRight(entryRect.right() - RemoveButtonRoom);
+    return area;
+}
+
+CListBoxST::TextBlock CListBoxST::layOutText(int index, const QRect &textRect) const
+{
+    const EntryText parts = splitEntryText(entryText(index));
+    QFont bold = font();
+    bold.setBold(true);
+    const QFontMetrics boldMetrics(bold);
+    TextBlock block;
+    const int width = qMax(1, textRect.width());
+    if (!parts.title.isEmpty()) {
+        block.title = boldMetrics.elidedText(parts.title, Qt::ElideMiddle, width);
+        block.titleRect = QRect(textRect.left(), 0, width, boldMetrics.height());
+    }
+    block.details = parts.details;
+    if (!parts.details.isEmpty()) {
+        const QRect bounds(textRect.left(), 0, width, 0);
+        block.detailsRect = fontMetrics().boundingRect(bounds, TextFlags, parts.details);
+        block.detailsRect.moveTop(block.titleRect.height());
+    }
+    const int height = block.titleRect.height() + block.detailsRect.height();
+    const int top = textRect.top() + (textRect.height() - height) / 2;
+    block.titleRect.translate(0, top);
+    block.detailsRect.translate(0, top);
+    return block;
+}
+
+CListBoxST::TextBlock CListBoxST::entryTextBlock(int index) const
+{
+    const QRect entry = entryRect(index);
+    return entry.isValid() ? layOutText(index, textArea(entry)) : TextBlock{};
+}
+
 QSize CListBoxST::MeasureItem(const QStyleOptionViewItem &, int index) const
 {
-    const QRect bounds(0, 0, qMax(1, viewport()->width()), 0);
-    int height = fontMetrics().boundingRect(bounds, TextFlags, entryText(index)).height();
+    const TextBlock block = layOutText(index, textArea(QRect(0, 0, viewport()->width(), 0)));
+    int height = block.titleRect.height() + block.detailsRect.height();
     if (m_pImageList)
         height = qMax(height, m_cyImage + 4);
     return QSize(1, height + 4);
@@ -285,34 +346,22 @@ void CListBoxST::DrawItem(QPainter *painter, const QStyleOptionViewItem &option,
     if (m_pImageList)
         DrawEntryImage(index, painter, entry, imageRect, data->imageIndex, disabled, selected);
 
-    // Title and details as a tokenizer splits them: empty pieces are skipped and anything
-    // after a second "|" is ignored.
-    const QString text = entryText(index);
-    const QStringList tokens = text.split(QLatin1Char('|'), Qt::SkipEmptyParts);
-    const QString title = tokens.value(0);
-    QString details = tokens.value(1);
-    const QFontMetrics metrics(font());
-    QRect block;
-    if (!title.isEmpty()) {
+    // The title on one line, shortened in the middle when it is too long (the whole path is
+    // the entry's tool tip); the details below it, on the lines they need.
+    const TextBlock block = layOutText(index, textArea(entry));
+    const QColor titleColour = disabled ? grayText : selected ? inverse(windowText) : windowText;
+    if (!block.title.isEmpty()) {
         QFont bold = font();
         bold.setBold(true);
-        const QRect titleRect = QFontMetrics(bold).boundingRect(textRect, TextFlags, title);
-        const QRect detailRect = metrics.boundingRect(textRect, TextFlags, details);
-        block = titleRect;
-        block.setWidth(qMax(titleRect.width(), detailRect.width()));
-        block.setHeight(titleRect.height() + detailRect.height());
-        block.translate(0, (textRect.height() - block.height()) / 2);
         painter->setFont(bold);
-        painter->setPen(disabled ? grayText : selected ? inverse(windowText) : windowText);
-        painter->drawText(block, TextFlags, title);
+        painter->setPen(titleColour);
+        painter->drawText(block.titleRect, TitleFlags, block.title);
         painter->setFont(font());
-        details.prepend(QLatin1Char('\n'));
-    } else {
-        block = metrics.boundingRect(textRect, TextFlags, text);
-        block.translate(0, (textRect.height() - block.height()) / 2);
     }
-    painter->setPen(disabled ? grayText : QColor(DetailText));
-    painter->drawText(block, TextFlags, details);
+    // On the highlight the olive of the details would hardly show: they take the title's
+    // colour there.
+    painter->setPen(disabled ? grayText : selected ? titleColour : QColor(DetailText));
+    painter->drawText(block.detailsRect, TextFlags, block.details);
 
     if (focused && !disabled) {
         // A dotted frame in the inverse of the fill, as an inverting focus frame would look.

@@ -13,7 +13,8 @@ class QStyleOptionViewItem;
 
 /**
  * A list whose entries show an image at the left, a bold title and detail lines beside it
- * (the entry's text split at "|"), and optionally a remove button at the right edge. Every
+ * (the entry's text split at its last "|"; the title on one line, shortened in the middle
+ * when it does not fit), and optionally a remove button at the right edge. Every
  * entry carries a ListBoxItemData record. While the list has no entries it shows a picture
  * stretched over its whole area.
  *
@@ -76,6 +77,18 @@ public:
     /// brings it into view; reports no selection change.
     void selectEntry(int index);
 
+    /// How an entry's text is drawn: the title on one line (shortened in the middle when it
+    /// does not fit) and the details on the lines below it, with their rectangles.
+    struct TextBlock
+    {
+        QString title;
+        QString details;
+        QRect titleRect;
+        QRect detailsRect;
+    };
+    /// The text of an entry as it is drawn, in viewport coordinates.
+    TextBlock entryTextBlock(int index) const;
+
     /// Where an entry's remove button lies (and is hit), for the entry's rectangle.
     static QRect removeButtonRect(const QRect &entryRect);
     /// The rectangle of an entry in viewport coordinates, as wide as the list.
@@ -121,6 +134,10 @@ protected:
 
 private:
     friend class CListBoxSTDelegate;
+
+    /// The part of an entry's rectangle for its text: right of the image, left of the button.
+    QRect textArea(const QRect &entryRect) const;
+    TextBlock layOutText(int index, const QRect &textRect) const;
 
     void setEntryRecord(int index, const ListBoxItemData &data);
     void applySelection(int index);

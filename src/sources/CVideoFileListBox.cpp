@@ -48,6 +48,7 @@ CVideoFileListBox::CVideoFileListBox(QWidget *parent)
 CVideoFileListBox::~CVideoFileListBox()
 {
     closeProgress();
+    delete m_scan;  // waits for the folder reading
     delete m_batch; // waits for probes still running
 }
 
@@ -69,6 +70,8 @@ void CVideoFileListBox::appendProbed(const QString &path, const MediaInfo &info)
 
     const int entry = addEntry(sourceDisplayText(path, info));
     SetEntryFields(entry, 0, nullptr, slot, 0, AllFields);
+    // The title may be shortened to fit; the whole path is a hover away.
+    item(entry)->setToolTip(path);
     MediaInfo facts = info;
     facts.thumbnail = QImage();
     m_sourceItems.append(SourceItem{path, info.durationSeconds, facts});
@@ -81,7 +84,7 @@ void CVideoFileListBox::addSourceFiles(const QStringList &paths)
         return;
     m_queuedAdds.append(paths);
     m_addTotal += int(paths.size());
-    if (m_batch) {
+    if (isAdding()) {
         updateProgress();
         return;
     }
@@ -93,7 +96,32 @@ void CVideoFileListBox::addSourceFiles(const QStringList &paths)
 void CVideoFileListBox::startNextBatch()
 {
     const QStringList paths = m_queuedAdds.takeFirst();
-    m_batch = new ProbeBatch(paths, ThumbnailSize, this);
+    if (!SourceFileScan::holdsFolders(paths)) {
+        startProbing(paths, SourceFileScan::scan(paths));
+        return;
+    }
+    // Folders are read off the window's thread; the progress dialog covers the reading too.
+    m_scan = new SourceFileScan(paths, this);
+    connect(m_scan, &SourceFileScan::finished, this,
+            [this, paths](const SourceFileScan::Result &result, bool cancelled) {
+                m_scan->deleteLater();
+                m_scan = nullptr;
+                if (cancelled)
+                    addStepFinished(true);
+                else
+                    startProbing(paths, result);
+            });
+    m_scan->start();
+    updateProgress();
+}
+
+void CVideoFileListBox::startProbing(const QStringList &asked, const SourceFileScan::Result &found)
+{
+    m_addTotal += int(found.files.size() + found.unreadable.size() - asked.size());
+    m_addDone += int(found.unreadable.size());
+    m_unreadable << found.unreadable;
+    updateProgress();
+    m_batch = new ProbeBatch(found.files, ThumbnailSize, this);
     if (m_probe)
         m_batch->setProbeFunction(m_probe);
     if (m_workerCount > 0)
@@ -113,6 +141,11 @@ void CVideoFileListBox::batchFinished(bool cancelled)
     // The batch may still be inside its own signal; let it go once that has returned.
     m_batch->deleteLater();
     m_batch = nullptr;
+    addStepFinished(cancelled);
+}
+
+void CVideoFileListBox::addStepFinished(bool cancelled)
+{
     if (!cancelled && !m_queuedAdds.isEmpty()) {
         startNextBatch();
         return;
@@ -122,19 +155,47 @@ void CVideoFileListBox::batchFinished(bool cancelled)
     m_addDone = 0;
     m_progressTimer->stop();
     closeProgress();
+    m_unreadable.removeDuplicates();
+    if (!m_unreadable.isEmpty()) {
+        // Told once the add is over, in one box, outside the signals that ended it.
+        QMetaObject::invokeMethod(this, [this, names = m_unreadable] {
+            UserMessages::show(window(), unreadableNamesMessage(names), QMessageBox::Warning);
+        }, Qt::QueuedConnection);
+        m_unreadable.clear();
+    }
     Q_EMIT addingFinished(cancelled);
+}
+
+QString CVideoFileListBox::unreadableNamesMessage(const QStringList &paths)
+{
+    constexpr int MaxNamed = 20;
+    QString text = paths.size() == 1
+                           ? QStringLiteral("This file was not added: its name is not valid "
+                                            "UTF-8 text, so it cannot be opened. Rename it and "
+                                            "add it again.\n")
+                           : QStringLiteral("These files were not added: their names are not "
+                                            "valid UTF-8 text, so they cannot be opened. Rename "
+                                            "them and add them again.\n");
+    for (const QString &path : paths.first(qMin(paths.size(), qsizetype(MaxNamed))))
+        text += QLatin1Char('\n') + path;
+    if (paths.size() > MaxNamed)
+        text += QStringLiteral("\n... and %1 more").arg(paths.size() - MaxNamed);
+    return text;
 }
 
 void CVideoFileListBox::cancelAdding()
 {
     m_queuedAdds.clear();
-    if (m_batch)
-        m_batch->cancel(); // reports finished, which tidies up
+    // Either reports finished at once, which tidies up.
+    if (m_scan)
+        m_scan->cancel();
+    else if (m_batch)
+        m_batch->cancel();
 }
 
 void CVideoFileListBox::showProgress()
 {
-    if (!m_batch || m_progress)
+    if (!isAdding() || m_progress)
         return;
     m_progress = new QProgressDialog(tr("Adding files..."), tr("Cancel"), 0, m_addTotal, window());
     m_progress->setWindowTitle(UserMessages::applicationName());
@@ -152,7 +213,8 @@ void CVideoFileListBox::updateProgress()
 {
     if (!m_progress)
         return;
-    m_progress->setMaximum(m_addTotal);
+    // While folders are read, how many files there are is not known yet.
+    m_progress->setMaximum(m_scan ? 0 : m_addTotal);
     m_progress->setValue(m_addDone);
 }
 
@@ -247,7 +309,8 @@ void CVideoFileListBox::dragMoveEvent(QDragMoveEvent *event)
 
 void CVideoFileListBox::dropEvent(QDropEvent *event)
 {
-    // Dropped files are not filtered: folders and files of any type are listed too.
+    // Dropped files are not filtered: files of any type are listed too; a folder gives the
+    // video files inside it.
     const QStringList files = droppedFiles(event->mimeData());
     if (files.isEmpty()) {
         event->ignore();

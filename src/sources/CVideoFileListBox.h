@@ -11,6 +11,7 @@
 #include "sources/CListBoxST.h"
 #include "sources/ImageList.h"
 #include "sources/ProbeBatch.h"
+#include "sources/SourceFileScan.h"
 #include "sources/SourceItem.h"
 
 class QTimer;
@@ -22,9 +23,11 @@ class QTimer;
  * both by position (its record's userValue and imageIndex), so removing or moving entries
  * never invalidates another entry. Only clearAll() empties the two sequences.
  *
- * Files added in a group (dialog, drop) are probed in parallel off the window's thread and
- * appended in the order given; a progress dialog with Cancel shows when that takes more
- * than a second.
+ * Files added in a group (dialog, drop, command line) are probed in parallel off the
+ * window's thread and appended in the order given; a folder among them gives the video files
+ * inside it (see SourceFileScan), read off the window's thread too. A progress dialog with
+ * Cancel shows when an add takes more than a second. Files whose names are not valid UTF-8
+ * cannot be opened: they are left out, and one box at the end of the add names them.
  */
 class CVideoFileListBox : public CListBoxST
 {
@@ -39,11 +42,11 @@ public:
     /// Probes the file here and now and appends its entry.
     void AddSourceFile(const QString &path);
     /// Probes the files on the worker pool and appends their entries in this order as they
-    /// become ready. Adds made while one runs follow it.
+    /// become ready (a folder: the video files inside it). Adds made while one runs follow it.
     void addSourceFiles(const QStringList &paths);
     /// Runs the add-files dialog and adds the chosen files; returns how many were chosen.
     int OnAddFiles(QWidget *owner);
-    bool isAdding() const { return m_batch != nullptr; }
+    bool isAdding() const { return m_batch || m_scan; }
     /// Stops the running add: what is listed stays, the rest is not added.
     void cancelAdding();
 
@@ -59,6 +62,9 @@ public:
     std::optional<SourceItem> sourceItemAt(int pos) const;
     const QList<SourceItem> &sourceItems() const { return m_sourceItems; }
     const ImageList &thumbnails() const { return m_thumbnails; }
+
+    /// The box text for files left out of an add because their names cannot be opened.
+    static QString unreadableNamesMessage(const QStringList &paths);
 
     /// For tests and measurements: the probe that adds use, the workers, and how long an
     /// add runs before the progress dialog shows.
@@ -79,7 +85,9 @@ protected:
 private:
     void appendProbed(const QString &path, const MediaInfo &info);
     void startNextBatch();
+    void startProbing(const QStringList &asked, const SourceFileScan::Result &found);
     void batchFinished(bool cancelled);
+    void addStepFinished(bool cancelled);
     void showProgress();
     void updateProgress();
     void closeProgress();
@@ -91,8 +99,10 @@ private:
     int m_workerCount = 0; // 0: as many as the machine has cores (at most four)
     int m_progressDelayMs = 1000;
 
+    SourceFileScan *m_scan = nullptr;
     ProbeBatch *m_batch = nullptr;
     QList<QStringList> m_queuedAdds;
+    QStringList m_unreadable; // left out of the current add
     int m_addTotal = 0; // files of the current add, queued ones included
     int m_addDone = 0;
     QTimer *m_progressTimer = nullptr;

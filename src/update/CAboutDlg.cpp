@@ -35,6 +35,8 @@ CAboutDlg::CAboutDlg(int &updateSetting, UpdateChecker &checker, QWidget *parent
 {
     setObjectName(QStringLiteral("dlg%1").arg(AboutTemplateId));
     setWindowTitle(QStringLiteral("About Cindervale"));
+    // Modal to its owner only: a box the update check shows meanwhile must take its answer.
+    setWindowModality(Qt::WindowModal);
     // The layout is in units of an 8-point dialog font; a larger font would not fit it.
     QFont dialogFont = font();
     dialogFont.setPointSize(8);

@@ -13,6 +13,8 @@ class UpdateChecker;
  *
  * updateSetting is the program's Update setting (not 0: check at start-up). The dialog
  * writes it (1 or 0) only when it ends with OK.
+ *
+ * Run modally, it blocks only the window that owns it: the update check's boxes stay usable.
  */
 class CAboutDlg final : public QDialog
 {

@@ -3,9 +3,11 @@
 #include "update/CUpdateCheck.h"
 
 /**
- * An update check that reports to the user in message boxes. The boxes belong to no window:
- * they can come up after the window that started the check has closed, and they keep no
- * window of the program from being used.
+ * An update check that reports to the user in message boxes. The boxes are modal to no
+ * window: they can come up after the dialog that started the check has closed, and they keep
+ * no window of the program from being used. They stand above the window the check belongs to
+ * (the first widget among its owners, the main window in the program), so that window cannot
+ * hide them; a check that belongs to no window shows boxes with no owner.
  */
 class MessageBoxUpdateCheck final : public CUpdateCheck
 {

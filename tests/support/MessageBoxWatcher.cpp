@@ -55,6 +55,8 @@ void MessageBoxWatcher::scan()
         seen.buttons = box->standardButtons();
         seen.modal = box->isModal();
         seen.owned = box->parentWidget() != nullptr;
+        seen.transientParent =
+                box->windowHandle() ? box->windowHandle()->transientParent() : nullptr;
         m_seen << seen;
         Q_EMIT boxSeen(seen.text);
         if (!m_autoAnswer) {

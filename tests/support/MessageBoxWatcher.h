@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QSet>
 #include <QTimer>
+#include <QWindow>
 
 /**
  * Watches for real message boxes as they appear (modal or not), records what they say
@@ -24,6 +25,8 @@ public:
         QMessageBox::StandardButtons buttons;
         bool modal = false;
         bool owned = false;
+        /// The window the box is transient for (the window manager keeps it above that one).
+        QPointer<QWindow> transientParent;
     };
 
     explicit MessageBoxWatcher(QMessageBox::StandardButton answer = QMessageBox::Ok,

@@ -1,7 +1,12 @@
 #include "TestMedia.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -24,7 +29,55 @@ QTemporaryDir &tempDir()
     return dir;
 }
 
+// What rawNamedCopy and rawNamedFolder made: the toolkit cannot list those names, so the
+// temporary folder would not go without this. Made after tempDir(), so it goes first.
+class RawNames
+{
+public:
+    ~RawNames()
+    {
+        for (auto it = m_paths.crbegin(); it != m_paths.crend(); ++it) {
+            if (::unlink(it->constData()) != 0)
+                ::rmdir(it->constData());
+        }
+    }
+    void add(const QByteArray &path) { m_paths << path; }
+
+private:
+    QList<QByteArray> m_paths;
+};
+
+RawNames &rawNames()
+{
+    tempDir();
+    static RawNames names;
+    return names;
+}
+
 } // namespace
+
+QString rawNamedCopy(const QString &source, const QByteArray &rawPath)
+{
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = in.readAll();
+    const int fd = ::open(rawPath.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0)
+        return {};
+    rawNames().add(rawPath);
+    const bool written = ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size();
+    ::close(fd);
+    return written ? QFile::decodeName(rawPath) : QString();
+}
+
+QString rawNamedFolder(const QByteArray &rawPath)
+{
+    if (::mkdir(rawPath.constData(), 0755) != 0)
+        return {};
+    rawNames().add(rawPath);
+    return QFile::decodeName(rawPath);
+}
 
 QString folder()
 {

@@ -38,4 +38,12 @@ int run(const QString &program, const QStringList &arguments, QByteArray *output
 
 QString lastError();
 
+/// A copy of source at rawPath, a path given as bytes that need not be valid UTF-8 (the way
+/// such names arrive on disk), made with the system's own calls. Returns the path as the
+/// toolkit reads it (U+FFFD for each bad byte), or an empty string on failure. Whatever is
+/// made this way is removed again when the test process ends.
+QString rawNamedCopy(const QString &source, const QByteArray &rawPath);
+/// A folder at rawPath, as rawNamedCopy makes files.
+QString rawNamedFolder(const QByteArray &rawPath);
+
 } // namespace TestMedia
