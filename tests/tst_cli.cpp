@@ -505,7 +505,9 @@ void TestCli::aNameThatIsNotUtf8IsNamed()
 
 void TestCli::anOddSizeConverts()
 {
-    const QString odd = TestMedia::clip("odd.mkv", 1.0, "274x269", "25", true, {"-c:v", "ffv1"});
+    // testsrc2 rounds its height to even; testsrc keeps the odd side.
+    const QString odd = TestMedia::make("odd.mkv", {"-f", "lavfi", "-i", "testsrc=size=274x269:rate=25:duration=1",
+                                                    "-c:v", "ffv1", "-pix_fmt", "yuv444p"});
     QVERIFY2(!odd.isEmpty(), qPrintable(TestMedia::lastError()));
     QTemporaryDir out;
     const Run run = runProgram({"--convert", "--profile", "MP4", "--resolution", "Keep original", "--output", out.path(), odd});
@@ -534,9 +536,12 @@ void TestCli::aHugeStampStaysOnTheBar()
                          .toUtf8());
     script.close();
     QVERIFY(script.setPermissions(script.permissions() | QFileDevice::ExeOwner));
+    // Long enough for a bar of whole seconds.
+    const QString clip = TestMedia::clip("two-seconds.mkv", 2.0, "160x120");
+    QVERIFY2(!clip.isEmpty(), qPrintable(TestMedia::lastError()));
     QTemporaryDir out;
     QProcess p;
-    p.start(copy, {"--convert", "--profile", "MP4", "--output", out.path(), tinyClip()});
+    p.start(copy, {"--convert", "--profile", "MP4", "--output", out.path(), clip});
     QVERIFY(p.waitForFinished(60000));
     const QString text = QString::fromLocal8Bit(p.readAllStandardOutput());
     static const QRegularExpression line(QStringLiteral("(\\d+)%  speed ([0-9.]+)x"));

@@ -16,7 +16,18 @@
 
 namespace {
 
-constexpr int kMp3Profile = 4; // the one profile without video
+// Profiles that make sound alone, and the one that makes a picture alone.
+bool makesNoVideo(int profile)
+{
+    const QString caption = ProfileNames::caption(profile);
+    return caption == QLatin1String("MP3") || caption == QLatin1String("M4A")
+            || caption == QLatin1String("FLAC");
+}
+
+bool makesNoSound(int profile)
+{
+    return ProfileNames::caption(profile) == QLatin1String("GIF");
+}
 
 struct Source
 {
@@ -194,9 +205,10 @@ void TestProfileSound::readsBack()
     const QString errors = readBackErrors(output);
     QVERIFY2(errors.isEmpty(), qPrintable(output + QLatin1String(":\n") + errors));
     const QJsonObject probe = TestMedia::probe(output);
-    QVERIFY2(!TestMedia::firstStream(probe, QStringLiteral("audio")).isEmpty(), qPrintable(output));
+    QCOMPARE(TestMedia::firstStream(probe, QStringLiteral("audio")).isEmpty(),
+             makesNoSound(profile));
     QCOMPARE(TestMedia::firstStream(probe, QStringLiteral("video")).isEmpty(),
-             profile == kMp3Profile);
+             makesNoVideo(profile));
 }
 
 QTEST_GUILESS_MAIN(TestProfileSound)

@@ -211,6 +211,9 @@ void TestSourcesList::addedFile()
         QCOMPARE(list.thumbnails().image(0), info.thumbnail);
     QCOMPARE(list.selectedEntry(), -1);
 
+    // A folder added in a group stands for the files inside it (see folderScan).
+    if (QFileInfo(path).isDir())
+        return;
     // Added in a group, on the worker pool, the entry keeps the same length.
     CVideoFileListBox grouped;
     QSignalSpy finished(&grouped, &CVideoFileListBox::addingFinished);
