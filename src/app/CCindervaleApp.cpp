@@ -1,6 +1,7 @@
 #include "app/CCindervaleApp.h"
 
 #include "app/CCindervaleDlg.h"
+#include "app/ListFile.h"
 #include "app/SettingsStore.h"
 #include "app/WindowShutdown.h"
 #include "platform/PlatformPaths.h"
@@ -21,6 +22,8 @@ int CCindervaleApp::InitInstance(const QStringList &filesToAdd)
         CCindervaleDlg window(m_settings);
         // Being ended from outside is a stop that asks nothing, then an ordinary close.
         WindowShutdown shutdown(window, window.runFlags());
+        // The list of the last session comes back first; files named at start join it.
+        window.keepList(ListFile::defaultPath(), m_settings.keepList());
         window.show();
         if (!filesToAdd.isEmpty())
             window.sourceList()->addSourceFiles(filesToAdd);

@@ -17,11 +17,16 @@
 #include <QScreen>
 #include <QSlider>
 #include <QStyle>
+#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 
 #include "app/ConvertButton.h"
+#include "app/EntryMenu.h"
+#include "app/EntryPlans.h"
+#include "app/ListKeeper.h"
 #include "app/MainWindowHost.h"
+#include "app/OutputOptionsPage.h"
 #include "app/SettingsStore.h"
 #include "engine/ConvertCommand.h"
 #include "platform/ControlIds.h"
@@ -195,6 +200,8 @@ void CCindervaleDlg::createControls()
     const QRect sheetPlace = DialogUnits::rect(303, 196, 243, 123);
     m_optionSheet = new OptionSheet(this);
     m_optionSheet->move(OptionSheet::placeFor(sheetPlace));
+    m_outputPage = new OutputOptionsPage;
+    m_optionSheet->addTab(m_outputPage, OutputOptionsPage::caption());
 
     // Enter (outside a box being typed into) and Escape close the window as they close a
     // dialog; no button takes Enter.
@@ -246,6 +253,37 @@ void CCindervaleDlg::OnInitDialog()
             *m_profiles);
     m_convert = std::make_unique<ConvertCommand>(*m_host, m_flags);
 
+    // The Output page shows the user's settings and keeps every change at once.
+    m_outputPage->setSpeed(EncoderSpeed(m_settings.speed()));
+    m_outputPage->setCopyFitting(m_settings.copyFitting());
+    m_outputPage->setKeepList(m_settings.keepList());
+    m_host->setSpeed(m_outputPage->speed());
+    m_host->setCopyFitting(m_outputPage->copyFitting());
+    connect(m_outputPage, &OutputOptionsPage::speedChanged, this, [this](EncoderSpeed speed) {
+        m_settings.setSpeed(int(speed));
+        m_host->setSpeed(speed);
+        planAgain();
+    });
+    connect(m_outputPage, &OutputOptionsPage::copyFittingChanged, this, [this](bool on) {
+        m_settings.setCopyFitting(on);
+        m_host->setCopyFitting(on);
+        planAgain();
+    });
+    connect(m_outputPage, &OutputOptionsPage::keepListChanged, this, [this](bool on) { m_settings.setKeepList(on); });
+
+    m_planTimer = new QTimer(this);
+    m_planTimer->setSingleShot(true);
+    m_planTimer->setInterval(0);
+    connect(m_planTimer, &QTimer::timeout, this, [this] {
+        EntryPlans::refresh(*m_sourceList, *m_host, m_host->profileStrings());
+    });
+    connect(m_sourceList, &CVideoFileListBox::keptStateChanged, this, &CCindervaleDlg::planAgain);
+    for (QComboBox *box : m_optionSheet->findChildren<QComboBox *>()) {
+        connect(box, &QComboBox::currentTextChanged, this, &CCindervaleDlg::planAgain);
+        if (box->isEditable())
+            connect(box, &QComboBox::editTextChanged, this, &CCindervaleDlg::planAgain);
+    }
+
     m_preview = new PreviewPane(
             PreviewPane::Controls{m_previewPicture, m_playButton, m_stopButton, m_previewSlider, m_previewTime},
             PreviewPane::SourceList{
@@ -281,6 +319,36 @@ void CCindervaleDlg::OnInitDialog()
     connect(m_outputFolder, &QLineEdit::editingFinished, this,
             [this] { m_settings.setRecordDir(m_outputFolder->text()); });
     connect(m_sourceList, &CListBoxST::entryDoubleClicked, m_preview, &PreviewPane::onListDoubleClicked);
+    m_sourceList->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_sourceList, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &at) { EntryMenu::show(*m_sourceList, *m_preview, at); });
+}
+
+void CCindervaleDlg::keepList(const QString &path, bool restore)
+{
+    delete m_keeper;
+    m_keeper = new ListKeeper(
+            *m_sourceList, *m_profiles,
+            [this](int number) {
+                m_gallery->setSelectedItem(number);
+                OnProfileSelected(number);
+            },
+            path, this);
+    m_keeper->watchOptions(m_optionSheet);
+    if (!restore) {
+        m_keeper->startEmpty();
+        return;
+    }
+    const QString message = m_keeper->restore();
+    if (!message.isEmpty()) {
+        QMetaObject::invokeMethod(this, [this, message] { UserMessages::show(this, message, QMessageBox::Warning); },
+                                  Qt::QueuedConnection);
+    }
+}
+
+void CCindervaleDlg::planAgain()
+{
+    m_planTimer->start();
 }
 
 void CCindervaleDlg::placeToolbar()
@@ -368,6 +436,9 @@ void CCindervaleDlg::OnOpenOutputFolder()
 void CCindervaleDlg::OnProfileSelected(int number)
 {
     m_profiles->OnProfileSelected(number);
+    if (m_keeper)
+        m_keeper->changed();
+    planAgain();
 }
 
 void CCindervaleDlg::browseOutputFolder()

@@ -11,8 +11,10 @@ class CVideoFileListBox;
 class ConvertButton;
 class ConvertCommand;
 class CxSkinButton;
+class ListKeeper;
 class MainWindowHost;
 class OptionSheet;
+class OutputOptionsPage;
 class PreviewPane;
 class ProfileGallery;
 class ProfileSession;
@@ -20,6 +22,7 @@ class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QSlider;
+class QTimer;
 class QToolButton;
 class SettingsStore;
 class UpdateChecker;
@@ -54,6 +57,14 @@ public:
     void OnOpenOutputFolder();
     void OnProfileSelected(int number);
 
+    /// Keeps the list in that file from now on, after bringing back what it holds (unless
+    /// `restore` is false: then what it held is forgotten). A message for the user says when a
+    /// kept list was found damaged.
+    void keepList(const QString &path, bool restore = true);
+    ListKeeper *listKeeper() const { return m_keeper; }
+    OutputOptionsPage *outputPage() const { return m_outputPage; }
+    OptionSheet *optionSheet() const { return m_optionSheet; }
+
     RunFlags &runFlags() { return m_flags; }
     ConvertCommand &convertCommand() { return *m_convert; }
     CVideoFileListBox *sourceList() const { return m_sourceList; }
@@ -83,6 +94,8 @@ private:
     void OnInitDialog();
     void placeToolbar();
     void browseOutputFolder();
+    /// What a run would do with each entry is worked out again before the next paint.
+    void planAgain();
 
     SettingsStore &m_settings;
     QString m_dataFolder;
@@ -117,6 +130,9 @@ private:
     UpdateChecker *m_updates = nullptr;
     std::unique_ptr<MainWindowHost> m_host;
     std::unique_ptr<ConvertCommand> m_convert;
+    OutputOptionsPage *m_outputPage = nullptr;
+    ListKeeper *m_keeper = nullptr;
+    QTimer *m_planTimer = nullptr;
 
     bool m_dragging = false;
     QPoint m_dragOffset;

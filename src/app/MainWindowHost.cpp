@@ -10,6 +10,8 @@
 #include "app/GuiThread.h"
 #include "app/MediaFacts.h"
 #include "engine/BatchProgress.h"
+#include "engine/ProfileTarget.h"
+#include "platform/DesktopNotifier.h"
 #include "platform/UserMessages.h"
 #include "profiles/ProfileSession.h"
 #include "sources/CVideoFileListBox.h"
@@ -108,6 +110,8 @@ ProfileStringsCopy MainWindowHost::profileStrings()
 
 void MainWindowHost::showProgress(bool visible)
 {
+    if (visible)
+        m_runTime.start();
     runOnThreadOf(m_widgets.window, [this, visible] {
         m_widgets.progress->setVisible(visible);
         if (!visible)
@@ -160,8 +164,61 @@ bool MainWindowHost::askYesNo(const QString &text)
            == QMessageBox::Yes;
 }
 
+void MainWindowHost::entryStarted(int position)
+{
+    runOnThreadOf(m_widgets.window, [this, position] {
+        EntryStatus status;
+        status.state = EntryStatus::State::Converting;
+        m_widgets.sources->setEntryState(position, status);
+    });
+}
+
+void MainWindowHost::entryProgress(int position, int percent)
+{
+    runOnThreadOf(m_widgets.window, [this, position, percent] {
+        EntryStatus status;
+        status.state = EntryStatus::State::Converting;
+        status.percent = percent;
+        m_widgets.sources->setEntryState(position, status);
+    });
+}
+
+void MainWindowHost::entryFinished(int position, const EntryOutcome &outcome)
+{
+    runOnThreadOf(m_widgets.window,
+                  [this, position, status = entryStatusOf(outcome)] { m_widgets.sources->setEntryState(position, status); });
+}
+
+EntryStatus entryStatusOf(const EntryOutcome &outcome)
+{
+    EntryStatus status;
+    switch (outcome.state) {
+    case EntryOutcome::State::Converted:
+        status.state = EntryStatus::State::Converted;
+        status.detail = outcome.misfits.isEmpty()
+                                ? QStringLiteral("fits: ") + TargetFit::describe(outcome.output)
+                                : QStringLiteral("does not fit: ") + outcome.misfits.join(QStringLiteral("; "));
+        if (!outcome.note.isEmpty())
+            status.detail += QStringLiteral(" · ") + outcome.note;
+        break;
+    case EntryOutcome::State::Failed:
+        status.state = EntryStatus::State::Failed;
+        status.detail = outcome.reason;
+        break;
+    case EntryOutcome::State::Stopped: status.state = EntryStatus::State::Stopped; break;
+    }
+    status.outputPath = outcome.outputPath;
+    status.outputBytes = outcome.outputBytes;
+    return status;
+}
+
 void MainWindowHost::tell(const QString &text, bool problem)
 {
+    // A long run that ends while the user is elsewhere is told on the desktop too; the box
+    // stays the place where it is said in full.
+    const bool longRun = m_runTime.isValid() && m_runTime.elapsed() >= NotifyAfterMs;
+    if (longRun && !runOnThreadOf(m_widgets.window, [this] { return m_widgets.window->isActiveWindow(); }))
+        DesktopNotifier::notify(UserMessages::applicationName(), text);
     askAbove(m_widgets.window, text, problem ? QMessageBox::Warning : QMessageBox::NoIcon,
              QMessageBox::Ok);
 }

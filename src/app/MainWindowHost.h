@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QPointer>
 
 #include "engine/ConversionHost.h"
 #include "engine/ConvertCommand.h"
+
+#include "sources/EntryStatus.h"
 
 class ConvertButton;
 class CVideoFileListBox;
@@ -54,6 +57,9 @@ public:
     void startProgress(int maximum, int fileNumber, int fileCount) override;
     void setProgressPosition(int seconds) override;
     void setProgressDetails(const ProgressDetails &details) override;
+    void entryStarted(int position) override;
+    void entryProgress(int position, int percent) override;
+    void entryFinished(int position, const EntryOutcome &outcome) override;
     void setConvertLook(ConvertLook look) override;
     bool askYesNo(const QString &text) override;
     void tell(const QString &text, bool problem) override;
@@ -65,4 +71,11 @@ private:
     EncoderSpeed m_speed = EncoderSpeed::Balanced;
     int m_fileNumber = 0;
     int m_fileCount = 0;
+    QElapsedTimer m_runTime;
 };
+
+/// A run's outcome for an entry as the list keeps it.
+EntryStatus entryStatusOf(const EntryOutcome &outcome);
+
+/// Runs of at least this long are told on the desktop when the window is not the active one.
+constexpr qint64 NotifyAfterMs = 60 * 1000;

@@ -11,6 +11,7 @@ OutputOptionsPage::OutputOptionsPage(QWidget *parent)
     : QWidget(parent)
     , m_speedBox(new QComboBox(this))
     , m_copyBox(new QCheckBox(QStringLiteral("Copy streams that already fit"), this))
+    , m_keepListBox(new QCheckBox(QStringLiteral("Keep the list for the next start"), this))
 {
     setWindowTitle(caption());
     // Laid out like the other two pages: labels at 10 units, boxes at 75.
@@ -27,11 +28,17 @@ OutputOptionsPage::OutputOptionsPage(QWidget *parent)
     auto *hint = new QLabel(QStringLiteral("Streams whose options you changed are always converted."), this);
     hint->setGeometry(DialogUnits::rect(22, 50, 214, 10));
     hint->setEnabled(false);
+    m_keepListBox->setGeometry(DialogUnits::rect(10, 68, 220, 12));
+    m_keepListBox->setChecked(true);
+    m_keepListBox->setToolTip(QStringLiteral("The files, their outcomes, the profile and the options come back\n"
+                                             "when the program starts again, even after a crash."));
     setTabOrder(m_speedBox, m_copyBox);
+    setTabOrder(m_copyBox, m_keepListBox);
 
     connect(m_speedBox, &QComboBox::currentIndexChanged, this,
             [this](int index) { Q_EMIT speedChanged(EncoderSpeed(std::clamp(index, 0, 2))); });
     connect(m_copyBox, &QCheckBox::toggled, this, &OutputOptionsPage::copyFittingChanged);
+    connect(m_keepListBox, &QCheckBox::toggled, this, &OutputOptionsPage::keepListChanged);
 }
 
 EncoderSpeed OutputOptionsPage::speed() const
@@ -52,4 +59,14 @@ bool OutputOptionsPage::copyFitting() const
 void OutputOptionsPage::setCopyFitting(bool on)
 {
     m_copyBox->setChecked(on);
+}
+
+bool OutputOptionsPage::keepList() const
+{
+    return m_keepListBox->isChecked();
+}
+
+void OutputOptionsPage::setKeepList(bool on)
+{
+    m_keepListBox->setChecked(on);
 }

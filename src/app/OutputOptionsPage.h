@@ -8,8 +8,9 @@ class QCheckBox;
 class QComboBox;
 
 /**
- * The "Output" tab beside "Video" and "Audio": how the encoder spends its time, and whether
- * streams that already fit the profile are copied as they are. Both are the user's settings,
+ * The "Output" tab beside "Video" and "Audio": how the encoder spends its time, whether
+ * streams that already fit the profile are copied as they are, and whether the list comes
+ * back at the next start. All three are the user's settings,
  * kept across starts; the page only shows them and says when they change.
  */
 class OutputOptionsPage final : public QWidget
@@ -25,14 +26,20 @@ public:
     bool copyFitting() const;
     void setCopyFitting(bool on);
 
+    bool keepList() const;
+    void setKeepList(bool on);
+
     QComboBox *speedBox() const { return m_speedBox; }
     QCheckBox *copyBox() const { return m_copyBox; }
+    QCheckBox *keepListBox() const { return m_keepListBox; }
 
 Q_SIGNALS:
     void speedChanged(EncoderSpeed speed);
     void copyFittingChanged(bool on);
+    void keepListChanged(bool on);
 
 private:
     QComboBox *m_speedBox;
     QCheckBox *m_copyBox;
+    QCheckBox *m_keepListBox;
 };

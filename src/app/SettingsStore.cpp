@@ -1,5 +1,7 @@
 #include "app/SettingsStore.h"
 
+#include <algorithm>
+
 #include <QDir>
 #include <QSettings>
 #include <QStandardPaths>
@@ -10,6 +12,9 @@ const QString HueKey = QStringLiteral("HUE");
 const QString SaturationKey = QStringLiteral("Satu");
 const QString UpdateKey = QStringLiteral("Update");
 const QString RecordDirKey = QStringLiteral("RecordDir");
+const QString SpeedKey = QStringLiteral("Speed");
+const QString CopyFittingKey = QStringLiteral("CopyFitting");
+const QString KeepListKey = QStringLiteral("KeepList");
 
 int readInt(const QSettings &settings, const QString &key, int fallback)
 {
@@ -43,6 +48,9 @@ void SettingsStore::load()
     m_hue = readInt(*m_settings, HueKey, DefaultHue);
     m_saturation = readInt(*m_settings, SaturationKey, DefaultSaturation);
     m_update = readInt(*m_settings, UpdateKey, DefaultUpdate);
+    m_speed = std::clamp(readInt(*m_settings, SpeedKey, DefaultSpeed), 0, 2);
+    m_copyFitting = readInt(*m_settings, CopyFittingKey, 1) != 0;
+    m_keepList = readInt(*m_settings, KeepListKey, 1) != 0;
     const QVariant folder = m_settings->value(RecordDirKey);
     // Only a value that cannot be read as text takes the default: an empty text is the
     // user's choice of no folder and stays empty.
@@ -60,7 +68,34 @@ void SettingsStore::save()
     m_settings->setValue(SaturationKey, m_saturation);
     m_settings->setValue(UpdateKey, m_update);
     m_settings->setValue(RecordDirKey, m_recordDir);
+    m_settings->setValue(SpeedKey, m_speed);
+    m_settings->setValue(CopyFittingKey, int(m_copyFitting));
+    m_settings->setValue(KeepListKey, int(m_keepList));
     m_settings->sync();
+}
+
+void SettingsStore::writeThrough(const QString &key, int value)
+{
+    m_settings->setValue(key, value);
+    m_settings->sync();
+}
+
+void SettingsStore::setSpeed(int speed)
+{
+    m_speed = std::clamp(speed, 0, 2);
+    writeThrough(SpeedKey, m_speed);
+}
+
+void SettingsStore::setCopyFitting(bool on)
+{
+    m_copyFitting = on;
+    writeThrough(CopyFittingKey, int(on));
+}
+
+void SettingsStore::setKeepList(bool on)
+{
+    m_keepList = on;
+    writeThrough(KeepListKey, int(on));
 }
 
 void SettingsStore::setHue(int hue)

@@ -7,7 +7,7 @@
 class QSettings;
 
 /**
- * The four user settings, kept under Software\Cindervale\Settings: the registry on
+ * The user settings, kept under Software\Cindervale\Settings: the registry on
  * Windows, an INI file in the user's config folder elsewhere (QSettings picks).
  *
  * | key         | type    | default                                   | meaning                          |
@@ -16,9 +16,12 @@ class QSettings;
  * | "Satu"      | int     | 88                                        | theme saturation; 100 means 0.0  |
  * | "Update"    | int     | 1                                         | not 0: check for updates at start|
  * | "RecordDir" | text    | the user's Videos folder (created), or "" | output folder                    |
+ * | "Speed"     | int     | 1                                         | encoder speed: 0 faster, 1 balanced, 2 smaller file |
+ * | "CopyFitting" | int   | 1                                         | not 0: copy streams that already fit |
+ * | "KeepList"  | int     | 1                                         | not 0: the list comes back at the next start |
  *
  * The values are read once at start. Every setter writes its key to the store at once, so a
- * change outlives a crash or a kill of the program; save() writes all four (at exit). A value
+ * change outlives a crash or a kill of the program; save() writes them all (at exit). A value
  * that cannot be read as its type takes its default; a stored empty RecordDir stays empty.
  */
 class SettingsStore final
@@ -47,10 +50,17 @@ public:
     void setUpdate(int update);
     QString recordDir() const { return m_recordDir; }
     void setRecordDir(const QString &folder);
+    int speed() const { return m_speed; }
+    void setSpeed(int speed);
+    bool copyFitting() const { return m_copyFitting; }
+    void setCopyFitting(bool on);
+    bool keepList() const { return m_keepList; }
+    void setKeepList(bool on);
 
     static constexpr int DefaultHue = 32;
     static constexpr int DefaultSaturation = 88;
     static constexpr int DefaultUpdate = 1;
+    static constexpr int DefaultSpeed = 1;
     /// The user's Videos folder, created when missing; empty when there is none.
     static QString defaultRecordDir();
 
@@ -60,4 +70,9 @@ private:
     int m_saturation = DefaultSaturation;
     int m_update = DefaultUpdate;
     QString m_recordDir;
+    int m_speed = DefaultSpeed;
+    bool m_copyFitting = true;
+    bool m_keepList = true;
+
+    void writeThrough(const QString &key, int value);
 };

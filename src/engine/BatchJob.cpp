@@ -1,5 +1,6 @@
 #include "engine/BatchJob.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -155,6 +156,14 @@ void BatchJob::reportProgress(int fileNumber, double entrySeconds)
         position += std::min<double>(number == fileNumber ? entrySeconds : m_progressOf[number], slot->source.durationSeconds);
     m_progressOf[fileNumber] = entrySeconds;
     m_host.setProgressPosition(int(std::lround(position)));
+    if (const auto slot = m_slotsByNumber.find(fileNumber); slot != m_slotsByNumber.end()) {
+        const int length = slot->second->source.durationSeconds;
+        const int percent = length > 0 ? int(std::clamp(entrySeconds * 100 / length, 0.0, 100.0)) : 0;
+        if (percent != slot->second->percentShown) {
+            slot->second->percentShown = percent;
+            m_host.entryProgress(slot->second->position, percent);
+        }
+    }
     showRunning();
 }
 
@@ -236,6 +245,7 @@ void BatchJob::ConvertThreadProc()
                 m_progress.started(slot.fileNumber);
                 m_slotsByNumber[slot.fileNumber] = &slot;
                 m_progressOf[slot.fileNumber] = 0;
+                m_host.entryStarted(position);
                 showRunning();
                 slot.thread = std::thread([this, &slot] { runSlot(slot); });
                 ++position;
@@ -407,6 +417,13 @@ EntryOutcome BatchJob::convertEntry(Slot &slot, EncoderRunner &runner)
                                  .arg(plan.sizeLimitBytes / 1e6);
     if (outcome.reason.isEmpty())
         outcome = finishWritten(outcome, source, workPath);
+    if (outcome.state == EntryOutcome::State::Converted) {
+        // The proof that the output fits: what was written, read back, against the profile.
+        if (target.video.present && source.facts.hasVideo)
+            outcome.misfits << TargetFit::videoMismatches(outcome.output, target, TargetFit::Check::Output);
+        if (target.audio.present && outcome.output.hasAudio)
+            outcome.misfits << TargetFit::audioMismatches(outcome.output, target, TargetFit::Check::Output);
+    }
     if (outcome.state != EntryOutcome::State::Converted)
         QFile::remove(workPath);
     std::lock_guard lock(m_mutex);

@@ -78,6 +78,7 @@ private:
         RunFlags *flags = nullptr;
         EntryOutcome outcome;
         QString workPath;
+        int percentShown = -1;
         bool done = false;
         std::thread thread;
     };

@@ -28,6 +28,9 @@ struct EntryOutcome
     QString reason;        ///< Failed: why, in plain words
     QString note;          ///< Converted, but worth saying (a source shorter than it claimed)
     SourceFacts output;    ///< the output as read back
+    /// Converted: how the output read back differs from what the profile asks ("level 5.1
+    /// is above 4.1"); empty when it fits every limit checked.
+    QStringList misfits;
     bool copiedVideo = false;
     bool copiedAudio = false;
 };
@@ -87,6 +90,14 @@ public:
     }
     /// Reads a written file back (the in-process probe); unknown facts when it cannot.
     virtual SourceFacts inspect(const QString &path) = 0;
+    /// An entry's conversion begins.
+    virtual void entryStarted(int position) { Q_UNUSED(position); }
+    /// How far an entry's conversion is, in percent of the entry (all its passes).
+    virtual void entryProgress(int position, int percent)
+    {
+        Q_UNUSED(position);
+        Q_UNUSED(percent);
+    }
     /// An entry has ended: converted, failed or stopped.
     virtual void entryFinished(int position, const EntryOutcome &outcome)
     {

@@ -12,6 +12,8 @@
 namespace {
 
 constexpr int RecordRole = Qt::UserRole + 1;
+constexpr int StatusRole = Qt::UserRole + 2;
+constexpr int StatusColourRole = Qt::UserRole + 3;
 constexpr int RemoveIconId = 131;
 constexpr int RemoveIconSize = 16;
 constexpr int TextFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap | Qt::TextExpandTabs;
@@ -201,6 +203,25 @@ std::optional<ListBoxItemData> CListBoxST::entryData(int index) const
     return value.value<ListBoxItemData>();
 }
 
+void CListBoxST::setEntryStatus(int index, const QString &text, const QColor &colour)
+{
+    QListWidgetItem *entry = item(index);
+    if (!entry)
+        return;
+    const bool linesChange = text.isEmpty() != entry->data(StatusRole).toString().isEmpty();
+    entry->setData(StatusColourRole, colour);
+    entry->setData(StatusRole, text);
+    // One more line or one less: the entry's height follows.
+    if (linesChange)
+        doItemsLayout();
+}
+
+QString CListBoxST::entryStatus(int index) const
+{
+    const QListWidgetItem *entry = item(index);
+    return entry ? entry->data(StatusRole).toString() : QString();
+}
+
 QString CListBoxST::entryText(int index) const
 {
     const QListWidgetItem *entry = item(index);
@@ -294,10 +315,16 @@ CListBoxST::TextBlock CListBoxST::layOutText(int index, const QRect &textRect) c
         block.detailsRect = fontMetrics().boundingRect(bounds, TextFlags, parts.details);
         block.detailsRect.moveTop(block.titleRect.height());
     }
-    const int height = block.titleRect.height() + block.detailsRect.height();
+    if (const QString status = entryStatus(index); !status.isEmpty()) {
+        block.status = fontMetrics().elidedText(status, Qt::ElideRight, width);
+        block.statusRect = QRect(textRect.left(), block.titleRect.height() + block.detailsRect.height(), width,
+                                 fontMetrics().height());
+    }
+    const int height = block.titleRect.height() + block.detailsRect.height() + block.statusRect.height();
     const int top = textRect.top() + (textRect.height() - height) / 2;
     block.titleRect.translate(0, top);
     block.detailsRect.translate(0, top);
+    block.statusRect.translate(0, top);
     return block;
 }
 
@@ -310,7 +337,7 @@ CListBoxST::TextBlock CListBoxST::entryTextBlock(int index) const
 QSize CListBoxST::MeasureItem(const QStyleOptionViewItem &, int index) const
 {
     const TextBlock block = layOutText(index, textArea(QRect(0, 0, viewport()->width(), 0)));
-    int height = block.titleRect.height() + block.detailsRect.height();
+    int height = block.titleRect.height() + block.detailsRect.height() + block.statusRect.height();
     if (m_pImageList)
         height = qMax(height, m_cyImage + 4);
     return QSize(1, height + 4);
@@ -362,6 +389,11 @@ void CListBoxST::DrawItem(QPainter *painter, const QStyleOptionViewItem &option,
     // colour there.
     painter->setPen(disabled ? grayText : selected ? titleColour : QColor(DetailText));
     painter->drawText(block.detailsRect, TextFlags, block.details);
+    if (!block.status.isEmpty()) {
+        const QColor statusColour = item(index)->data(StatusColourRole).value<QColor>();
+        painter->setPen(disabled ? grayText : selected ? titleColour : statusColour);
+        painter->drawText(block.statusRect, TitleFlags, block.status);
+    }
 
     if (focused && !disabled) {
         // A dotted frame in the inverse of the fill, as an inverting focus frame would look.

@@ -77,14 +77,23 @@ public:
     /// brings it into view; reports no selection change.
     void selectEntry(int index);
 
+    /// A line under an entry's details for what is happening to it (its state after a run),
+    /// drawn in its own colour on one line, shortened at the end; its whole text is the
+    /// entry's tooltip. An empty text removes the line.
+    void setEntryStatus(int index, const QString &text, const QColor &colour);
+    QString entryStatus(int index) const;
+
     /// How an entry's text is drawn: the title on one line (shortened in the middle when it
-    /// does not fit) and the details on the lines below it, with their rectangles.
+    /// does not fit), the details on the lines below it and the status line, with their
+    /// rectangles.
     struct TextBlock
     {
         QString title;
         QString details;
+        QString status;
         QRect titleRect;
         QRect detailsRect;
+        QRect statusRect;
     };
     /// The text of an entry as it is drawn, in viewport coordinates.
     TextBlock entryTextBlock(int index) const;

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMimeData>
 #include <QProgressDialog>
 #include <QTimer>
@@ -74,8 +75,105 @@ void CVideoFileListBox::appendProbed(const QString &path, const MediaInfo &info)
     item(entry)->setToolTip(path);
     MediaInfo facts = info;
     facts.thumbnail = QImage();
-    m_sourceItems.append(SourceItem{path, info.durationSeconds, facts});
+    SourceItem source{path, info.durationSeconds, facts};
+    // A kept entry comes back with its state; a file gone since is shown as missing.
+    if (!m_restoring.isEmpty() && m_restoring.constFirst().path == path) {
+        source.status = m_restoring.takeFirst().status;
+        // A run that was cut off by the end of the program did not finish the entry.
+        if (source.status.state == EntryStatus::State::Converting)
+            source.status = EntryStatus{};
+        source.missing = !QFileInfo::exists(path);
+    }
+    m_sourceItems.append(source);
     SetEntryValue(entry, int(m_sourceItems.size()) - 1);
+    showStatus(entry);
+    Q_EMIT keptStateChanged();
+}
+
+void CVideoFileListBox::restoreEntries(const QList<KeptEntry> &entries, int selected)
+{
+    if (entries.isEmpty())
+        return;
+    m_restoreFirst = entryCount();
+    m_restoreSelection = selected;
+    m_restoring << entries;
+    QStringList paths;
+    for (const KeptEntry &entry : entries)
+        paths << entry.path;
+    addSourceFiles(paths);
+}
+
+void CVideoFileListBox::showStatus(int pos)
+{
+    const std::optional<ListBoxItemData> data = entryData(pos);
+    if (!data || data->userValue < 0 || data->userValue >= m_sourceItems.size())
+        return;
+    const SourceItem &source = m_sourceItems.at(data->userValue);
+    const QString text = source.status.text(source.planNote, source.missing);
+    setEntryStatus(pos, text, source.status.colour(source.missing));
+    item(pos)->setToolTip(text.isEmpty() ? source.path : source.path + QLatin1Char('\n') + text);
+}
+
+void CVideoFileListBox::setEntryState(int pos, const EntryStatus &status)
+{
+    const std::optional<ListBoxItemData> data = entryData(pos);
+    if (!data || data->userValue < 0 || data->userValue >= m_sourceItems.size())
+        return;
+    SourceItem &source = m_sourceItems[data->userValue];
+    if (source.status == status)
+        return;
+    const bool kept = source.status.state != status.state || status.state != EntryStatus::State::Converting;
+    source.status = status;
+    if (status.state != EntryStatus::State::Waiting)
+        source.missing = false;
+    showStatus(pos);
+    // The percent of a running entry is not worth a write; where it stands is.
+    if (kept)
+        Q_EMIT keptStateChanged();
+}
+
+void CVideoFileListBox::setPlanNote(int pos, const QString &note)
+{
+    const std::optional<ListBoxItemData> data = entryData(pos);
+    if (!data || data->userValue < 0 || data->userValue >= m_sourceItems.size())
+        return;
+    SourceItem &source = m_sourceItems[data->userValue];
+    if (source.planNote == note)
+        return;
+    source.planNote = note;
+    showStatus(pos);
+}
+
+bool CVideoFileListBox::refuseWhileConverting()
+{
+    if (!m_isConverting || !m_isConverting())
+        return false;
+    QWidget *owner = QApplication::activeWindow();
+    UserMessages::show(owner ? owner : window(), QStringLiteral("Converting in progress. Please try later."));
+    return true;
+}
+
+int CVideoFileListBox::clearConverted()
+{
+    if (refuseWhileConverting())
+        return 0;
+    int removed = 0;
+    for (int pos = entryCount() - 1; pos >= 0; --pos) {
+        const std::optional<SourceItem> source = sourceItemAt(pos);
+        if (source && source->status.state == EntryStatus::State::Converted) {
+            DeleteEntry(pos);
+            ++removed;
+        }
+    }
+    if (removed > 0)
+        Q_EMIT keptStateChanged();
+    return removed;
+}
+
+void CVideoFileListBox::moveEntryToTop(int pos)
+{
+    if (pos > 0 && MoveEntry(pos, 0) == 0)
+        Q_EMIT keptStateChanged();
 }
 
 void CVideoFileListBox::addSourceFiles(const QStringList &paths)
@@ -155,6 +253,13 @@ void CVideoFileListBox::addStepFinished(bool cancelled)
     m_addDone = 0;
     m_progressTimer->stop();
     closeProgress();
+    if (m_restoreSelection >= 0 || !m_restoring.isEmpty()) {
+        if (m_restoreSelection >= 0)
+            selectEntry(m_restoreFirst + m_restoreSelection);
+        m_restoring.clear();
+        m_restoreSelection = -1;
+        Q_EMIT keptStateChanged();
+    }
     m_unreadable.removeDuplicates();
     if (!m_unreadable.isEmpty()) {
         // Told once the add is over, in one box, outside the signals that ended it.
@@ -230,16 +335,16 @@ void CVideoFileListBox::closeProgress()
 void CVideoFileListBox::moveSelectedUp()
 {
     const int selected = selectedEntry();
-    if (selected > 0)
-        MoveEntry(selected, selected - 1);
+    if (selected > 0 && MoveEntry(selected, selected - 1) >= 0)
+        Q_EMIT keptStateChanged();
 }
 
 void CVideoFileListBox::moveSelectedDown()
 {
     // Without a selection the move is refused by MoveEntry (-1 is no position).
     const int selected = selectedEntry();
-    if (selected < entryCount() - 1)
-        MoveEntry(selected, selected + 1);
+    if (selected < entryCount() - 1 && MoveEntry(selected, selected + 1) >= 0)
+        Q_EMIT keptStateChanged();
 }
 
 void CVideoFileListBox::clearAll()
@@ -251,19 +356,17 @@ void CVideoFileListBox::clearAll()
     m_sourceItems.clear();
     m_thumbnails.clear();
     viewport()->update();
+    Q_EMIT keptStateChanged();
 }
 
 void CVideoFileListBox::OnRemoveButtonClicked(int index)
 {
-    if (m_isConverting && m_isConverting()) {
-        QWidget *owner = QApplication::activeWindow();
-        UserMessages::show(owner ? owner : window(),
-                           QStringLiteral("Converting in progress. Please try later."));
+    if (refuseWhileConverting())
         return;
-    }
     DeleteEntry(index);
     if (index > 0)
         selectEntry(index - 1);
+    Q_EMIT keptStateChanged();
 }
 
 void CVideoFileListBox::setConvertingCheck(std::function<bool()> isConverting)

@@ -58,6 +58,27 @@ public:
     /// How the list learns whether a conversion is running.
     void setConvertingCheck(std::function<bool()> isConverting);
 
+    /// One entry of a list kept from an earlier start.
+    struct KeptEntry
+    {
+        QString path;
+        EntryStatus status;
+    };
+    /// Lists the kept entries (probed like any add, in this order, after what is listed
+    /// already) with their states, and selects the entry `selected` of them once they are
+    /// in. A file that is gone is listed as missing.
+    void restoreEntries(const QList<KeptEntry> &entries, int selected);
+
+    /// An entry's state after (or during) a run; its line under the details follows.
+    void setEntryState(int pos, const EntryStatus &status);
+    /// What a run would do with the entry, shown while it waits.
+    void setPlanNote(int pos, const QString &note);
+    /// Removes every converted entry in one step (refused while converting, as a removal
+    /// is); returns how many went.
+    int clearConverted();
+    /// Moves an entry to the top of the list and selects it.
+    void moveEntryToTop(int pos);
+
     /// The SourceItem of the entry at a list position; empty when there is no such entry.
     std::optional<SourceItem> sourceItemAt(int pos) const;
     const QList<SourceItem> &sourceItems() const { return m_sourceItems; }
@@ -76,6 +97,9 @@ public:
 Q_SIGNALS:
     /// An add ended: every queued file is listed, or the add was cancelled.
     void addingFinished(bool cancelled);
+    /// Something worth keeping changed: the entries, their order, their states or the
+    /// selection.
+    void keptStateChanged();
 
 protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
@@ -91,6 +115,8 @@ private:
     void showProgress();
     void updateProgress();
     void closeProgress();
+    void showStatus(int pos);
+    bool refuseWhileConverting();
 
     QList<SourceItem> m_sourceItems;
     ImageList m_thumbnails{ThumbnailSize};
@@ -107,4 +133,8 @@ private:
     int m_addDone = 0;
     QTimer *m_progressTimer = nullptr;
     QPointer<QProgressDialog> m_progress;
+    // Kept entries waiting for their probe, in the order they will be listed.
+    QList<KeptEntry> m_restoring;
+    int m_restoreSelection = -1;
+    int m_restoreFirst = 0;
 };

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include "sources/EntryStatus.h"
 #include "sources/MediaInfo.h"
 
 /// What the source list keeps for every added file, for the conversion and the preview.
@@ -12,4 +13,10 @@ struct SourceItem
     /// Everything the probe learnt (without the thumbnail, which the list keeps apart): what
     /// a run needs to plan the file's conversion.
     MediaInfo info;
+    /// What has become of the entry; kept with the list across starts.
+    EntryStatus status;
+    /// What a run would do with it as the options stand (shown while it waits).
+    QString planNote;
+    /// The file was gone when the list was restored.
+    bool missing = false;
 };

@@ -1,0 +1,109 @@
+#include "app/EntryPlans.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "app/MediaFacts.h"
+#include "engine/ConversionHost.h"
+#include "engine/EncodePlan.h"
+#include "engine/OutputEstimate.h"
+#include "engine/ProfileTarget.h"
+#include "engine/RunFlags.h"
+#include "sources/CVideoFileListBox.h"
+
+namespace {
+
+// The form as it is, with an output folder even when none is chosen yet: the plan does not
+// depend on the folder.
+class PlanForm final : public ConvertCommand::Form
+{
+public:
+    explicit PlanForm(ConvertCommand::Form &form)
+        : m_form(form)
+    {
+    }
+    int sourceCount() override { return 1; }
+    QString outputFolder() override
+    {
+        const QString folder = m_form.outputFolder();
+        return folder.isEmpty() ? QDir::tempPath() : folder;
+    }
+    QString optionText(ConvertCommand::Option option) override { return m_form.optionText(option); }
+    bool mayCopyVideo() override { return m_form.mayCopyVideo(); }
+    bool mayCopyAudio() override { return m_form.mayCopyAudio(); }
+    EncoderSpeed speed() override { return m_form.speed(); }
+
+private:
+    ConvertCommand::Form &m_form;
+};
+
+// Only the capture of the options is used; no run is ever started through it.
+class NoHost final : public ConversionHost
+{
+public:
+    int sourceCount() override { return 0; }
+    int selectedSource() override { return -1; }
+    void selectSource(int) override {}
+    std::optional<BatchSource> sourceAt(int) override { return std::nullopt; }
+    ProfileStringsCopy profileStrings() override { return {}; }
+    SourceFacts inspect(const QString &) override { return {}; }
+    void showProgress(bool) override {}
+    void startProgress(int, int, int) override {}
+    void setProgressPosition(int) override {}
+    void setConvertLook(ConvertLook) override {}
+    bool askYesNo(const QString &) override { return false; }
+    void tell(const QString &, bool) override {}
+};
+
+QString noteFor(const PlanRequest &request, const EncodePlan &plan)
+{
+    if (!plan.problem.isEmpty())
+        return QStringLiteral("cannot be converted: ") + plan.problem;
+    const bool picture = request.source.hasVideo && ProfileTarget::from(request.settings).video.present;
+    const bool sound = request.source.hasAudio;
+    QString what;
+    if (plan.copiesVideo && plan.copiesAudio)
+        what = QStringLiteral("will copy picture and sound");
+    else if (plan.copiesVideo)
+        what = sound ? QStringLiteral("will copy the picture, convert the sound") : QStringLiteral("will copy the picture");
+    else if (plan.copiesAudio)
+        what = picture ? QStringLiteral("will convert the picture, copy the sound") : QStringLiteral("will copy the sound");
+    else
+        what = QStringLiteral("will convert");
+    const QString size = OutputEstimate::sizeText(OutputEstimate::expectedBytes(request, plan));
+    return size.isEmpty() ? what : what + QStringLiteral(", ") + size;
+}
+
+} // namespace
+
+void EntryPlans::refresh(CVideoFileListBox &list, ConvertCommand::Form &form, const ProfileStringsCopy &strings)
+{
+    NoHost host;
+    RunFlags flags;
+    ConvertCommand capture(host, flags);
+    PlanForm planForm(form);
+    const bool usable = capture.captureSettings(planForm);
+    ConversionSettings settings = capture.settings();
+    settings.strFormat = strings.outputFormat;
+    settings.strVideoCodecOptions = strings.videoCodecArgs;
+    settings.strAudioCodecOptions = strings.audioCodecArgs;
+    for (int pos = 0; pos < list.entryCount(); ++pos) {
+        const std::optional<SourceItem> item = list.sourceItemAt(pos);
+        if (!item)
+            continue;
+        if (!usable || !QFileInfo(item->path).isFile()) {
+            list.setPlanNote(pos, QString());
+            continue;
+        }
+        PlanRequest request;
+        request.settings = settings;
+        request.sourcePath = item->path;
+        request.source = MediaFacts::fromMediaInfo(item->path, item->info);
+        request.outputPath = QDir(settings.strOutputFolder)
+                                     .filePath(QFileInfo(item->path).completeBaseName() + QLatin1Char('.') + settings.strFormat);
+        request.mayCopyVideo = settings.bMayCopyVideo;
+        request.mayCopyAudio = settings.bMayCopyAudio;
+        request.passLogPrefix = QDir::temp().filePath(QStringLiteral("cindervale-plan"));
+        list.setPlanNote(pos, noteFor(request, EncodePlanner::plan(request)));
+    }
+}

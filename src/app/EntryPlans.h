@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+#include "engine/ConversionHost.h"
+#include "engine/ConvertCommand.h"
+
+class CVideoFileListBox;
+
+/**
+ * What a run would do with each waiting entry as the options stand: copy or convert each
+ * stream, and about how large the output will be ("will copy the picture, convert the
+ * sound, about 14 MB"), so a user sees before converting what a run costs. The same plan
+ * the run makes; nothing runs.
+ */
+namespace EntryPlans {
+
+/// Writes the note of every entry of the list; clears them when the options cannot be used
+/// (a typed value the run would refuse).
+void refresh(CVideoFileListBox &list, ConvertCommand::Form &form, const ProfileStringsCopy &strings);
+
+} // namespace EntryPlans

@@ -1,0 +1,114 @@
+#include "app/ListKeeper.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QTimer>
+
+#include "profiles/ProfileSession.h"
+#include "sources/CVideoFileListBox.h"
+
+ListKeeper::ListKeeper(CVideoFileListBox &list, ProfileSession &profiles, std::function<void(int)> selectProfile,
+                       const QString &path, QObject *parent)
+    : QObject(parent)
+    , m_list(list)
+    , m_profiles(profiles)
+    , m_selectProfile(std::move(selectProfile))
+    , m_path(path)
+    , m_writeTimer(new QTimer(this))
+{
+    m_writeTimer->setSingleShot(true);
+    m_writeTimer->setInterval(0);
+    connect(m_writeTimer, &QTimer::timeout, this, &ListKeeper::writeNow);
+    connect(&m_list, &CVideoFileListBox::keptStateChanged, this, &ListKeeper::changed);
+    connect(&m_list, &CListBoxST::entrySelectionChanged, this, &ListKeeper::changed);
+}
+
+void ListKeeper::watchOptions(QWidget *sheet)
+{
+    for (QComboBox *box : sheet->findChildren<QComboBox *>()) {
+        connect(box, &QComboBox::currentTextChanged, this, &ListKeeper::changed);
+        if (box->isEditable())
+            connect(box, &QComboBox::editTextChanged, this, &ListKeeper::changed);
+    }
+}
+
+QString ListKeeper::restore()
+{
+    const LoadedList loaded = ListFile::load(m_path);
+    if (!loaded.list || loaded.list->entries.isEmpty()) {
+        if (loaded.list)
+            apply(*loaded.list);
+        m_keeping = true;
+        return loaded.message;
+    }
+    apply(*loaded.list);
+    // Kept from here on once every kept entry is back (with whatever else was added meanwhile).
+    auto *once = new QObject(this);
+    connect(&m_list, &CVideoFileListBox::addingFinished, once, [this, once] {
+        once->deleteLater();
+        m_keeping = true;
+        writeNow();
+    });
+    m_list.restoreEntries(loaded.list->entries, loaded.list->selected);
+    return loaded.message;
+}
+
+void ListKeeper::startEmpty()
+{
+    QFile::remove(m_path);
+    QFile::remove(m_path + QStringLiteral(".previous"));
+    m_keeping = true;
+}
+
+void ListKeeper::apply(const ListFile &list)
+{
+    if (list.profile < 0)
+        return;
+    m_selectProfile(list.profile);
+    if (m_profiles.currentProfile() != list.profile)
+        return;
+    const ProfileSession::OptionTexts &t = list.options;
+    // The codec first: choosing it refills the value lists the other texts go into.
+    m_profiles.chooseVideoCodec(t.videoCodec);
+    m_profiles.chooseAudioCodec(t.audioCodec);
+    const struct {
+        ProfileSession::Option option;
+        const QString &text;
+    } typed[] = {
+            {ProfileSession::Option::Resolution, t.resolution},     {ProfileSession::Option::VideoBitrate, t.videoBitrate},
+            {ProfileSession::Option::FrameRate, t.frameRate},       {ProfileSession::Option::AudioBitrate, t.audioBitrate},
+            {ProfileSession::Option::SampleRate, t.sampleRate},
+    };
+    for (const auto &[option, text] : typed) {
+        if (m_profiles.text(option) != text)
+            m_profiles.typeText(option, text);
+    }
+}
+
+void ListKeeper::changed()
+{
+    if (m_keeping)
+        m_writeTimer->start();
+}
+
+bool ListKeeper::writeNow()
+{
+    m_writeTimer->stop();
+    if (!m_keeping)
+        return false;
+    return current().write(m_path, &m_lastError);
+}
+
+ListFile ListKeeper::current() const
+{
+    ListFile list;
+    list.profile = m_profiles.currentProfile();
+    list.options = m_profiles.texts();
+    list.selected = m_list.selectedEntry();
+    for (int pos = 0; pos < m_list.entryCount(); ++pos) {
+        if (const std::optional<SourceItem> item = m_list.sourceItemAt(pos))
+            list.entries << CVideoFileListBox::KeptEntry{item->path, item->status};
+    }
+    return list;
+}

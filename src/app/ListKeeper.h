@@ -1,0 +1,61 @@
+#pragma once
+
+#include <functional>
+
+#include <QObject>
+#include <QString>
+
+#include "app/ListFile.h"
+
+class CVideoFileListBox;
+class ProfileSession;
+class QTimer;
+class QWidget;
+
+/**
+ * Keeps the window's list between starts: the entries with their states, the selection, the
+ * profile and the option texts are written to the list file as they change (gathered into
+ * one write per turn of the event loop), and brought back at the next start. Nothing is
+ * written while a kept list is being brought back, so a crash then cannot replace it with a
+ * half-restored one.
+ */
+class ListKeeper final : public QObject
+{
+    Q_OBJECT
+public:
+    /// selectProfile picks a profile as the gallery does.
+    ListKeeper(CVideoFileListBox &list, ProfileSession &profiles, std::function<void(int)> selectProfile,
+               const QString &path, QObject *parent = nullptr);
+
+    QString path() const { return m_path; }
+
+    /// Watches the option boxes under the widget (the option sheet) for changes.
+    void watchOptions(QWidget *sheet);
+
+    /// Brings the kept list back (the profile and options at once, the entries as their
+    /// probes end) and starts keeping. Returns a message for the user when a kept list was
+    /// found damaged; empty otherwise.
+    QString restore();
+    /// Starts keeping without bringing anything back, and forgets what was kept.
+    void startEmpty();
+
+    /// Something worth keeping changed: written before the next turn of the event loop ends.
+    void changed();
+    /// Writes the list now; false when it could not be written (the reason in lastError()).
+    bool writeNow();
+    QString lastError() const { return m_lastError; }
+
+    /// The list as it stands in the window.
+    ListFile current() const;
+
+private:
+    void apply(const ListFile &list);
+
+    CVideoFileListBox &m_list;
+    ProfileSession &m_profiles;
+    std::function<void(int)> m_selectProfile;
+    QString m_path;
+    QTimer *m_writeTimer;
+    bool m_keeping = false;
+    QString m_lastError;
+};
