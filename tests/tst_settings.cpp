@@ -49,6 +49,9 @@ void TestSettings::firstStartTakesDefaults()
     QCOMPARE(store.hue(), 32);
     QCOMPARE(store.saturation(), 88);
     QCOMPARE(store.update(), 1);
+    QCOMPARE(store.speed(), 1);
+    QCOMPARE(store.copyFitting(), true);
+    QCOMPARE(store.keepList(), true);
     QCOMPARE(store.recordDir(), QDir::toNativeSeparators(videos));
     QVERIFY2(QDir(videos).exists(), "the Videos folder is created when missing");
 }
@@ -63,16 +66,22 @@ void TestSettings::savedValuesComeBack()
         store.setSaturation(150);
         store.setUpdate(0);
         store.setRecordDir(QStringLiteral("/media/Vidéos ñ"));
+        store.setSpeed(2);
+        store.setCopyFitting(false);
+        store.setKeepList(false);
         store.save();
     }
     QSettings raw(path, QSettings::IniFormat);
-    QCOMPARE(raw.allKeys().size(), 4);
+    QCOMPARE(raw.allKeys().size(), 7);
     SettingsStore again(path);
     again.load();
     QCOMPARE(again.hue(), 200);
     QCOMPARE(again.saturation(), 150);
     QCOMPARE(again.update(), 0);
     QCOMPARE(again.recordDir(), QStringLiteral("/media/Vidéos ñ"));
+    QCOMPARE(again.speed(), 2);
+    QCOMPARE(again.copyFitting(), false);
+    QCOMPARE(again.keepList(), false);
 }
 
 void TestSettings::emptyOutputFolderStaysEmpty()
@@ -133,6 +142,9 @@ void TestSettings::eachChangeIsWrittenAtOnce_data()
     QTest::newRow("theme, both at once") << "HUE" << "17";
     QTest::newRow("automatic update check") << "Update" << "0";
     QTest::newRow("output folder") << "RecordDir" << "/media/Vidéos ñ";
+    QTest::newRow("encoder speed") << "Speed" << "0";
+    QTest::newRow("copying streams that fit") << "CopyFitting" << "0";
+    QTest::newRow("keeping the list") << "KeepList" << "0";
 }
 
 void TestSettings::eachChangeIsWrittenAtOnce()
@@ -151,6 +163,12 @@ void TestSettings::eachChangeIsWrittenAtOnce()
         store.setTheme(value.toInt(), 99);
     else if (key == "Update")
         store.setUpdate(value.toInt());
+    else if (key == "Speed")
+        store.setSpeed(value.toInt());
+    else if (key == "CopyFitting")
+        store.setCopyFitting(value.toInt() != 0);
+    else if (key == "KeepList")
+        store.setKeepList(value.toInt() != 0);
     else
         store.setRecordDir(value);
     // Another reader of the file sees the change while the store still lives, unsaved.

@@ -207,8 +207,11 @@ EntryStatus entryStatusOf(const EntryOutcome &outcome)
         break;
     case EntryOutcome::State::Stopped: status.state = EntryStatus::State::Stopped; break;
     }
-    status.outputPath = outcome.outputPath;
-    status.outputBytes = outcome.outputBytes;
+    // A failed entry has no output; a stopped one has its partial file only when it was kept.
+    if (outcome.state != EntryOutcome::State::Failed) {
+        status.outputPath = outcome.outputPath;
+        status.outputBytes = outcome.outputBytes;
+    }
     return status;
 }
 
