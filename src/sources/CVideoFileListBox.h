@@ -63,6 +63,8 @@ public:
     {
         QString path;
         EntryStatus status;
+
+        friend bool operator==(const KeptEntry &, const KeptEntry &) = default;
     };
     /// Lists the kept entries (probed like any add, in this order, after what is listed
     /// already) with their states, and selects the entry `selected` of them once they are
