@@ -14,9 +14,10 @@ trap 'rm -rf "$work"' EXIT
 
 # Footage with detail, motion and grain, kept nearly lossless as the reference.
 source="$work/source.mkv"
-ffmpeg -v error -nostdin -y -f lavfi -i "mandelbrot=size=1920x1080:rate=30:end_pts=$length" \
+# (Moving colour fields under a test pattern; a fractal source would take minutes to draw.)
+ffmpeg -v error -nostdin -y -f lavfi -i "gradients=size=1920x1080:rate=30:speed=0.03:nb_colors=4" \
   -f lavfi -i "testsrc2=size=1920x1080:rate=30" \
-  -filter_complex "[0:v][1:v]blend=all_mode=overlay:all_opacity=0.25,noise=alls=6:allf=t,format=yuv420p" \
+  -filter_complex "[0:v][1:v]blend=all_mode=overlay:all_opacity=0.35,noise=alls=6:allf=t,format=yuv420p" \
   -t "$length" -c:v libx264 -preset ultrafast -qp 0 -an "$source"
 
 run() { # label, profile, extension, extra options...

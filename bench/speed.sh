@@ -10,8 +10,10 @@ program="$build/bin/Cindervale"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
-ffmpeg -v error -nostdin -y -f lavfi -i "mandelbrot=size=1280x720:rate=25:end_pts=10" \
-  -vf "noise=alls=5:allf=t,format=yuv420p" -t 10 -c:v libx264 -preset ultrafast -qp 0 "$work/detail.mkv"
+ffmpeg -v error -nostdin -y -f lavfi -i "gradients=size=1280x720:rate=25:speed=0.03:nb_colors=4" \
+  -f lavfi -i "testsrc2=size=1280x720:rate=25" \
+  -filter_complex "[0:v][1:v]blend=all_mode=overlay:all_opacity=0.35,noise=alls=5:allf=t,format=yuv420p" \
+  -t 10 -c:v libx264 -preset ultrafast -qp 0 "$work/detail.mkv"
 ffmpeg -v error -nostdin -y -f lavfi -i "testsrc2=size=1280x720:rate=30:duration=10" \
   -vf "format=yuv420p" -c:v libx264 -preset ultrafast -qp 0 "$work/graphics.mkv"
 
