@@ -8,6 +8,12 @@
 #include "profiles/ProfileSession.h"
 #include "sources/CVideoFileListBox.h"
 
+namespace {
+
+constexpr int WriteDelayMs = 100;
+
+} // namespace
+
 ListKeeper::ListKeeper(CVideoFileListBox &list, ProfileSession &profiles, std::function<void(int)> selectProfile,
                        const QString &path, QObject *parent)
     : QObject(parent)
@@ -18,7 +24,8 @@ ListKeeper::ListKeeper(CVideoFileListBox &list, ProfileSession &profiles, std::f
     , m_writeTimer(new QTimer(this))
 {
     m_writeTimer->setSingleShot(true);
-    m_writeTimer->setInterval(0);
+    // Changes that come in a burst (a large add, a run's entries) make one write, not one each.
+    m_writeTimer->setInterval(WriteDelayMs);
     connect(m_writeTimer, &QTimer::timeout, this, &ListKeeper::writeNow);
     connect(&m_list, &CVideoFileListBox::keptStateChanged, this, &ListKeeper::changed);
     connect(&m_list, &CListBoxST::entrySelectionChanged, this, &ListKeeper::changed);
@@ -88,7 +95,8 @@ void ListKeeper::apply(const ListFile &list)
 
 void ListKeeper::changed()
 {
-    if (m_keeping)
+    // The first change of a burst sets the time of the write; later ones do not put it off.
+    if (m_keeping && !m_writeTimer->isActive())
         m_writeTimer->start();
 }
 

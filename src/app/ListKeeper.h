@@ -14,8 +14,8 @@ class QWidget;
 
 /**
  * Keeps the window's list between starts: the entries with their states, the selection, the
- * profile and the option texts are written to the list file as they change (gathered into
- * one write per turn of the event loop), and brought back at the next start. Nothing is
+ * profile and the option texts are written to the list file as they change (a burst of
+ * changes within a tenth of a second makes one write), and brought back at the next start. Nothing is
  * written while a kept list is being brought back, so a crash then cannot replace it with a
  * half-restored one.
  */
@@ -39,7 +39,7 @@ public:
     /// Starts keeping without bringing anything back, and forgets what was kept.
     void startEmpty();
 
-    /// Something worth keeping changed: written before the next turn of the event loop ends.
+    /// Something worth keeping changed: written a tenth of a second later at the most.
     void changed();
     /// Writes the list now; false when it could not be written (the reason in lastError()).
     bool writeNow();
