@@ -399,6 +399,9 @@ void CCindervaleDlg::done(int result)
         return;
     }
     m_settings.setRecordDir(m_outputFolder->text());
+    // The last changes may still wait for their write.
+    if (m_keeper)
+        m_keeper->writeNow();
     QDialog::done(result);
 }
 
