@@ -26,9 +26,11 @@ OutputOptionsPage::OutputOptionsPage(QWidget *parent)
     m_copyBox->setToolTip(QStringLiteral("A picture or sound that already meets the profile is taken over as it is:\n"
                                          "much faster, and nothing of its quality is lost."));
     auto *hint = new QLabel(QStringLiteral("Streams whose options you changed are always converted."), this);
-    hint->setGeometry(DialogUnits::rect(22, 50, 214, 10));
+    hint->setGeometry(DialogUnits::rect(22, 49, 214, 18));
+    hint->setWordWrap(true);
+    hint->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     hint->setEnabled(false);
-    m_keepListBox->setGeometry(DialogUnits::rect(10, 68, 220, 12));
+    m_keepListBox->setGeometry(DialogUnits::rect(10, 72, 220, 12));
     m_keepListBox->setChecked(true);
     m_keepListBox->setToolTip(QStringLiteral("The files, their outcomes, the profile and the options come back\n"
                                              "when the program starts again, even after a crash."));
