@@ -42,3 +42,9 @@ cv_add_qtest(tst_profiles_today
   LIBS cv_profiles
   TIMEOUT 600)
 add_dependencies(tst_profiles_today Cindervale)
+
+# Profiles of the user's own: the store, the file format and applying them, over the shipped
+# data; the engine's checks of the option texts come through the program's own adapter.
+cv_add_qtest(tst_profiles_mine
+  SOURCES tst_profiles_mine.cpp
+  LIBS cv_app)

@@ -49,6 +49,8 @@ public:
         QString audioCodec;
         QString audioBitrate;
         QString sampleRate;
+
+        friend bool operator==(const OptionTexts &, const OptionTexts &) = default;
     };
 
     /// One profile as the data files describe it, for listing.
