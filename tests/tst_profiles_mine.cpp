@@ -292,7 +292,7 @@ void TestMyProfiles::namesOfEveryKind_data()
     QTest::addColumn<QString>("name");
     QTest::newRow("quotes") << R"(My "web" clips)";
     QTest::newRow("markup") << "A & B <c> d>e";
-    QTest::newRow("slashes") << R"(phone/tablet\old ../..)";
+    QTest::newRow("dots and brackets") << "phone (old) ... [2] {x}";
     QTest::newRow("non-ASCII") << QStringLiteral("Ünïcødé 日本語 😀");
     QTest::newRow("file-system words") << "CON: *?|.xml";
     QTest::newRow("dots") << "..";
@@ -334,6 +334,14 @@ void TestMyProfiles::refusesNames_data()
     QTest::newRow("line break") << "a\nb" << "control characters";
     QTest::newRow("blank at the end") << "name " << "begin or end with a blank";
     QTest::newRow("too long") << QString(UserProfile::maxNameLength + 1, 'n') << "too long";
+    QTest::newRow("slash") << "phone/tablet" << R"(cannot hold "/" or "\")";
+    QTest::newRow("backslash") << R"(phone\tablet)" << R"(cannot hold "/" or "\")";
+    QTest::newRow("a caption of the program's")
+            << "mp4" << R"("MP4" is the name of one of the program's profiles.)";
+    QTest::newRow("a caption with blanks")
+            << "IPHONE & IPAD" << R"("iPhone & iPad" is the name of one of the program's profiles.)";
+    QTest::newRow("a number") << "7" << "cannot be a number alone";
+    QTest::newRow("a number the program has not") << "120" << "cannot be a number alone";
 }
 
 void TestMyProfiles::refusesNames()

@@ -6,6 +6,7 @@
 #include <QSaveFile>
 
 #include "profiles/PresetValues.h"
+#include "profiles/ProfileNames.h"
 #include "profiles/ProfileReaders.h"
 #include "profiles/XmlFile.h"
 
@@ -197,5 +198,17 @@ QString UserProfile::nameProblem(const QString &name)
     }
     if (name != name.trimmed())
         return QStringLiteral("A profile's name cannot begin or end with a blank.");
+    if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')))
+        return QStringLiteral("A profile's name cannot hold \"/\" or \"\\\".");
+    // The command line takes a number or a caption for one of the program's profiles first.
+    bool isNumber = false;
+    name.toLongLong(&isNumber);
+    if (isNumber)
+        return QStringLiteral("A profile's name cannot be a number alone: numbers stand for the "
+                              "program's profiles.");
+    if (const int builtIn = ProfileNames::find(name); builtIn >= 0)
+        return QStringLiteral("\"%1\" is the name of one of the program's profiles. Please "
+                              "choose another name.")
+                .arg(ProfileNames::caption(builtIn));
     return {};
 }

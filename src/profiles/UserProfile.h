@@ -52,7 +52,9 @@ struct UserProfile
     bool write(const QString &path, QString *error) const;
 
     /// Why name cannot name a profile (a sentence for the user); empty when it can. Blanks
-    /// around a name are not part of it: callers trim first.
+    /// around a name are not part of it: callers trim first. Slashes, numbers alone and the
+    /// captions of the program's profiles are refused, so that a name on the command line
+    /// means one profile only.
     static QString nameProblem(const QString &name);
     static constexpr int maxNameLength = 100;
 };

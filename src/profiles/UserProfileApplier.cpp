@@ -81,9 +81,12 @@ QString chooseCodec(ProfileSession &session, bool video, const QString &name, co
     return {};
 }
 
-QString refusal(const UserProfile &profile, const QString &reason)
+QString refusal(const UserProfile &profile, const QString &file, const QString &reason)
 {
-    return QStringLiteral("The profile \"%1\" cannot be used. %2").arg(profile.name, reason);
+    if (file.isEmpty())
+        return QStringLiteral("The profile \"%1\" cannot be used. %2").arg(profile.name, reason);
+    return QStringLiteral("The profile \"%1\" (file \"%2\") cannot be used. %3")
+            .arg(profile.name, file, reason);
 }
 
 } // namespace
@@ -206,19 +209,19 @@ std::optional<UserProfile> UserProfileApplier::capture(const ProfileSession &ses
     return profile;
 }
 
-QString UserProfileApplier::problem(const UserProfile &profile) const
+QString UserProfileApplier::problem(const UserProfile &profile, const QString &file) const
 {
     if (const QString problem = valueProblem(profile); !problem.isEmpty())
-        return refusal(profile, problem);
+        return refusal(profile, file, problem);
     ProfileSession scratch(m_dataFolder);
     const QString reason = replay(profile, scratch);
-    return reason.isEmpty() ? QString() : refusal(profile, reason);
+    return reason.isEmpty() ? QString() : refusal(profile, file, reason);
 }
 
 bool UserProfileApplier::apply(const UserProfile &profile, ProfileSession &session,
-                               QString *why) const
+                               QString *why, const QString &file) const
 {
-    if (QString problem = this->problem(profile); !problem.isEmpty()) {
+    if (QString problem = this->problem(profile, file); !problem.isEmpty()) {
         *why = problem;
         return false;
     }
@@ -230,7 +233,7 @@ bool UserProfileApplier::apply(const UserProfile &profile, ProfileSession &sessi
     before.strings = session.profileStrings();
     if (const QString reason = replay(profile, session); !reason.isEmpty()) {
         replay(before, session);
-        *why = refusal(profile, reason);
+        *why = refusal(profile, file, reason);
         return false;
     }
     return true;

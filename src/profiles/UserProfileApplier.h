@@ -35,13 +35,15 @@ public:
     std::optional<UserProfile> capture(const ProfileSession &session, const QString &name,
                                        QString *why) const;
 
-    /// Why profile cannot be applied now, as a message naming it; empty when it can.
-    QString problem(const UserProfile &profile) const;
+    /// Why profile cannot be applied now, as a message naming it (and the file that holds
+    /// it, when given); empty when it can.
+    QString problem(const UserProfile &profile, const QString &file = {}) const;
 
     /// Puts profile on show in session. False with *why when it cannot; session is then
     /// left exactly as it was. The codec arguments are the program's current ones for the
     /// saved codecs, so an update of the data files reaches saved profiles too.
-    bool apply(const UserProfile &profile, ProfileSession &session, QString *why) const;
+    bool apply(const UserProfile &profile, ProfileSession &session, QString *why,
+               const QString &file = {}) const;
 
 private:
     /// Runs the steps on session; the reason (a sentence) when one of them fails.

@@ -132,6 +132,12 @@ std::optional<UserProfile> UserProfiles::find(const QString &name)
     return stored ? std::optional<UserProfile>(std::move(stored->profile)) : std::nullopt;
 }
 
+QString UserProfiles::filePath(const QString &name)
+{
+    const std::optional<Stored> stored = findStored(name);
+    return stored ? shown(stored->path) : QString();
+}
+
 bool UserProfiles::writable(QString *error) const
 {
     if (m_folder.isEmpty()) {

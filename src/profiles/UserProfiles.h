@@ -44,6 +44,8 @@ public:
     /// The profile named name: one spelt exactly so first, else one differing in case only.
     std::optional<UserProfile> find(const QString &name);
     bool contains(const QString &name) { return find(name).has_value(); }
+    /// The file that holds the profile named name (as find finds it); empty when none.
+    QString filePath(const QString &name);
 
     /// Stores profile under its name. A profile of that name is replaced only with replace;
     /// false with *error (a message for the user) otherwise or when it cannot be written.
