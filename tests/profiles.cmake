@@ -48,3 +48,10 @@ add_dependencies(tst_profiles_today Cindervale)
 cv_add_qtest(tst_profiles_mine
   SOURCES tst_profiles_mine.cpp
   LIBS cv_app)
+
+# The same in the real window and through the real program started from a shell.
+cv_add_qtest(tst_profiles_mine_ui
+  SOURCES tst_profiles_mine_ui.cpp MainWindowRig.h
+  LIBS cv_app
+  TIMEOUT 300)
+add_dependencies(tst_profiles_mine_ui Cindervale)

@@ -130,6 +130,7 @@ int listProfiles()
     // The user's own: listed even when they no longer make sense, so they can be found and
     // mended; why not is said on the error stream.
     UserProfiles store(UserProfiles::defaultFolder());
+    store.setPutAside(false);
     const UserProfileApplier applier(dataFolder, userProfileValueProblem);
     for (const UserProfile &profile : store.list()) {
         const QString problem = applier.problem(profile, store.filePath(profile.name));
@@ -212,6 +213,7 @@ int convert(QCommandLineParser &parser, const Options &o, bool printOnly)
     QString mineFile;
     if (number < 0) {
         UserProfiles store(UserProfiles::defaultFolder());
+        store.setPutAside(false);
         mine = store.find(parser.value(o.profile).trimmed());
         const QStringList unreadable = store.takeProblems();
         for (const QString &problem : unreadable)

@@ -86,7 +86,7 @@ void UserProfiles::putAside(const QString &path, const QString &detail)
     QString aside = path + QStringLiteral(".broken");
     for (int n = 2; QFileInfo::exists(aside); ++n)
         aside = path + QStringLiteral(".broken%1").arg(n);
-    if (QFile::rename(path, aside))
+    if (m_putAside && QFile::rename(path, aside))
         m_problems << QStringLiteral("The profile file \"%1\" %2, so it was put aside as \"%3\".")
                               .arg(shown(path), detail, shown(aside));
     else if (!std::exchange(m_reported[path], true))

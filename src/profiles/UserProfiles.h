@@ -21,6 +21,8 @@
  *
  * A file that cannot be read as a profile is put aside (renamed with ".broken" at the end)
  * the first time the folder is read, and the user hears of it once, through takeProblems().
+ * A store that only looks (a command line) leaves such files where they are and tells of
+ * them every time.
  * A file that reads well but no longer makes sense to the program (a codec that is gone) is
  * kept and listed; UserProfileApplier refuses to apply it.
  */
@@ -32,6 +34,9 @@ public:
     using Check = std::function<QString(const UserProfile &profile)>;
 
     explicit UserProfiles(QString folder, Check check = {});
+
+    /// Whether files that cannot be read are put aside (the default) or left in place.
+    void setPutAside(bool putAside) { m_putAside = putAside; }
 
     /// The folder "profiles" in the user's data folder of the program (XDG data home on
     /// Linux); empty when the system names no such folder.
@@ -82,5 +87,6 @@ private:
     QString m_folder;
     Check m_check;
     QStringList m_problems;
-    QHash<QString, bool> m_reported; ///< files that could not even be put aside
+    QHash<QString, bool> m_reported; ///< files that are left in place, told of once
+    bool m_putAside = true;
 };
