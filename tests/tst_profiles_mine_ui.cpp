@@ -14,7 +14,9 @@
 
 #include "MainWindowRig.h"
 #include "app/MyProfilesMenu.h"
+#include "platform/ResourceImages.h"
 #include "profiles/GalleryGrid.h"
+#include "profiles/GalleryPictures.h"
 #include "profiles/ProfileGallery.h"
 #include "profiles/ProfileNames.h"
 
@@ -154,6 +156,7 @@ private Q_SLOTS:
     void init();
     void cleanup();
 
+    void galleryShowsSavedProfilesAfterItsOwn();
     void roundTripsThroughTheWindow();
     void renamesFromThePicturesMenu();
     void refusesNamesWithTheirMessage_data();
@@ -215,6 +218,68 @@ Run TestMyProfilesWindow::runProgram(const QStringList &arguments)
     run.out = QString::fromLocal8Bit(p.readAllStandardOutput());
     run.err = QString::fromLocal8Bit(p.readAllStandardError());
     return run;
+}
+
+void TestMyProfilesWindow::galleryShowsSavedProfilesAfterItsOwn()
+{
+    ProfileGallery gallery;
+    gallery.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&gallery));
+    GalleryGrid *all = gallery.dropDownGrid();
+    const QImage ownBefore = all->grab(all->itemRect(38)).toImage();
+    const int headingsBefore = int(all->headings().size());
+    QSignalSpy own(&gallery, &ProfileGallery::profileSelected);
+    QSignalSpy mine(&gallery, &ProfileGallery::userProfileSelected);
+
+    gallery.setSelectedItem(7);
+    gallery.setUserProfiles({"Alpha", "Beta clips for the phone of my aunt", "Gamma"});
+    QCOMPARE(all->itemCount(), ProfileNames::count + 3);
+    QCOMPARE(gallery.row()->itemCount(), ProfileNames::count + 3);
+    QCOMPARE(gallery.selectedItem(), 7);
+    QCOMPARE(all->headings().size(), headingsBefore + 1);
+    QCOMPARE(all->headings().last().second, QStringLiteral("My profiles"));
+    QCOMPARE(all->grab(all->itemRect(38)).toImage(), ownBefore);
+    QCOMPARE(gallery.itemOfUserProfile("Beta clips for the phone of my aunt"), ProfileNames::count + 1);
+    QCOMPARE(gallery.itemOfUserProfile("beta"), -1);
+    QCOMPARE(gallery.userProfileAt(7), QString());
+
+    // Each on the shared picture, with its own name written on it.
+    const QImage blank = ResourceImages::image(175);
+    QCOMPARE(blank.size(), QSize(GalleryPictures::cellWidth, GalleryPictures::cellHeight));
+    const QImage alpha = GalleryPictures::userProfilePicture(QPixmap::fromImage(blank), "Alpha").toImage();
+    const QImage gamma = GalleryPictures::userProfilePicture(QPixmap::fromImage(blank), "Gamma").toImage();
+    QVERIFY(alpha != gamma);
+    QCOMPARE(alpha.copy(0, 0, 55, 28), gamma.copy(0, 0, 55, 28));
+    QCOMPARE(alpha.copy(0, 0, 55, 28), blank.convertToFormat(alpha.format()).copy(0, 0, 55, 28));
+    QVERIFY(GalleryPictures::userProfilePicture(QPixmap(), "Alpha").size() == blank.size());
+
+    // A pick of one names it; the program's own still send their numbers.
+    gallery.openDropDown();
+    QVERIFY(QTest::qWaitForWindowExposed(all->window()));
+    QTest::mouseClick(all, Qt::LeftButton, {}, all->itemRect(ProfileNames::count + 2).center());
+    QCOMPARE(mine.size(), 1);
+    QCOMPARE(mine.first().first().toString(), QStringLiteral("Gamma"));
+    QCOMPARE(own.size(), 0);
+    QCOMPARE(gallery.selectedUserProfile(), QStringLiteral("Gamma"));
+    // The keyboard reaches them too.
+    gallery.row()->setFocus();
+    gallery.row()->setCurrentItem(ProfileNames::count);
+    QTest::keyClick(gallery.row(), Qt::Key_Return);
+    QCOMPARE(mine.last().first().toString(), QStringLiteral("Alpha"));
+    gallery.row()->setCurrentItem(5);
+    QTest::keyClick(gallery.row(), Qt::Key_Return);
+    QCOMPARE(own.size(), 1);
+    QCOMPARE(own.first().first().toInt(), 5);
+
+    // A new list keeps a saved profile selected by its name, and none when it is gone.
+    gallery.setSelectedItem(gallery.itemOfUserProfile("Gamma"));
+    gallery.setUserProfiles({"Aardvark", "Alpha", "Gamma"});
+    QCOMPARE(gallery.selectedUserProfile(), QStringLiteral("Gamma"));
+    gallery.setUserProfiles({"Alpha"});
+    QCOMPARE(gallery.selectedItem(), -1);
+    gallery.setUserProfiles({});
+    QCOMPARE(all->itemCount(), ProfileNames::count);
+    QCOMPARE(all->headings().size(), headingsBefore);
 }
 
 void TestMyProfilesWindow::roundTripsThroughTheWindow()

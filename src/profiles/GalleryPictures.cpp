@@ -60,14 +60,19 @@ QPixmap userProfilePicture(const QPixmap &blank, const QString &name)
     if (drawn)
         drawTile(painter, QColor(0x8a, 0x4a, 0x3a));
 
+    // One line in the size of the program's captions; two in a smaller one, to keep clear of
+    // the tile's edge.
     QFont font(QStringLiteral("DejaVu Sans Condensed"));
-    font.setPixelSize(9);
     font.setBold(true);
+    font.setPixelSize(9);
+    const QRect foot(2, drawn ? 14 : 29, cellWidth - 4, drawn ? cellHeight - 16 : 19);
+    QStringList lines = nameLines(name, QFontMetrics(font), foot.width());
+    if (lines.size() > 1) {
+        font.setPixelSize(8);
+        lines = nameLines(name, QFontMetrics(font), foot.width());
+    }
     painter.setFont(font);
     painter.setPen(QColor(0xf2, 0xf3, 0xf5));
-    const QFontMetrics metrics(font);
-    const QRect foot(2, drawn ? 14 : 30, cellWidth - 4, drawn ? cellHeight - 16 : 18);
-    const QStringList lines = nameLines(name, metrics, foot.width());
     painter.drawText(foot, Qt::AlignCenter, lines.join(QLatin1Char('\n')));
     return pixmap;
 }
