@@ -4,6 +4,7 @@
 // their messages and nothing applied; the program's --list-profiles and --print-commands.
 
 #include <QComboBox>
+#include <QFileDialog>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMenu>
@@ -159,6 +160,7 @@ private Q_SLOTS:
     void galleryShowsSavedProfilesAfterItsOwn();
     void roundTripsThroughTheWindow();
     void renamesFromThePicturesMenu();
+    void exportsAndImportsThroughTheFileBoxes();
     void refusesNamesWithTheirMessage_data();
     void refusesNamesWithTheirMessage();
     void refusesABrokenProfileWhole_data();
@@ -413,6 +415,53 @@ void TestMyProfilesWindow::renamesFromThePicturesMenu()
     QCOMPARE(gallery->userProfiles(), (QStringList{"Renamed & co", "Second"}));
     clickItem(rig, gallery->itemOfUserProfile(QStringLiteral("Renamed & co")));
     QCOMPARE(boxTexts(rig), saved);
+}
+
+void TestMyProfilesWindow::exportsAndImportsThroughTheFileBoxes()
+{
+    MainWindowRig rig;
+    QVERIFY(rig.open());
+    QVERIFY(saveMp4(rig, QStringLiteral("Travel")));
+    const QString exported = m_home->filePath(QStringLiteral("shared/travel.xml"));
+    QVERIFY(QDir().mkpath(QFileInfo(exported).path()));
+
+    // Answers the file box that opens with a path, and tells what it offered.
+    QStringList titles;
+    QString answer;
+    QTimer answering;
+    connect(&answering, &QTimer::timeout, this, [&] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible() || answer.isEmpty())
+            return;
+        titles << dialog->windowTitle() + QLatin1Char('|') + dialog->nameFilters().join(';');
+        dialog->selectFile(std::exchange(answer, QString()));
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    answering.start(20);
+
+    answer = exported;
+    menuOf(rig)->OnExport(QStringLiteral("Travel"));
+    QVERIFY(answer.isEmpty());
+    QCOMPARE(readAll(exported), readAll(menuOf(rig)->store().filePath("Travel")));
+    answer = exported;
+    menuOf(rig)->OnImport();
+    QVERIFY(answer.isEmpty());
+    QCOMPARE(titles, (QStringList{"Export profile|Profiles (*.xml);All files (*)",
+                                  "Import profile|Profiles (*.xml);All files (*)"}));
+    QCOMPARE(rig.boxes->count(), 0);
+    QCOMPARE(galleryOf(rig)->userProfiles(), (QStringList{"Travel", "Travel (2)"}));
+
+    // A file that is not a profile: refused, named, nothing stored.
+    const QString notAProfile = m_home->filePath(QStringLiteral("shared/notes.xml"));
+    QVERIFY(writeAll(notAProfile, "<NOTES>buy milk</NOTES>"));
+    answer = notAProfile;
+    menuOf(rig)->OnImport();
+    QCOMPARE(rig.boxes->count(), 1);
+    QVERIFY2(rig.boxes->texts().first().startsWith(
+                     QStringLiteral("The file \"%1\" cannot be imported as a profile: it has no <")
+                             .arg(QDir::toNativeSeparators(notAProfile))),
+             qPrintable(rig.boxes->texts().first()));
+    QCOMPARE(galleryOf(rig)->userProfiles(), (QStringList{"Travel", "Travel (2)"}));
 }
 
 void TestMyProfilesWindow::refusesNamesWithTheirMessage_data()

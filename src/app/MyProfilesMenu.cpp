@@ -191,7 +191,8 @@ bool MyProfilesMenu::pick(const QString &name)
     QString why;
     if (!profile) {
         QStringList problems = m_store.takeProblems();
-        problems << QStringLiteral("The profile \"%1\" is no longer among your profiles.").arg(name);
+        problems
+                << QStringLiteral("The profile \"%1\" is no longer among your profiles.").arg(name);
         why = problems.join(QLatin1Char('\n'));
     } else if (m_applier.apply(*profile, m_session, &why, file)) {
         m_shownItem = m_gallery.itemOfUserProfile(name);
@@ -237,9 +238,9 @@ bool MyProfilesMenu::rename(const QString &name, const QString &newName)
 
 void MyProfilesMenu::OnDelete(const QString &name)
 {
-    const auto answer = UserMessages::show(
-            m_window, QStringLiteral("Delete the profile \"%1\"?").arg(name),
-            QMessageBox::Question, QMessageBox::Yes | QMessageBox::No);
+    const auto answer =
+            UserMessages::show(m_window, QStringLiteral("Delete the profile \"%1\"?").arg(name),
+                               QMessageBox::Question, QMessageBox::Yes | QMessageBox::No);
     if (answer == QMessageBox::Yes)
         remove(name);
 }

@@ -8,13 +8,27 @@ QString userProfileValueProblem(ProfileSession::Option option, const QString &te
     using S = ProfileSession::Option;
     O box = O::VideoCodec;
     switch (option) {
-    case S::VideoCodec: box = O::VideoCodec; break;
-    case S::Resolution: box = O::Resolution; break;
-    case S::VideoBitrate: box = O::VideoBitrate; break;
-    case S::FrameRate: box = O::FrameRate; break;
-    case S::AudioCodec: box = O::AudioCodec; break;
-    case S::AudioBitrate: box = O::AudioBitrate; break;
-    case S::SampleRate: box = O::SampleRate; break;
+    case S::VideoCodec:
+        box = O::VideoCodec;
+        break;
+    case S::Resolution:
+        box = O::Resolution;
+        break;
+    case S::VideoBitrate:
+        box = O::VideoBitrate;
+        break;
+    case S::FrameRate:
+        box = O::FrameRate;
+        break;
+    case S::AudioCodec:
+        box = O::AudioCodec;
+        break;
+    case S::AudioBitrate:
+        box = O::AudioBitrate;
+        break;
+    case S::SampleRate:
+        box = O::SampleRate;
+        break;
     }
     if (text.isEmpty())
         return ConvertCommand::emptyMessage(box);

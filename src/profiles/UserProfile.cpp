@@ -140,13 +140,11 @@ std::optional<UserProfile> UserProfile::fromXml(const QByteArray &text, QString 
     profile.baseCaption = XmlFile::textOf(childElement(mine, "BASENAME"));
     profile.baseType = XmlFile::textOf(childElement(mine, "BASETYPE"));
     const TiXmlElement *resolution = childElement(mine, "RESOLUTION");
-    profile.texts = {preset.videoCodec,
-                     resolution ? XmlFile::textOf(resolution) : preset.resolution,
-                     preset.videoBitrate,
-                     preset.frameRate,
-                     preset.audioCodec,
-                     preset.audioBitrate,
-                     preset.sampleRate};
+    profile.texts = {
+            preset.videoCodec,   resolution ? XmlFile::textOf(resolution) : preset.resolution,
+            preset.videoBitrate, preset.frameRate,
+            preset.audioCodec,   preset.audioBitrate,
+            preset.sampleRate};
     profile.strings = {preset.outputFormat, preset.videoCodecArgs, preset.audioCodecArgs};
     return profile;
 }

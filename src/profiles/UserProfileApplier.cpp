@@ -13,8 +13,8 @@ namespace {
 
 using Option = ProfileSession::Option;
 
-constexpr Option kAllOptions[] = {Option::VideoCodec,   Option::Resolution, Option::VideoBitrate,
-                                  Option::FrameRate,    Option::AudioCodec, Option::AudioBitrate,
+constexpr Option kAllOptions[] = {Option::VideoCodec, Option::Resolution, Option::VideoBitrate,
+                                  Option::FrameRate,  Option::AudioCodec, Option::AudioBitrate,
                                   Option::SampleRate};
 constexpr Option kValueOptions[] = {Option::Resolution, Option::VideoBitrate, Option::FrameRate,
                                     Option::AudioBitrate, Option::SampleRate};
@@ -68,8 +68,7 @@ QString chooseCodec(ProfileSession &session, bool video, const QString &name, co
     if (rowOf(list, name) < 0)
         return QStringLiteral("The %1 codec \"%2\" is no longer offered by the profile \"%3\" "
                               "it was made from (it offers %4).")
-                .arg(QLatin1String(video ? "video" : "audio"), name, baseCaption,
-                     entriesOf(list));
+                .arg(QLatin1String(video ? "video" : "audio"), name, baseCaption, entriesOf(list));
     const QString argsNow =
             video ? session.strings().videoCodecArgs() : session.strings().audioCodecArgs();
     if (session.text(option) != name || argsNow != args) {
@@ -218,8 +217,8 @@ QString UserProfileApplier::problem(const UserProfile &profile, const QString &f
     return reason.isEmpty() ? QString() : refusal(profile, file, reason);
 }
 
-bool UserProfileApplier::apply(const UserProfile &profile, ProfileSession &session,
-                               QString *why, const QString &file) const
+bool UserProfileApplier::apply(const UserProfile &profile, ProfileSession &session, QString *why,
+                               const QString &file) const
 {
     if (QString problem = this->problem(profile, file); !problem.isEmpty()) {
         *why = problem;

@@ -185,7 +185,8 @@ bool UserProfiles::save(const UserProfile &profile, bool replace, QString *error
         return false;
     const std::optional<Stored> existing = findStored(profile.name);
     if (existing && !replace) {
-        *error = QStringLiteral("A profile named \"%1\" exists already.").arg(existing->profile.name);
+        *error = QStringLiteral("A profile named \"%1\" exists already.")
+                         .arg(existing->profile.name);
         return false;
     }
     const QString path = existing ? existing->path : newFilePath(profile.name);
@@ -214,8 +215,9 @@ bool UserProfiles::rename(const QString &name, const QString &newName, QString *
     // Another profile of that name; the same one may take another letter case.
     if (const std::optional<Stored> other = findStored(newName);
         other && other->path != stored->path) {
-        *error = QStringLiteral("A profile named \"%1\" exists already. Please choose another name.")
-                         .arg(other->profile.name);
+        *error =
+                QStringLiteral("A profile named \"%1\" exists already. Please choose another name.")
+                        .arg(other->profile.name);
         return false;
     }
     UserProfile renamed = stored->profile;
@@ -271,7 +273,8 @@ std::optional<QString> UserProfiles::import(const QString &path, QString *error)
     }
     if (m_check) {
         if (const QString problem = m_check(*profile); !problem.isEmpty()) {
-            *error = QStringLiteral("The file \"%1\" cannot be imported. %2").arg(shown(path), problem);
+            *error = QStringLiteral("The file \"%1\" cannot be imported. %2")
+                             .arg(shown(path), problem);
             return std::nullopt;
         }
     }
