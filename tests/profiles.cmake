@@ -42,3 +42,16 @@ cv_add_qtest(tst_profiles_today
   LIBS cv_profiles
   TIMEOUT 600)
 add_dependencies(tst_profiles_today Cindervale)
+
+# Profiles of the user's own: the store, the file format and applying them, over the shipped
+# data; the engine's checks of the option texts come through the program's own adapter.
+cv_add_qtest(tst_profiles_mine
+  SOURCES tst_profiles_mine.cpp
+  LIBS cv_app)
+
+# The same in the real window and through the real program started from a shell.
+cv_add_qtest(tst_profiles_mine_ui
+  SOURCES tst_profiles_mine_ui.cpp MainWindowRig.h
+  LIBS cv_app
+  TIMEOUT 300)
+add_dependencies(tst_profiles_mine_ui Cindervale)

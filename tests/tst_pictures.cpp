@@ -77,6 +77,7 @@ void PicturesTest::everyPictureHasItsSizeAndForm_data()
     row(157, 330, 49, Form::Alpha);  // formats strip
     row(158, 1046, 49, Form::Alpha); // devices strip
     row(174, 770, 49, Form::Alpha);  // strip of the profiles of today
+    row(175, 55, 49, Form::Alpha);   // a profile the user saved
     row(159, 300, 36, Form::Alpha);  // Convert button looks
     row(160, 300, 36, Form::Alpha);
     row(161, 300, 36, Form::Alpha);

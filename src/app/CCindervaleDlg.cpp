@@ -26,6 +26,7 @@
 #include "app/EntryPlans.h"
 #include "app/ListKeeper.h"
 #include "app/MainWindowHost.h"
+#include "app/MyProfilesMenu.h"
 #include "app/OutputOptionsPage.h"
 #include "app/SettingsStore.h"
 #include "engine/ConvertCommand.h"
@@ -312,6 +313,8 @@ void CCindervaleDlg::OnInitDialog()
     connect(m_aboutBanner, &QAbstractButton::clicked, this, &CCindervaleDlg::OnAboutButton);
     connect(m_aboutButton, &QAbstractButton::clicked, this, &CCindervaleDlg::OnAboutButton);
     connect(m_gallery, &ProfileGallery::profileSelected, this, &CCindervaleDlg::OnProfileSelected);
+    // The profiles the user saved: their group in the gallery and the commands on them.
+    new MyProfilesMenu(*m_profiles, *m_gallery, m_dataFolder, this);
     connect(m_convertButton, &QAbstractButton::clicked, this, &CCindervaleDlg::OnConvert);
     connect(m_openFolderButton, &QAbstractButton::clicked, this, &CCindervaleDlg::OnOpenOutputFolder);
     // A folder typed into the box is kept once the typing is done (Enter, or the focus

@@ -12,6 +12,7 @@
 #include "app/MediaFacts.h"
 #include "app/TerminalHost.h"
 #include "app/TerminationSignals.h"
+#include "app/UserProfileValueCheck.h"
 #include "engine/BatchJob.h"
 #include "engine/CommandLine.h"
 #include "engine/EncodePlan.h"
@@ -26,6 +27,8 @@
 #include "profiles/ProfileNames.h"
 #include "profiles/ProfileReaders.h"
 #include "profiles/ProfileSession.h"
+#include "profiles/UserProfileApplier.h"
+#include "profiles/UserProfiles.h"
 #include "sources/MediaInfoJson.h"
 #include "sources/ProbeMediaFile.h"
 #include "sources/SourceDisplayText.h"
@@ -54,10 +57,12 @@ struct Options
     QCommandLineOption printCommands{QStringLiteral("print-commands"),
                                      QStringLiteral("Print the encoder command line for each FILE; convert nothing.")};
     QCommandLineOption listProfiles{QStringLiteral("list-profiles"),
-                                    QStringLiteral("List the profiles: number, name, type, output format.")};
+                                    QStringLiteral("List the profiles: number, name, type, output format; then those you "
+                                                   "saved, numbered \"-\", with the profile each was made from.")};
     QCommandLineOption probe{QStringLiteral("probe"),
                              QStringLiteral("Print what the source list learns about each FILE, one JSON object per line.")};
-    QCommandLineOption profile{QStringLiteral("profile"), QStringLiteral("Profile number (0-38) or name."),
+    QCommandLineOption profile{QStringLiteral("profile"),
+                               QStringLiteral("Profile number (0-38) or name, or the name of a profile you saved."),
                                QStringLiteral("N|NAME")};
     QCommandLineOption output{QStringLiteral("output"), QStringLiteral("Output folder."), QStringLiteral("DIR")};
     QCommandLineOption videoCodec{QStringLiteral("video-codec"), QStringLiteral("Video codec, as the Video page names it."),
@@ -105,9 +110,16 @@ int usageError(QCommandLineParser &parser, const QString &message)
     return 2;
 }
 
+void printStoreProblems(UserProfiles &store)
+{
+    for (const QString &problem : store.takeProblems())
+        printErr(problem);
+}
+
 int listProfiles()
 {
-    ProfileSession session(ProfileSession::defaultDataFolder());
+    const QString dataFolder = ProfileSession::defaultDataFolder();
+    ProfileSession session(dataFolder);
     for (int n = 0; n < ProfileNames::count; ++n) {
         const ProfileSession::ProfileInfo info = session.profileInfo(n);
         printOut(QStringLiteral("%1\t%2\t%3\t%4")
@@ -115,6 +127,22 @@ int listProfiles()
                          .arg(info.caption, info.found ? info.type : QStringLiteral("(missing)"),
                               info.outputFormat));
     }
+    // The user's own: listed even when they no longer make sense, so they can be found and
+    // mended; why not is said on the error stream.
+    UserProfiles store(UserProfiles::defaultFolder());
+    store.setPutAside(false);
+    const UserProfileApplier applier(dataFolder, userProfileValueProblem);
+    for (const UserProfile &profile : store.list()) {
+        const QString problem = applier.problem(profile, store.filePath(profile.name));
+        printOut(QStringLiteral("-\t%1\t%2\t%3")
+                         .arg(profile.name,
+                              problem.isEmpty() ? QStringLiteral("my profile of %1").arg(profile.baseCaption)
+                                                : QStringLiteral("(cannot be used)"),
+                              profile.strings.outputFormat));
+        if (!problem.isEmpty())
+            printErr(problem);
+    }
+    printStoreProblems(store);
     return 0;
 }
 
@@ -179,14 +207,28 @@ int convert(QCommandLineParser &parser, const Options &o, bool printOnly)
 {
     if (!parser.isSet(o.profile))
         return usageError(parser, QStringLiteral("--profile is required."));
-    const int number = ProfileNames::find(parser.value(o.profile));
+    int number = ProfileNames::find(parser.value(o.profile));
+    // Not one of the program's: one the user saved, which names the profile it was made from.
+    std::optional<UserProfile> mine;
+    QString mineFile;
     if (number < 0) {
-        printErr(QStringLiteral("Unknown profile \"%1\". --list-profiles lists them.").arg(parser.value(o.profile)));
-        return 2;
+        UserProfiles store(UserProfiles::defaultFolder());
+        store.setPutAside(false);
+        mine = store.find(parser.value(o.profile).trimmed());
+        const QStringList unreadable = store.takeProblems();
+        for (const QString &problem : unreadable)
+            printErr(problem);
+        if (!mine) {
+            printErr(QStringLiteral("Unknown profile \"%1\". --list-profiles lists them.").arg(parser.value(o.profile)));
+            // It may be the one in a file that cannot be read.
+            return unreadable.isEmpty() ? 2 : 1;
+        }
+        mineFile = store.filePath(mine->name);
+        number = mine->baseProfile;
     }
     const QStringList files = parser.positionalArguments();
     const QString dataFolder = ProfileSession::defaultDataFolder();
-    if (const QString problem = profileProblem(dataFolder, number); !problem.isEmpty()) {
+    if (const QString problem = mine ? QString() : profileProblem(dataFolder, number); !problem.isEmpty()) {
         printErr(QStringLiteral("Profile %1 \"%2\" cannot be used: %3")
                          .arg(number)
                          .arg(ProfileNames::caption(number), problem));
@@ -196,7 +238,15 @@ int convert(QCommandLineParser &parser, const Options &o, bool printOnly)
     QObject::connect(&session, &ProfileSession::dataFileProblem, [](const QString &m) { printErr(m); });
     // As in the window: profile 0 at start, then the pick.
     session.loadStartupProfile();
-    session.OnProfileSelected(number);
+    if (mine) {
+        QString why;
+        if (!UserProfileApplier(dataFolder, userProfileValueProblem).apply(*mine, session, &why, mineFile)) {
+            printErr(why);
+            return 1;
+        }
+    } else {
+        session.OnProfileSelected(number);
+    }
 
     if (parser.isSet(o.videoCodec) && !session.chooseVideoCodec(parser.value(o.videoCodec))) {
         printErr(QStringLiteral("Profile %1 has no video codec \"%2\". Its video codecs: %3")

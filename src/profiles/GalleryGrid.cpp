@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -256,6 +257,19 @@ void GalleryGrid::focusInEvent(QFocusEvent *event)
     if (m_current < 0)
         setCurrentItem(m_selected >= 0 ? m_selected : 0);
     QWidget::focusInEvent(event);
+}
+
+void GalleryGrid::contextMenuEvent(QContextMenuEvent *event)
+{
+    const bool byMouse = event->reason() == QContextMenuEvent::Mouse;
+    const int item = byMouse ? itemAt(event->pos()) : m_current;
+    if (item < 0 || item < m_menuFrom) {
+        event->ignore();
+        return;
+    }
+    const QPoint at = byMouse ? event->globalPos() : mapToGlobal(itemRect(item).center());
+    event->accept();
+    Q_EMIT itemMenuRequested(item, at);
 }
 
 void GalleryGrid::moveCurrent(int item)

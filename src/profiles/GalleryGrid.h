@@ -1,5 +1,7 @@
 #pragma once
 
+#include <limits>
+
 #include <QList>
 #include <QPixmap>
 #include <QWidget>
@@ -11,7 +13,8 @@
  *
  * Mouse: hovering marks an item, a click picks it. Keyboard: the arrow keys, Home and End
  * move the current item, Enter or Space picks it; Alt+Down or F4 asks for the drop-down,
- * Escape asks to close it.
+ * Escape asks to close it. An item's context menu is asked for, not shown: what it offers
+ * belongs to whoever owns the items.
  */
 class GalleryGrid final : public QWidget
 {
@@ -35,6 +38,9 @@ public:
     void setShowHeadings(bool show);
 
     int itemCount() const { return int(m_pictures.size()); }
+    /// The items from first on have a context menu (itemMenuRequested); the others leave the
+    /// request to the widgets around the grid. None have one at first.
+    void setMenuItemsFrom(int first) { m_menuFrom = first; }
     QSize cellSize() const;
     /// The size that shows every row, or rows item rows (no headings) when given.
     QSize sizeForAllRows() const;
@@ -64,6 +70,9 @@ Q_SIGNALS:
     void scrolled(int firstRow);
     void dropDownRequested();
     void closeRequested();
+    /// The context menu of an item (right button, the menu key or Shift+F10 on the current
+    /// item), to be shown at globalPosition.
+    void itemMenuRequested(int item, const QPoint &globalPosition);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -73,6 +82,7 @@ protected:
     void leaveEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
     struct Row
@@ -98,4 +108,5 @@ private:
     int m_current = -1;
     int m_hover = -1;
     int m_pressed = -1;
+    int m_menuFrom = std::numeric_limits<int>::max();
 };

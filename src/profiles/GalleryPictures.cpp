@@ -1,13 +1,81 @@
 #include "profiles/GalleryPictures.h"
 
+#include <algorithm>
 #include <iterator>
 
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
 
 #include "profiles/ProfileNames.h"
 
 namespace GalleryPictures {
+
+namespace {
+
+// The tile of the drawn stand-ins, in the colour of its group.
+void drawTile(QPainter &painter, const QColor &fill)
+{
+    QPainterPath frame;
+    frame.addRoundedRect(QRectF(1.5, 1.5, cellWidth - 3, cellHeight - 3), 5, 5);
+    painter.fillPath(frame, fill);
+    painter.setPen(QPen(fill.lighter(150), 1));
+    painter.drawPath(frame);
+}
+
+// The name in one line where it fits, else in two, the second cut short where needed.
+QStringList nameLines(const QString &name, const QFontMetrics &metrics, int width)
+{
+    if (metrics.horizontalAdvance(name) <= width)
+        return {name};
+    // The longest start that fits, cut back to the last blank in it when it ends in a word.
+    int fits = 0;
+    while (fits < name.size() && metrics.horizontalAdvance(name.left(fits + 1)) <= width)
+        ++fits;
+    int cut = std::max(fits, 1);
+    if (fits < name.size() && name.at(fits) != QLatin1Char(' ')) {
+        if (const auto blank = name.left(fits).lastIndexOf(QLatin1Char(' ')); blank > 0)
+            cut = int(blank) + 1;
+    }
+    if (cut > 1 && cut < name.size() && name.at(cut - 1).isHighSurrogate())
+        --cut;
+    return {name.left(cut).trimmed(),
+            metrics.elidedText(name.mid(cut).trimmed(), Qt::ElideRight, width)};
+}
+
+} // namespace
+
+QPixmap userProfilePicture(const QPixmap &blank, const QString &name)
+{
+    QPixmap pixmap(cellWidth, cellHeight);
+    const bool drawn = blank.size() != pixmap.size();
+    if (drawn) {
+        pixmap.fill(Qt::transparent);
+    } else {
+        pixmap = blank.copy();
+    }
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    if (drawn)
+        drawTile(painter, QColor(0x8a, 0x4a, 0x3a));
+
+    // One line in the size of the program's captions; two in a smaller one, to keep clear of
+    // the tile's edge.
+    QFont font(QStringLiteral("DejaVu Sans Condensed"));
+    font.setBold(true);
+    font.setPixelSize(9);
+    const QRect foot(2, drawn ? 14 : 29, cellWidth - 4, drawn ? cellHeight - 16 : 19);
+    QStringList lines = nameLines(name, QFontMetrics(font), foot.width());
+    if (lines.size() > 1) {
+        font.setPixelSize(8);
+        lines = nameLines(name, QFontMetrics(font), foot.width());
+    }
+    painter.setFont(font);
+    painter.setPen(QColor(0xf2, 0xf3, 0xf5));
+    painter.drawText(foot, Qt::AlignCenter, lines.join(QLatin1Char('\n')));
+    return pixmap;
+}
 
 namespace {
 
@@ -47,11 +115,7 @@ QPixmap placeholder(int number)
     const QColor fill = group.isEmpty()                    ? QColor(0x3a, 0x6e, 0xa5)
                         : group == QLatin1String("Device") ? QColor(0x45, 0x4d, 0x57)
                                                            : QColor(0x2f, 0x6f, 0x62);
-    QPainterPath frame;
-    frame.addRoundedRect(QRectF(1.5, 1.5, cellWidth - 3, cellHeight - 3), 5, 5);
-    painter.fillPath(frame, fill);
-    painter.setPen(QPen(fill.lighter(150), 1));
-    painter.drawPath(frame);
+    drawTile(painter, fill);
 
     QFont font = painter.font();
     font.setPixelSize(10);

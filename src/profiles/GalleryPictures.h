@@ -19,4 +19,9 @@ QList<QPixmap> profilePictures(const QPixmap &formatsStrip, const QPixmap &devic
 /// A drawn stand-in for profile number's picture.
 QPixmap placeholder(int number);
 
+/// The picture of a profile the user saved: the one picture all of them share (a drawn one
+/// where it is missing or of another size) with the profile's name written across its foot,
+/// cut short with "..." where it is too long for two lines.
+QPixmap userProfilePicture(const QPixmap &blank, const QString &name);
+
 } // namespace GalleryPictures

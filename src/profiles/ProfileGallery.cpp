@@ -98,7 +98,10 @@ ProfileGallery::ProfileGallery(QWidget *parent)
     connect(m_down, &QToolButton::clicked, this,
             [this] { m_row->setFirstRow(m_row->firstRow() + 1); });
     connect(m_more, &QToolButton::clicked, this, &ProfileGallery::openDropDown);
+    connect(m_row, &GalleryGrid::itemMenuRequested, this, &ProfileGallery::requestMenu);
+    connect(m_dropDownGrid, &GalleryGrid::itemMenuRequested, this, &ProfileGallery::requestMenu);
 
+    m_userPicture = resourceBitmap(175);
     setStrips(resourceBitmap(157), resourceBitmap(158), resourceBitmap(174));
     setFixedSize(placeRect().size());
     layoutParts();
@@ -114,15 +117,59 @@ QRect ProfileGallery::placeRect()
 void ProfileGallery::setStrips(const QPixmap &formatsStrip, const QPixmap &devicesStrip,
                                const QPixmap &todayStrip)
 {
-    const QList<QPixmap> pictures =
-            GalleryPictures::profilePictures(formatsStrip, devicesStrip, todayStrip);
+    m_ownPictures = GalleryPictures::profilePictures(formatsStrip, devicesStrip, todayStrip);
+    showItems();
+}
+
+void ProfileGallery::setUserProfiles(const QStringList &names)
+{
+    if (names == m_userNames)
+        return;
+    const QString selectedName = selectedUserProfile();
     const int selected = selectedItem();
-    m_row->setItems(pictures, profileGroups());
-    m_dropDownGrid->setItems(pictures, profileGroups());
+    m_userNames = names;
+    showItems();
+    setSelectedItem(selectedName.isEmpty() ? selected : itemOfUserProfile(selectedName));
+}
+
+int ProfileGallery::itemOfUserProfile(const QString &name) const
+{
+    const qsizetype index = m_userNames.indexOf(name);
+    return index < 0 ? -1 : ProfileNames::count + int(index);
+}
+
+QString ProfileGallery::userProfileAt(int item) const
+{
+    return m_userNames.value(item - ProfileNames::count);
+}
+
+void ProfileGallery::showItems()
+{
+    QList<QPixmap> pictures = m_ownPictures;
+    QList<GalleryGrid::Group> groups = profileGroups();
+    for (const QString &name : std::as_const(m_userNames))
+        pictures.append(GalleryPictures::userProfilePicture(m_userPicture, name));
+    if (!m_userNames.isEmpty())
+        groups.append({ProfileNames::userGroupHeading(), int(m_userNames.size())});
+
+    const int selected = selectedItem();
+    const int firstRow = m_row->firstRow();
+    for (GalleryGrid *grid : {m_row, m_dropDownGrid}) {
+        grid->setItems(pictures, groups);
+        grid->setMenuItemsFrom(ProfileNames::count);
+    }
     m_dropDownGrid->setFixedSize(m_dropDownGrid->sizeForAllRows());
     m_popup->adjustSize();
     setSelectedItem(selected);
+    m_row->setFirstRow(firstRow);
     layoutParts();
+}
+
+void ProfileGallery::requestMenu(int item, const QPoint &globalPosition)
+{
+    const QString name = userProfileAt(item);
+    if (!name.isEmpty())
+        Q_EMIT userProfileMenuRequested(name, globalPosition);
 }
 
 int ProfileGallery::selectedItem() const
@@ -201,7 +248,10 @@ void ProfileGallery::pick(int item)
     closeDropDown();
     setSelectedItem(item);
     m_row->setCurrentItem(item);
-    Q_EMIT profileSelected(item);
+    if (item >= ProfileNames::count)
+        Q_EMIT userProfileSelected(userProfileAt(item));
+    else
+        Q_EMIT profileSelected(item);
 }
 
 void ProfileGallery::paintEvent(QPaintEvent *)

@@ -18,6 +18,11 @@ class QToolButton;
  *
  * No item is selected at first. A pick selects the item and sends profileSelected with its
  * number, which the main window hands to its OnProfileSelected.
+ *
+ * The profiles the user saved follow the program's own as the group "My profiles", each on
+ * the one picture they share (175) with its name written on it. A pick of one sends
+ * userProfileSelected with its name instead, and its context menu is asked for with
+ * userProfileMenuRequested.
  */
 class ProfileGallery final : public QWidget
 {
@@ -39,6 +44,17 @@ public:
     /// Marks an item as selected without sending anything (-1: none).
     void setSelectedItem(int item);
 
+    /// The names of the profiles the user saved, in gallery order. A saved profile that was
+    /// selected stays selected when its name is still there.
+    void setUserProfiles(const QStringList &names);
+    QStringList userProfiles() const { return m_userNames; }
+    /// The item of a saved profile (after the program's own), -1 when none has that name.
+    int itemOfUserProfile(const QString &name) const;
+    /// The name of the saved profile on show at item; empty for the program's own.
+    QString userProfileAt(int item) const;
+    /// The saved profile last picked or marked, empty when a profile of the program's is.
+    QString selectedUserProfile() const { return userProfileAt(selectedItem()); }
+
     GalleryGrid *row() const { return m_row; }
     GalleryGrid *dropDownGrid() const { return m_dropDownGrid; }
     QToolButton *scrollUpButton() const { return m_up; }
@@ -53,6 +69,8 @@ public Q_SLOTS:
 
 Q_SIGNALS:
     void profileSelected(int number);
+    void userProfileSelected(const QString &name);
+    void userProfileMenuRequested(const QString &name, const QPoint &globalPosition);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -62,6 +80,8 @@ private:
     void pick(int item);
     void updateButtons();
     void layoutParts();
+    void showItems();
+    void requestMenu(int item, const QPoint &globalPosition);
 
     GalleryGrid *m_row;
     QToolButton *m_up;
@@ -70,4 +90,7 @@ private:
     QLabel *m_caption;
     QFrame *m_popup;
     GalleryGrid *m_dropDownGrid;
+    QList<QPixmap> m_ownPictures;
+    QPixmap m_userPicture;
+    QStringList m_userNames;
 };

@@ -55,6 +55,11 @@ QList<Group> groups()
             {QStringLiteral("Today"), todayFirst, count - todayFirst}};
 }
 
+QString userGroupHeading()
+{
+    return QStringLiteral("My profiles");
+}
+
 QString caption(int number)
 {
     return number >= 0 && number < count ? QString::fromLatin1(kCaptions[number]) : QString();

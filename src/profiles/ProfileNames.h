@@ -28,6 +28,9 @@ struct Group
 /// The groups in gallery order; their counts add up to count.
 QList<Group> groups();
 
+/// The heading of the group that follows them in the gallery: the profiles the user saved.
+QString userGroupHeading();
+
 /// The caption of profile number (what its gallery picture says); empty outside 0-38.
 QString caption(int number);
 QStringList captions();

@@ -1,15 +1,12 @@
 #include "profiles/ProfileReaders.h"
 
-#include <cctype>
-
 #include <tinyxml.h>
-
-#include <QFile>
 
 #include "platform/PlatformPaths.h"
 #include "profiles/DataFileProblems.h"
 #include "profiles/OptionList.h"
 #include "profiles/ProfileStrings.h"
+#include "profiles/XmlFile.h"
 
 namespace ProfileReaders {
 
@@ -21,107 +18,17 @@ void report(DataFileProblems *problems, const QString &path, const QString &deta
         problems->report(path, detail);
 }
 
-// TinyXML steps over the rest of a multi-byte character without looking, so a text that
-// ends inside one (a cut or damaged file) would be read on past its end. The file is read
-// here as TinyXML's own loader reads it, up to the first zero byte with its line ends made
-// '\n', and handed over with zero bytes behind it for such a step to land on.
-constexpr qsizetype kParserSlack = 8;
-
-struct TextPlace
-{
-    int line = 1;
-    int column = 1;
-};
-
-// The place of byte `end` in text, counted as TinyXML counts the places of its errors: lines
-// from 1, characters (not bytes) from 1, tabs to the next stop, byte order marks taking no room.
-TextPlace placeOf(const QByteArray &text, qsizetype end, int tabSize)
-{
-    TextPlace place;
-    int column = 0;
-    for (qsizetype i = 0; i < end;) {
-        const auto byte = uchar(text.at(i));
-        if (byte == '\n') {
-            ++place.line;
-            column = 0;
-            ++i;
-        } else if (byte == '\t') {
-            column = tabSize > 0 ? (column / tabSize + 1) * tabSize : column + 1;
-            ++i;
-        } else if (byte == 0xEF && text.mid(i, 3) == "\xEF\xBB\xBF") {
-            i += 3;
-        } else {
-            // A lead byte and the continuation bytes behind it make one character.
-            ++i;
-            while (i < end && (uchar(text.at(i)) & 0xC0) == 0x80)
-                ++i;
-            ++column;
-        }
-    }
-    place.column = column + 1;
-    return place;
-}
-
-// TinyXML places most errors itself. Those it finds when the text runs out inside an
-// element (a cut file) come without a place; they lie at the end of the text. A text with
-// no markup at all is faulty where its first non-blank character stands.
-TextPlace errorPlace(const TiXmlDocument &doc, const QByteArray &paddedText)
-{
-    if (doc.ErrorRow() > 0)
-        return {doc.ErrorRow(), doc.ErrorCol()};
-    const qsizetype end =
-            paddedText.indexOf('\0') < 0 ? paddedText.size() : paddedText.indexOf('\0');
-    qsizetype at = end;
-    if (doc.ErrorId() == TiXmlBase::TIXML_ERROR_DOCUMENT_EMPTY) {
-        at = 0;
-        while (at < end && std::isspace(uchar(paddedText.at(at))))
-            ++at;
-    }
-    return placeOf(paddedText, at, doc.TabSize());
-}
-
-// Loads the document and finds its root; reports why not when it cannot. The data files
-// are ours and written in UTF-8, so character references come out as UTF-8 too.
+// Loads the document and finds its root; reports why not when it cannot.
 const TiXmlElement *loadRoot(TiXmlDocument &doc, const QString &path, DataFileProblems *problems)
 {
-    QFile file(path);
-    QByteArray text;
-    if (file.open(QIODevice::ReadOnly))
-        text = file.readAll();
-    if (!file.isOpen() || file.error() != QFileDevice::NoError) {
-        report(problems, path, QStringLiteral("cannot be opened"));
-        return nullptr;
-    }
-    if (text.trimmed().isEmpty()) {
-        report(problems, path, QStringLiteral("is empty"));
-        return nullptr;
-    }
-    if (const qsizetype zero = text.indexOf('\0'); zero >= 0)
-        text.truncate(zero);
-    text.replace("\r\n", "\n").replace('\r', '\n');
-    text.append(kParserSlack, '\0');
-
-    doc.Parse(text.constData(), nullptr, TIXML_ENCODING_UTF8);
-    if (doc.Error()) {
-        const TextPlace place = errorPlace(doc, text);
-        report(problems, path,
-               QStringLiteral("is not valid XML (line %1, column %2: %3)")
-                       .arg(place.line)
-                       .arg(place.column)
-                       .arg(QString::fromUtf8(doc.ErrorDesc())));
-        return nullptr;
-    }
-    const TiXmlElement *root = doc.FirstChildElement();
+    QString detail;
+    const TiXmlElement *root = XmlFile::load(doc, path, &detail);
     if (!root)
-        report(problems, path, QStringLiteral("has no root element"));
+        report(problems, path, detail);
     return root;
 }
 
-QString textOf(const TiXmlElement *element)
-{
-    const char *text = element ? element->GetText() : nullptr;
-    return text ? QString::fromUtf8(text) : QString();
-}
+using XmlFile::textOf;
 
 // The entries of a value list such as BITRATES/BITRATE below parent.
 QStringList valueList(const TiXmlNode *parent, const char *listTag, const char *valueTag)
@@ -326,7 +233,17 @@ bool ReadPreset(const QString &path, PresetValues *values, DataFileProblems *pro
     const TiXmlElement *root = loadRoot(doc, path, problems);
     if (!root)
         return false;
+    QString detail;
+    if (!readPresetElements(*root, values, &detail)) {
+        report(problems, path, detail);
+        return false;
+    }
+    return true;
+}
 
+bool readPresetElements(const TiXmlElement &presetRoot, PresetValues *values, QString *detail)
+{
+    const TiXmlElement *root = &presetRoot;
     const TiXmlNode *video = root->FirstChild("VIDEO");
     const TiXmlNode *audio = root->FirstChild("AUDIO");
     struct Required
@@ -349,9 +266,8 @@ bool ReadPreset(const QString &path, PresetValues *values, DataFileProblems *pro
     };
     for (const Required &r : required) {
         if (!r.element) {
-            report(problems, path,
-                   QStringLiteral("has no <%1%2>")
-                           .arg(QString::fromLatin1(r.where), QString::fromLatin1(r.tag)));
+            *detail = QStringLiteral("has no <%1%2>")
+                              .arg(QString::fromLatin1(r.where), QString::fromLatin1(r.tag));
             return false;
         }
     }
@@ -363,7 +279,7 @@ bool ReadPreset(const QString &path, PresetValues *values, DataFileProblems *pro
     if (!sizeLeftOut) {
         const TiXmlElement *height = childElement(video, "height");
         if (!height) {
-            report(problems, path, QStringLiteral("has no <VIDEO/height>"));
+            *detail = QStringLiteral("has no <VIDEO/height>");
             return false;
         }
         resolution += QLatin1Char('x') + textOf(height);

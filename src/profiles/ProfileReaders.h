@@ -9,6 +9,7 @@
 #include "profiles/ProfileMapping.h"
 
 class DataFileProblems;
+class TiXmlElement;
 class OptionList;
 class ProfileStrings;
 
@@ -52,6 +53,9 @@ bool LoadDefaultLists(const QString &path, const OptionLists &lists,
 /// Reads a preset file, with its own value lists where it has them. False when it cannot be
 /// read, has no root, or lacks one of the elements every preset must have.
 bool ReadPreset(const QString &path, PresetValues *values, DataFileProblems *problems = nullptr);
+/// The elements of a preset under its root element, as ReadPreset reads them; false with
+/// *detail ("has no <VIDEO/fps>") when one that every preset must have is missing.
+bool readPresetElements(const TiXmlElement &root, PresetValues *values, QString *detail);
 
 /// Applies a preset: sets the three profile strings and selects the preset's codecs and
 /// values in the lists, appending those that are missing. The codec selections are not a

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <optional>
+
+#include <QByteArray>
+#include <QString>
+
+#include "profiles/ProfileSession.h"
+#include "profiles/ProfileStrings.h"
+
+/**
+ * A profile of the user's own: the seven option texts and the three profile strings as the
+ * user had them, and the profile of the program they were made from (its number, so the
+ * codecs of that kind are offered again, and its caption and type then, to tell what has
+ * changed since).
+ *
+ * On disk it is a preset file of the program's own format (the elements every preset has,
+ * so the preset reader reads it too) with one more element, MYPROFILE, for the rest:
+ *
+ *     <PRESET>
+ *       <NAME>mp4</NAME>
+ *       <VIDEO><vCodecD>..</vCodecD><FOURCC>..</FOURCC><fps>..</fps><vBitrate>..</vBitrate>
+ *              <width>640</width><height>480</height></VIDEO>
+ *       <AUDIO><aCodecD>..</aCodecD><FOURCC>..</FOURCC><aBitrate>..</aBitrate><aSrate>..</aSrate></AUDIO>
+ *       <MYPROFILE><TITLE>the user's name</TITLE><BASE>1</BASE><BASENAME>MP4</BASENAME>
+ *                  <BASETYPE>MP4</BASETYPE><RESOLUTION>640x480</RESOLUTION></MYPROFILE>
+ *     </PRESET>
+ *
+ * RESOLUTION keeps the box's text exactly where width and height cannot ("640X480", a typed
+ * word). Every text comes back exactly as it went in: blanks the parser would fold away are
+ * written as character references.
+ */
+struct UserProfile
+{
+    QString name;
+    int baseProfile = -1;
+    QString baseCaption; ///< the caption of baseProfile when the profile was saved
+    QString baseType;    ///< its type in "Mapping.xml" then ("specified" for the devices)
+    ProfileSession::OptionTexts texts;
+    ProfileStrings::Snapshot strings;
+
+    friend bool operator==(const UserProfile &, const UserProfile &) = default;
+
+    /// The profile as a file's text (UTF-8).
+    QByteArray toXml() const;
+    /// Reads a profile from a file's text; nothing, with *detail completing "The profile file
+    /// ... " ("is not valid XML (line 2, ...)", "has no <MYPROFILE/TITLE>"), when the text is
+    /// not a whole profile. A file read in part is never taken.
+    static std::optional<UserProfile> fromXml(const QByteArray &text, QString *detail);
+    static std::optional<UserProfile> read(const QString &path, QString *detail);
+    /// Writes the file whole or not at all (a crash leaves the old file); false with *error.
+    bool write(const QString &path, QString *error) const;
+
+    /// Why name cannot name a profile (a sentence for the user); empty when it can. Blanks
+    /// around a name are not part of it: callers trim first. Slashes, numbers alone and the
+    /// captions of the program's profiles are refused, so that a name on the command line
+    /// means one profile only.
+    static QString nameProblem(const QString &name);
+    static constexpr int maxNameLength = 100;
+};
