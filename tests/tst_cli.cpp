@@ -45,7 +45,12 @@ struct Run
 
 Run runProgram(const QStringList &arguments, int timeoutMs = 120000)
 {
+    // A data folder of its own: the profiles a user saved on this machine are not the test's.
+    static QTemporaryDir userData;
     QProcess p;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), userData.path());
+    p.setProcessEnvironment(environment);
     p.start(program(), arguments);
     Run run;
     if (!p.waitForFinished(timeoutMs)) {
