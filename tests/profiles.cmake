@@ -37,11 +37,14 @@ cv_add_qtest(tst_profiles_gallery
 
 # Today's profiles through the program itself, from hard, HDR and 4K sources (about 35
 # conversions, two at a time); each case is skipped until the engine reads the option texts.
-cv_add_qtest(tst_profiles_today
-  SOURCES tst_profiles_today.cpp
-  LIBS cv_profiles
-  TIMEOUT 600)
-add_dependencies(tst_profiles_today Cindervale)
+# Minutes of encoding (the encoder is not what the sanitizers look at), so the normal build only.
+if(NOT CV_SANITIZE)
+  cv_add_qtest(tst_profiles_today
+    SOURCES tst_profiles_today.cpp
+    LIBS cv_profiles
+    TIMEOUT 600)
+  add_dependencies(tst_profiles_today Cindervale)
+endif()
 
 # Profiles of the user's own: the store, the file format and applying them, over the shipped
 # data; the engine's checks of the option texts come through the program's own adapter.
