@@ -163,6 +163,12 @@ void TestFastPaths::sizeTargetIsMet()
     const QString clip = noisyClip(QStringLiteral("noisy-%1-%2.mp4").arg(seconds).arg(size), seconds, size, fps);
     QVERIFY2(!clip.isEmpty(), qPrintable(TestMedia::lastError()));
     QTemporaryDir out;
+    // The passes' logs go to the temporary folder; none may stay behind. (Only this run's:
+    // other programs may leave theirs.)
+    const auto passLogs = [] {
+        return QDir(QDir::tempPath()).entryList({QStringLiteral("cindervale-*")}, QDir::Files);
+    };
+    const QStringList logsBefore = passLogs();
     // A bare number in the size profile's box means megabytes.
     const Run run = runProgram({"--convert", "--profile", "Fit to size", "--video-bitrate", QString::number(megabytes),
                                 "--resolution", "Keep original", "--output", out.path(), clip});
@@ -175,7 +181,7 @@ void TestFastPaths::sizeTargetIsMet()
     QCOMPARE(codecOf(probe, "audio"), QStringLiteral("aac"));
     const double duration = probe.value("format").toObject().value("duration").toString().toDouble();
     QVERIFY(std::abs(duration - seconds) < 1.0);
-    QVERIFY(QDir(QDir::tempPath()).entryList({QStringLiteral("cindervale-*")}, QDir::Files).isEmpty());
+    QCOMPARE(passLogs(), logsBefore);
 }
 
 void TestFastPaths::twoCopiesNeverShareAFile()
