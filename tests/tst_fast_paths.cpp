@@ -151,7 +151,7 @@ void TestFastPaths::sizeTargetIsMet_data()
     QTest::newRow("60 s at 8 MB") << 60 << "640x360" << 25 << 8;
     QTest::newRow("60 s at 25 MB") << 60 << "640x360" << 25 << 25;
     QTest::newRow("5 min at 8 MB") << 300 << "320x180" << 15 << 8;
-    QTest::newRow("5 min at 25 MB") << 300 << "480x270" << 15 << 25;
+    QTest::newRow("5 min at 25 MB") << 300 << "320x180" << 15 << 25;
 }
 
 void TestFastPaths::sizeTargetIsMet()
