@@ -1,5 +1,7 @@
 #include "sources/CVideoFileListBox.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QDir>
 #include <QDragEnterEvent>
@@ -77,8 +79,12 @@ void CVideoFileListBox::appendProbed(const QString &path, const MediaInfo &info)
     facts.thumbnail = QImage();
     SourceItem source{path, info.durationSeconds, facts};
     // A kept entry comes back with its state; a file gone since is shown as missing.
-    if (!m_restoring.isEmpty() && m_restoring.constFirst().path == path) {
-        source.status = m_restoring.takeFirst().status;
+    // Entries that did not come back as themselves (a path that is a folder now) are passed over.
+    const auto kept = std::find_if(m_restoring.cbegin(), m_restoring.cend(),
+                                   [&path](const KeptEntry &entry) { return entry.path == path; });
+    if (kept != m_restoring.cend()) {
+        source.status = kept->status;
+        m_restoring.erase(m_restoring.cbegin(), kept + 1);
         // A run that was cut off by the end of the program did not finish the entry.
         if (source.status.state == EntryStatus::State::Converting)
             source.status = EntryStatus{};
