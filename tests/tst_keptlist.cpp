@@ -178,17 +178,21 @@ void TestKeptList::unreadableLists_data()
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<QString>("reason");
     QTest::newRow("not JSON") << QByteArray("\x00\x01garbage", 9) << "not whole";
-    QTest::newRow("another program's JSON") << QByteArray(R"({"entries": []})") << "not a list of this program";
+    QTest::newRow("another program's JSON")
+            << QByteArray(R"({"entries": []})") << "not a list of this program";
     QTest::newRow("a later version")
-            << QByteArray(R"({"format": "cindervale-list", "version": 9, "profile": 0, "selected": -1,
+            << QByteArray(
+                       R"({"format": "cindervale-list", "version": 9, "profile": 0, "selected": -1,
                               "options": {}, "entries": []})")
             << "another version";
     QTest::newRow("an option missing")
-            << QByteArray(R"({"format": "cindervale-list", "version": 1, "profile": 0, "selected": -1,
+            << QByteArray(
+                       R"({"format": "cindervale-list", "version": 1, "profile": 0, "selected": -1,
                               "options": {"videoCodec": "x"}, "entries": []})")
             << "resolution";
     QTest::newRow("an entry without a state")
-            << QByteArray(R"({"format": "cindervale-list", "version": 1, "profile": 0, "selected": -1,
+            << QByteArray(
+                       R"({"format": "cindervale-list", "version": 1, "profile": 0, "selected": -1,
                               "options": {"videoCodec": "", "resolution": "", "videoBitrate": "", "frameRate": "",
                                           "audioCodec": "", "audioBitrate": "", "sampleRate": ""},
                               "entries": [{"path": "/a.avi", "state": "half done"}]})")
@@ -199,7 +203,8 @@ void TestKeptList::unreadableLists()
 {
     QFETCH(QByteArray, text);
     QFETCH(QString, reason);
-    const QString path = m_dir.filePath(QString("unreadable-%1/list.json").arg(QTest::currentDataTag()));
+    const QString path =
+            m_dir.filePath(QString("unreadable-%1/list.json").arg(QTest::currentDataTag()));
     QVERIFY(QDir().mkpath(QFileInfo(path).path()));
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
@@ -214,7 +219,8 @@ void TestKeptList::unreadableLists()
     QVERIFY(rig.open());
     rig.window->keepList(path);
     QVERIFY(rig.boxes->waitForCount(1));
-    QVERIFY2(rig.boxes->texts().constFirst().contains(reason), qPrintable(rig.boxes->texts().join('\n')));
+    QVERIFY2(rig.boxes->texts().constFirst().contains(reason),
+             qPrintable(rig.boxes->texts().join('\n')));
     QCOMPARE(rig.window->sourceList()->entryCount(), 0);
     rig.close();
 }
@@ -239,8 +245,10 @@ void TestKeptList::windowBringsItsListBack()
         QTRY_COMPARE_WITH_TIMEOUT(rig.window->runFlags().m_bConverting.load(), 0, 60000);
         QVERIFY(rig.boxes->waitForCount(1));
         CVideoFileListBox &list = *rig.window->sourceList();
-        QVERIFY2(list.entryStatus(0).startsWith("Converted: first.mp4, "), qPrintable(list.entryStatus(0)));
-        QVERIFY2(list.entryStatus(0).contains("fits: MPEG-4") || list.entryStatus(0).contains("fits: H.264"),
+        QVERIFY2(list.entryStatus(0).startsWith("Converted: first.mp4, "),
+                 qPrintable(list.entryStatus(0)));
+        QVERIFY2(list.entryStatus(0).contains("fits: MPEG-4") ||
+                         list.entryStatus(0).contains("fits: H.264"),
                  qPrintable(list.entryStatus(0)));
         QVERIFY2(list.entryStatus(1).startsWith("Failed: "), qPrintable(list.entryStatus(1)));
         // The file is written as things change, not at the end only.
@@ -291,7 +299,8 @@ static int convertAndWait(const QStringList &arguments)
     MainWindowRig rig;
     if (!rig.open())
         return 2;
-    auto *output = qobject_cast<QLineEdit *>(ControlRegistry::findControl(rig.window.get(), MainIds::OutputFolder));
+    auto *output = qobject_cast<QLineEdit *>(
+            ControlRegistry::findControl(rig.window.get(), MainIds::OutputFolder));
     output->setText(arguments.at(1));
     rig.window->keepList(listPath, false);
     rig.window->OnProfileSelected(ProfileNames::find("MP4"));
@@ -309,14 +318,16 @@ static int convertAndWait(const QStringList &arguments)
 void TestKeptList::killedInTheMiddleOfARun()
 {
     // Long enough that the kill comes while the last file is being converted.
-    const QString slow = TestMedia::clip("slow.mkv", 30.0, "640x360", "25", true, {"-c:v", "mpeg4"});
+    const QString slow =
+            TestMedia::clip("slow.mkv", 30.0, "640x360", "25", true, {"-c:v", "mpeg4"});
     QVERIFY2(!slow.isEmpty(), qPrintable(TestMedia::lastError()));
     const QString path = m_dir.filePath("killed/list.json");
     const QString out = m_dir.filePath("killed/out");
     QVERIFY(QDir().mkpath(out));
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedChannels);
-    child.start(QCoreApplication::applicationFilePath(), {"--convert-and-wait", path, out, m_clipA, m_clipB, slow});
+    child.start(QCoreApplication::applicationFilePath(),
+                {"--convert-and-wait", path, out, m_clipA, m_clipB, slow});
     QVERIFY(child.waitForStarted());
     QDeadlineTimer deadline(120000);
     QJsonArray entries;
@@ -343,7 +354,8 @@ void TestKeptList::killedInTheMiddleOfARun()
     for (int i : {0, 1}) {
         const SourceItem item = *list.sourceItemAt(i);
         QCOMPARE(item.status.state, EntryStatus::State::Converted);
-        QVERIFY2(QFileInfo(item.status.outputPath).size() == item.status.outputBytes, qPrintable(item.status.outputPath));
+        QVERIFY2(QFileInfo(item.status.outputPath).size() == item.status.outputBytes,
+                 qPrintable(item.status.outputPath));
         QVERIFY(item.status.detail.startsWith("fits: "));
     }
     // The entry the kill cut short waits for the next run.
@@ -356,9 +368,10 @@ void TestKeptList::killedInTheMiddleOfARun()
 void TestKeptList::waitingEntriesSayWhatARunWouldDo()
 {
     // A phone's recording that already fits "Android" is copied; an MPEG-4 clip is not.
-    const QString phone = TestMedia::clip("phone.mp4", 2.0, "640x360", "30", true,
-                                          {"-c:v", "libx264", "-profile:v", "high", "-pix_fmt", "yuv420p", "-c:a",
-                                           "aac", "-b:a", "96k", "-ar", "48000", "-ac", "2"});
+    const QString phone =
+            TestMedia::clip("phone.mp4", 2.0, "640x360", "30", true,
+                            {"-c:v", "libx264", "-profile:v", "high", "-pix_fmt", "yuv420p", "-c:a",
+                             "aac", "-b:a", "96k", "-ar", "48000", "-ac", "2"});
     const QString old = TestMedia::clip("old.avi", 2.0, "320x240", "25", true, {"-c:v", "mpeg4"});
     QVERIFY2(!phone.isEmpty() && !old.isEmpty(), qPrintable(TestMedia::lastError()));
     MainWindowRig rig;
@@ -370,16 +383,19 @@ void TestKeptList::waitingEntriesSayWhatARunWouldDo()
     CVideoFileListBox &list = *rig.window->sourceList();
     QTRY_VERIFY2(list.entryStatus(0).startsWith("Waiting: will copy picture and sound, about "),
                  qPrintable(list.entryStatus(0)));
-    QTRY_VERIFY2(list.entryStatus(1).startsWith("Waiting: will convert, about "), qPrintable(list.entryStatus(1)));
+    QTRY_VERIFY2(list.entryStatus(1).startsWith("Waiting: will convert, about "),
+                 qPrintable(list.entryStatus(1)));
 
     // Copying turned off on the Output page: every entry is converted.
     rig.window->outputPage()->setCopyFitting(false);
-    QTRY_VERIFY2(list.entryStatus(0).startsWith("Waiting: will convert"), qPrintable(list.entryStatus(0)));
+    QTRY_VERIFY2(list.entryStatus(0).startsWith("Waiting: will convert"),
+                 qPrintable(list.entryStatus(0)));
     rig.window->outputPage()->setCopyFitting(true);
     QTRY_VERIFY(list.entryStatus(0).startsWith("Waiting: will copy"));
     // A typed bit rate is the user's: the picture is converted, and the size follows the rate.
     QVERIFY(rig.window->profiles().typeText(ProfileSession::Option::VideoBitrate, "8000"));
-    QTRY_VERIFY2(list.entryStatus(0).startsWith("Waiting: will convert the picture, copy the sound, about 2"),
+    QTRY_VERIFY2(list.entryStatus(0).startsWith(
+                         "Waiting: will convert the picture, copy the sound, about 2"),
                  qPrintable(list.entryStatus(0)));
     // A value a run would refuse: no promise at all.
     QVERIFY(rig.window->profiles().typeText(ProfileSession::Option::VideoBitrate, "abc"));

@@ -36,12 +36,15 @@ void EntryMenu::fill(QMenu &menu, CVideoFileListBox &list, PreviewPane &preview,
             QDesktopServices::openUrl(QUrl::fromLocalFile(output));
         });
         showOutput->setEnabled(outputThere);
-        menu.addAction(QStringLiteral("Open the &source's folder"), &list, [source] { openFolderOf(source); })
-                ->setEnabled(QFileInfo::exists(QFileInfo(source).absolutePath()));
+        menu.addAction(QStringLiteral("Open the &source's folder"), &list, [source] {
+                openFolderOf(source);
+            })->setEnabled(QFileInfo::exists(QFileInfo(source).absolutePath()));
         menu.addSeparator();
-        menu.addAction(QStringLiteral("Move to &top"), &list, [&list, entry] { list.moveEntryToTop(entry); })
-                ->setEnabled(entry > 0);
-        menu.addAction(QStringLiteral("&Remove"), &list, [&list, entry] { list.OnRemoveButtonClicked(entry); });
+        menu.addAction(QStringLiteral("Move to &top"), &list, [&list, entry] {
+                list.moveEntryToTop(entry);
+            })->setEnabled(entry > 0);
+        menu.addAction(QStringLiteral("&Remove"), &list,
+                       [&list, entry] { list.OnRemoveButtonClicked(entry); });
         menu.addSeparator();
     }
     bool anyConverted = false;
@@ -49,8 +52,9 @@ void EntryMenu::fill(QMenu &menu, CVideoFileListBox &list, PreviewPane &preview,
         const std::optional<SourceItem> other = list.sourceItemAt(pos);
         anyConverted = other && other->status.state == EntryStatus::State::Converted;
     }
-    menu.addAction(QStringLiteral("&Clear converted"), &list, [&list] { list.clearConverted(); })
-            ->setEnabled(anyConverted);
+    menu.addAction(QStringLiteral("&Clear converted"), &list, [&list] {
+            list.clearConverted();
+        })->setEnabled(anyConverted);
 }
 
 void EntryMenu::show(CVideoFileListBox &list, PreviewPane &preview, const QPoint &at)

@@ -59,15 +59,18 @@ QString noteFor(const PlanRequest &request, const EncodePlan &plan)
 {
     if (!plan.problem.isEmpty())
         return QStringLiteral("cannot be converted: ") + plan.problem;
-    const bool picture = request.source.hasVideo && ProfileTarget::from(request.settings).video.present;
+    const bool picture =
+            request.source.hasVideo && ProfileTarget::from(request.settings).video.present;
     const bool sound = request.source.hasAudio;
     QString what;
     if (plan.copiesVideo && plan.copiesAudio)
         what = QStringLiteral("will copy picture and sound");
     else if (plan.copiesVideo)
-        what = sound ? QStringLiteral("will copy the picture, convert the sound") : QStringLiteral("will copy the picture");
+        what = sound ? QStringLiteral("will copy the picture, convert the sound")
+                     : QStringLiteral("will copy the picture");
     else if (plan.copiesAudio)
-        what = picture ? QStringLiteral("will convert the picture, copy the sound") : QStringLiteral("will copy the sound");
+        what = picture ? QStringLiteral("will convert the picture, copy the sound")
+                       : QStringLiteral("will copy the sound");
     else
         what = QStringLiteral("will convert");
     const QString size = OutputEstimate::sizeText(OutputEstimate::expectedBytes(request, plan));
@@ -76,7 +79,8 @@ QString noteFor(const PlanRequest &request, const EncodePlan &plan)
 
 } // namespace
 
-void EntryPlans::refresh(CVideoFileListBox &list, ConvertCommand::Form &form, const ProfileStringsCopy &strings)
+void EntryPlans::refresh(CVideoFileListBox &list, ConvertCommand::Form &form,
+                         const ProfileStringsCopy &strings)
 {
     NoHost host;
     RunFlags flags;
@@ -100,7 +104,8 @@ void EntryPlans::refresh(CVideoFileListBox &list, ConvertCommand::Form &form, co
         request.sourcePath = item->path;
         request.source = MediaFacts::fromMediaInfo(item->path, item->info);
         request.outputPath = QDir(settings.strOutputFolder)
-                                     .filePath(QFileInfo(item->path).completeBaseName() + QLatin1Char('.') + settings.strFormat);
+                                     .filePath(QFileInfo(item->path).completeBaseName() +
+                                               QLatin1Char('.') + settings.strFormat);
         request.mayCopyVideo = settings.bMayCopyVideo;
         request.mayCopyAudio = settings.bMayCopyAudio;
         request.passLogPrefix = QDir::temp().filePath(QStringLiteral("cindervale-plan"));

@@ -17,6 +17,7 @@ namespace EntryPlans {
 
 /// Writes the note of every entry of the list; clears them when the options cannot be used
 /// (a typed value the run would refuse).
-void refresh(CVideoFileListBox &list, ConvertCommand::Form &form, const ProfileStringsCopy &strings);
+void refresh(CVideoFileListBox &list, ConvertCommand::Form &form,
+             const ProfileStringsCopy &strings);
 
 } // namespace EntryPlans

@@ -15,7 +15,8 @@ const QString Format = QStringLiteral("cindervale-list");
 constexpr int Version = 1;
 
 // The seven texts by their names in the file.
-const struct {
+const struct
+{
     const char *name;
     QString ProfileSession::OptionTexts::*field;
 } OptionFields[] = {
@@ -65,9 +66,10 @@ QByteArray ListFile::toJson() const
             e.insert(QStringLiteral("detail"), entry.status.detail);
         list.append(e);
     }
-    const QJsonObject root{{QStringLiteral("format"), Format},      {QStringLiteral("version"), Version},
-                           {QStringLiteral("profile"), profile},    {QStringLiteral("selected"), selected},
-                           {QStringLiteral("options"), options},    {QStringLiteral("entries"), list}};
+    const QJsonObject root{
+            {QStringLiteral("format"), Format},   {QStringLiteral("version"), Version},
+            {QStringLiteral("profile"), profile}, {QStringLiteral("selected"), selected},
+            {QStringLiteral("options"), options}, {QStringLiteral("entries"), list}};
     return QJsonDocument(root).toJson(QJsonDocument::Indented);
 }
 
@@ -76,7 +78,9 @@ std::optional<ListFile> ListFile::fromJson(const QByteArray &text, QString *prob
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(text, &error);
     if (error.error != QJsonParseError::NoError) {
-        *problem = QStringLiteral("it is not whole (%1 at byte %2)").arg(error.errorString()).arg(error.offset);
+        *problem = QStringLiteral("it is not whole (%1 at byte %2)")
+                           .arg(error.errorString())
+                           .arg(error.offset);
         return std::nullopt;
     }
     const QJsonObject root = document.object();
@@ -102,7 +106,8 @@ std::optional<ListFile> ListFile::fromJson(const QByteArray &text, QString *prob
     for (const auto &field : OptionFields) {
         const QJsonValue value = options.toObject().value(QLatin1String(field.name));
         if (!value.isString()) {
-            *problem = QStringLiteral("the option \"%1\" is missing").arg(QLatin1String(field.name));
+            *problem =
+                    QStringLiteral("the option \"%1\" is missing").arg(QLatin1String(field.name));
             return std::nullopt;
         }
         list.options.*field.field = value.toString();
@@ -110,7 +115,8 @@ std::optional<ListFile> ListFile::fromJson(const QByteArray &text, QString *prob
     for (const QJsonValue &value : entries.toArray()) {
         const QJsonObject e = value.toObject();
         const QString path = e.value(QStringLiteral("path")).toString();
-        const std::optional<EntryStatus::State> state = EntryStatus::stateFromName(e.value(QStringLiteral("state")).toString());
+        const std::optional<EntryStatus::State> state =
+                EntryStatus::stateFromName(e.value(QStringLiteral("state")).toString());
         if (path.isEmpty() || !state) {
             *problem = QStringLiteral("an entry has no file or no state");
             return std::nullopt;
@@ -129,7 +135,8 @@ std::optional<ListFile> ListFile::fromJson(const QByteArray &text, QString *prob
 
 QString ListFile::defaultPath()
 {
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath(QStringLiteral("list.json"));
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
+            .filePath(QStringLiteral("list.json"));
 }
 
 bool ListFile::write(const QString &path, QString *error) const
@@ -171,11 +178,13 @@ LoadedList ListFile::load(const QString &path)
         return loaded; // a first start
     if (loaded.list) {
         if (present)
-            loaded.message = QStringLiteral("The kept list could not be read (%1); the list as it was saved before it is shown.")
+            loaded.message = QStringLiteral("The kept list could not be read (%1); the list as it "
+                                            "was saved before it is shown.")
                                      .arg(problem);
         return loaded;
     }
-    loaded.message = QStringLiteral("The kept list could not be read (%1), so the list starts empty.")
-                             .arg(present ? problem : previousProblem);
+    loaded.message =
+            QStringLiteral("The kept list could not be read (%1), so the list starts empty.")
+                    .arg(present ? problem : previousProblem);
     return loaded;
 }

@@ -14,8 +14,8 @@ constexpr int WriteDelayMs = 100;
 
 } // namespace
 
-ListKeeper::ListKeeper(CVideoFileListBox &list, ProfileSession &profiles, std::function<void(int)> selectProfile,
-                       const QString &path, QObject *parent)
+ListKeeper::ListKeeper(CVideoFileListBox &list, ProfileSession &profiles,
+                       std::function<void(int)> selectProfile, const QString &path, QObject *parent)
     : QObject(parent)
     , m_list(list)
     , m_profiles(profiles)
@@ -79,12 +79,15 @@ void ListKeeper::apply(const ListFile &list)
     // The codec first: choosing it refills the value lists the other texts go into.
     m_profiles.chooseVideoCodec(t.videoCodec);
     m_profiles.chooseAudioCodec(t.audioCodec);
-    const struct {
+    const struct
+    {
         ProfileSession::Option option;
         const QString &text;
     } typed[] = {
-            {ProfileSession::Option::Resolution, t.resolution},     {ProfileSession::Option::VideoBitrate, t.videoBitrate},
-            {ProfileSession::Option::FrameRate, t.frameRate},       {ProfileSession::Option::AudioBitrate, t.audioBitrate},
+            {ProfileSession::Option::Resolution, t.resolution},
+            {ProfileSession::Option::VideoBitrate, t.videoBitrate},
+            {ProfileSession::Option::FrameRate, t.frameRate},
+            {ProfileSession::Option::AudioBitrate, t.audioBitrate},
             {ProfileSession::Option::SampleRate, t.sampleRate},
     };
     for (const auto &[option, text] : typed) {

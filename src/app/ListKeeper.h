@@ -15,8 +15,8 @@ class QWidget;
 /**
  * Keeps the window's list between starts: the entries with their states, the selection, the
  * profile and the option texts are written to the list file as they change (a burst of
- * changes within a tenth of a second makes one write), and brought back at the next start. Nothing is
- * written while a kept list is being brought back, so a crash then cannot replace it with a
+ * changes within a tenth of a second makes one write), and brought back at the next start. Nothing
+ * is written while a kept list is being brought back, so a crash then cannot replace it with a
  * half-restored one.
  */
 class ListKeeper final : public QObject
@@ -24,8 +24,9 @@ class ListKeeper final : public QObject
     Q_OBJECT
 public:
     /// selectProfile picks a profile as the gallery does.
-    ListKeeper(CVideoFileListBox &list, ProfileSession &profiles, std::function<void(int)> selectProfile,
-               const QString &path, QObject *parent = nullptr);
+    ListKeeper(CVideoFileListBox &list, ProfileSession &profiles,
+               std::function<void(int)> selectProfile, const QString &path,
+               QObject *parent = nullptr);
 
     QString path() const { return m_path; }
 

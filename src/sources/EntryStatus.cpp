@@ -4,12 +4,15 @@
 
 namespace {
 
-const struct {
+const struct
+{
     EntryStatus::State state;
     const char *name;
 } StateNames[] = {
-        {EntryStatus::State::Waiting, "waiting"},     {EntryStatus::State::Converting, "converting"},
-        {EntryStatus::State::Converted, "converted"}, {EntryStatus::State::Failed, "failed"},
+        {EntryStatus::State::Waiting, "waiting"},
+        {EntryStatus::State::Converting, "converting"},
+        {EntryStatus::State::Converted, "converted"},
+        {EntryStatus::State::Failed, "failed"},
         {EntryStatus::State::Stopped, "stopped"},
 };
 
@@ -52,16 +55,19 @@ QString EntryStatus::text(const QString &planNote, bool missing) const
     case State::Converting:
         return QStringLiteral("Converting: %1%").arg(percent);
     case State::Converted: {
-        QString line = QStringLiteral("Converted: %1, %2").arg(sourceFileTitle(outputPath), bytesText(outputBytes));
+        QString line = QStringLiteral("Converted: %1, %2")
+                               .arg(sourceFileTitle(outputPath), bytesText(outputBytes));
         if (!detail.isEmpty())
             line += QStringLiteral(" \u00b7 ") + detail;
         return line;
     }
     case State::Failed:
-        return QStringLiteral("Failed: ") + (detail.isEmpty() ? QStringLiteral("the encoder failed") : detail);
+        return QStringLiteral("Failed: ") +
+               (detail.isEmpty() ? QStringLiteral("the encoder failed") : detail);
     case State::Stopped:
         return outputPath.isEmpty() ? QStringLiteral("Stopped")
-                                    : QStringLiteral("Stopped: the partial file %1 is kept").arg(sourceFileTitle(outputPath));
+                                    : QStringLiteral("Stopped: the partial file %1 is kept")
+                                              .arg(sourceFileTitle(outputPath));
     }
     return {};
 }
@@ -71,11 +77,15 @@ QColor EntryStatus::colour(bool missing) const
     if (missing && state != State::Converting)
         return QColor(0xb0, 0x50, 0x00);
     switch (state) {
-    case State::Converted: return QColor(0x1e, 0x7a, 0x1e);
-    case State::Failed: return QColor(0xc0, 0x1c, 0x1c);
-    case State::Stopped: return QColor(0xb0, 0x50, 0x00);
+    case State::Converted:
+        return QColor(0x1e, 0x7a, 0x1e);
+    case State::Failed:
+        return QColor(0xc0, 0x1c, 0x1c);
+    case State::Stopped:
+        return QColor(0xb0, 0x50, 0x00);
     case State::Waiting:
-    case State::Converting: break;
+    case State::Converting:
+        break;
     }
     return QColor(0x55, 0x55, 0x55);
 }

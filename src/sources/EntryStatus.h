@@ -15,8 +15,8 @@ struct EntryStatus
     enum class State { Waiting, Converting, Converted, Failed, Stopped };
 
     State state = State::Waiting;
-    int percent = 0;        ///< Converting
-    QString outputPath;     ///< Converted, or Stopped with its partial file kept
+    int percent = 0;    ///< Converting
+    QString outputPath; ///< Converted, or Stopped with its partial file kept
     qint64 outputBytes = 0;
     /// Converted: "fits: H.264 High 4.1, 1920x1080, 30 fps, AAC stereo" or "does not fit:
     /// ..."; Failed: the reason in plain words.
