@@ -270,14 +270,14 @@ void CCindervaleDlg::OnInitDialog()
         m_host->setCopyFitting(on);
         planAgain();
     });
-    connect(m_outputPage, &OutputOptionsPage::keepListChanged, this, [this](bool on) { m_settings.setKeepList(on); });
+    connect(m_outputPage, &OutputOptionsPage::keepListChanged, this,
+            [this](bool on) { m_settings.setKeepList(on); });
 
     m_planTimer = new QTimer(this);
     m_planTimer->setSingleShot(true);
     m_planTimer->setInterval(0);
-    connect(m_planTimer, &QTimer::timeout, this, [this] {
-        EntryPlans::refresh(*m_sourceList, *m_host, m_host->profileStrings());
-    });
+    connect(m_planTimer, &QTimer::timeout, this,
+            [this] { EntryPlans::refresh(*m_sourceList, *m_host, m_host->profileStrings()); });
     connect(m_sourceList, &CVideoFileListBox::keptStateChanged, this, &CCindervaleDlg::planAgain);
     for (QComboBox *box : m_optionSheet->findChildren<QComboBox *>()) {
         connect(box, &QComboBox::currentTextChanged, this, &CCindervaleDlg::planAgain);
@@ -344,8 +344,9 @@ void CCindervaleDlg::keepList(const QString &path, bool restore)
     }
     const QString message = m_keeper->restore();
     if (!message.isEmpty()) {
-        QMetaObject::invokeMethod(this, [this, message] { UserMessages::show(this, message, QMessageBox::Warning); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+                this, [this, message] { UserMessages::show(this, message, QMessageBox::Warning); },
+                Qt::QueuedConnection);
     }
 }
 

@@ -185,8 +185,9 @@ void MainWindowHost::entryProgress(int position, int percent)
 
 void MainWindowHost::entryFinished(int position, const EntryOutcome &outcome)
 {
-    runOnThreadOf(m_widgets.window,
-                  [this, position, status = entryStatusOf(outcome)] { m_widgets.sources->setEntryState(position, status); });
+    runOnThreadOf(m_widgets.window, [this, position, status = entryStatusOf(outcome)] {
+        m_widgets.sources->setEntryState(position, status);
+    });
 }
 
 EntryStatus entryStatusOf(const EntryOutcome &outcome)
@@ -197,7 +198,8 @@ EntryStatus entryStatusOf(const EntryOutcome &outcome)
         status.state = EntryStatus::State::Converted;
         status.detail = outcome.misfits.isEmpty()
                                 ? QStringLiteral("fits: ") + TargetFit::describe(outcome.output)
-                                : QStringLiteral("does not fit: ") + outcome.misfits.join(QStringLiteral("; "));
+                                : QStringLiteral("does not fit: ") +
+                                          outcome.misfits.join(QStringLiteral("; "));
         if (!outcome.note.isEmpty())
             status.detail += QStringLiteral(" · ") + outcome.note;
         break;
@@ -205,7 +207,9 @@ EntryStatus entryStatusOf(const EntryOutcome &outcome)
         status.state = EntryStatus::State::Failed;
         status.detail = outcome.reason;
         break;
-    case EntryOutcome::State::Stopped: status.state = EntryStatus::State::Stopped; break;
+    case EntryOutcome::State::Stopped:
+        status.state = EntryStatus::State::Stopped;
+        break;
     }
     // A failed entry has no output; a stopped one has its partial file only when it was kept.
     if (outcome.state != EntryOutcome::State::Failed) {
@@ -220,7 +224,8 @@ void MainWindowHost::tell(const QString &text, bool problem)
     // A long run that ends while the user is elsewhere is told on the desktop too; the box
     // stays the place where it is said in full.
     const bool longRun = m_runTime.isValid() && m_runTime.elapsed() >= NotifyAfterMs;
-    if (longRun && !runOnThreadOf(m_widgets.window, [this] { return m_widgets.window->isActiveWindow(); }))
+    if (longRun &&
+        !runOnThreadOf(m_widgets.window, [this] { return m_widgets.window->isActiveWindow(); }))
         DesktopNotifier::notify(UserMessages::applicationName(), text);
     askAbove(m_widgets.window, text, problem ? QMessageBox::Warning : QMessageBox::NoIcon,
              QMessageBox::Ok);

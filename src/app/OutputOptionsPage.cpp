@@ -32,8 +32,9 @@ OutputOptionsPage::OutputOptionsPage(QWidget *parent)
     hint->setEnabled(false);
     m_keepListBox->setGeometry(DialogUnits::rect(10, 72, 220, 12));
     m_keepListBox->setChecked(true);
-    m_keepListBox->setToolTip(QStringLiteral("The files, their outcomes, the profile and the options come back\n"
-                                             "when the program starts again, even after a crash."));
+    m_keepListBox->setToolTip(
+            QStringLiteral("The files, their outcomes, the profile and the options come back\n"
+                           "when the program starts again, even after a crash."));
     setTabOrder(m_speedBox, m_copyBox);
     setTabOrder(m_copyBox, m_keepListBox);
 

@@ -10,15 +10,16 @@ class QSettings;
  * The user settings, kept under Software\Cindervale\Settings: the registry on
  * Windows, an INI file in the user's config folder elsewhere (QSettings picks).
  *
- * | key         | type    | default                                   | meaning                          |
+ * | key         | type    | default                                   | meaning |
  * |-------------|---------|-------------------------------------------|----------------------------------|
- * | "HUE"       | int     | 32                                        | theme hue in degrees, 0..359     |
- * | "Satu"      | int     | 88                                        | theme saturation; 100 means 0.0  |
- * | "Update"    | int     | 1                                         | not 0: check for updates at start|
- * | "RecordDir" | text    | the user's Videos folder (created), or "" | output folder                    |
- * | "Speed"     | int     | 1                                         | encoder speed: 0 faster, 1 balanced, 2 smaller file |
- * | "CopyFitting" | int   | 1                                         | not 0: copy streams that already fit |
- * | "KeepList"  | int     | 1                                         | not 0: the list comes back at the next start |
+ * | "HUE"       | int     | 32                                        | theme hue in degrees,
+ * 0..359     | | "Satu"      | int     | 88                                        | theme
+ * saturation; 100 means 0.0  | | "Update"    | int     | 1 | not 0: check for updates at start| |
+ * "RecordDir" | text    | the user's Videos folder (created), or "" | output folder | | "Speed" |
+ * int     | 1                                         | encoder speed: 0 faster, 1 balanced, 2
+ * smaller file | | "CopyFitting" | int   | 1                                         | not 0: copy
+ * streams that already fit | | "KeepList"  | int     | 1                                         |
+ * not 0: the list comes back at the next start |
  *
  * The values are read once at start. Every setter writes its key to the store at once, so a
  * change outlives a crash or a kill of the program; save() writes them all (at exit). A value

@@ -158,7 +158,8 @@ void BatchJob::reportProgress(int fileNumber, double entrySeconds)
     m_host.setProgressPosition(int(std::lround(position)));
     if (const auto slot = m_slotsByNumber.find(fileNumber); slot != m_slotsByNumber.end()) {
         const int length = slot->second->source.durationSeconds;
-        const int percent = length > 0 ? int(std::clamp(entrySeconds * 100 / length, 0.0, 100.0)) : 0;
+        const int percent =
+                length > 0 ? int(std::clamp(entrySeconds * 100 / length, 0.0, 100.0)) : 0;
         if (percent != slot->second->percentShown) {
             slot->second->percentShown = percent;
             m_host.entryProgress(slot->second->position, percent);
@@ -420,9 +421,11 @@ EntryOutcome BatchJob::convertEntry(Slot &slot, EncoderRunner &runner)
     if (outcome.state == EntryOutcome::State::Converted) {
         // The proof that the output fits: what was written, read back, against the profile.
         if (target.video.present && source.facts.hasVideo)
-            outcome.misfits << TargetFit::videoMismatches(outcome.output, target, TargetFit::Check::Output);
+            outcome.misfits << TargetFit::videoMismatches(outcome.output, target,
+                                                          TargetFit::Check::Output);
         if (target.audio.present && outcome.output.hasAudio)
-            outcome.misfits << TargetFit::audioMismatches(outcome.output, target, TargetFit::Check::Output);
+            outcome.misfits << TargetFit::audioMismatches(outcome.output, target,
+                                                          TargetFit::Check::Output);
     }
     if (outcome.state != EntryOutcome::State::Converted)
         QFile::remove(workPath);

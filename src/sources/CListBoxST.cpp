@@ -317,10 +317,12 @@ CListBoxST::TextBlock CListBoxST::layOutText(int index, const QRect &textRect) c
     }
     if (const QString status = entryStatus(index); !status.isEmpty()) {
         block.status = fontMetrics().elidedText(status, Qt::ElideRight, width);
-        block.statusRect = QRect(textRect.left(), block.titleRect.height() + block.detailsRect.height(), width,
-                                 fontMetrics().height());
+        block.statusRect =
+                QRect(textRect.left(), block.titleRect.height() + block.detailsRect.height(), width,
+                      fontMetrics().height());
     }
-    const int height = block.titleRect.height() + block.detailsRect.height() + block.statusRect.height();
+    const int height =
+            block.titleRect.height() + block.detailsRect.height() + block.statusRect.height();
     const int top = textRect.top() + (textRect.height() - height) / 2;
     block.titleRect.translate(0, top);
     block.detailsRect.translate(0, top);

@@ -128,7 +128,8 @@ void CVideoFileListBox::setEntryState(int pos, const EntryStatus &status)
     SourceItem &source = m_sourceItems[data->userValue];
     if (source.status == status)
         return;
-    const bool kept = source.status.state != status.state || status.state != EntryStatus::State::Converting;
+    const bool kept =
+            source.status.state != status.state || status.state != EntryStatus::State::Converting;
     source.status = status;
     if (status.state != EntryStatus::State::Waiting)
         source.missing = false;
@@ -155,7 +156,8 @@ bool CVideoFileListBox::refuseWhileConverting()
     if (!m_isConverting || !m_isConverting())
         return false;
     QWidget *owner = QApplication::activeWindow();
-    UserMessages::show(owner ? owner : window(), QStringLiteral("Converting in progress. Please try later."));
+    UserMessages::show(owner ? owner : window(),
+                       QStringLiteral("Converting in progress. Please try later."));
     return true;
 }
 
