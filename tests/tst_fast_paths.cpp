@@ -26,9 +26,19 @@ struct Run
     QString err;
 };
 
+// The program's temporary folder, apart from those of tests running beside this one.
+QTemporaryDir &programTemp()
+{
+    static QTemporaryDir folder;
+    return folder;
+}
+
 Run runProgram(const QStringList &arguments, int timeoutMs = 600000)
 {
     QProcess p;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TMPDIR"), programTemp().path());
+    p.setProcessEnvironment(environment);
     p.start(program(), arguments);
     Run run;
     if (!p.waitForFinished(timeoutMs)) {
@@ -166,7 +176,7 @@ void TestFastPaths::sizeTargetIsMet()
     // The passes' logs go to the temporary folder; none may stay behind. (Only this run's:
     // other programs may leave theirs.)
     const auto passLogs = [] {
-        return QDir(QDir::tempPath()).entryList({QStringLiteral("cindervale-*")}, QDir::Files);
+        return QDir(programTemp().path()).entryList({QStringLiteral("cindervale-*")}, QDir::Files);
     };
     const QStringList logsBefore = passLogs();
     // A bare number in the size profile's box means megabytes.
