@@ -11,8 +11,8 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
 printf '%-8s %-6s %10s %8s %8s\n' length target "bytes" share "time s"
-for spec in "10 1280x720 30" "60 640x360 25" "300 480x270 15"; do
-  read -r seconds size fps <<<"$spec"
+for row in "10 1280x720 30" "60 640x360 25" "300 480x270 15"; do
+  read -r seconds size fps <<<"$row"
   clip="$work/clip$seconds.mp4"
   ffmpeg -v error -nostdin -y -f lavfi -i "testsrc2=size=$size:rate=$fps:duration=$seconds" \
     -f lavfi -i "sine=frequency=300:duration=$seconds" -vf "noise=alls=25:allf=t" \
