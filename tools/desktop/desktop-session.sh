@@ -30,46 +30,20 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A new user: nothing stored yet.
-export HOME="$work/home"
-export XDG_CONFIG_HOME="$HOME/.config" XDG_DATA_HOME="$HOME/.local/share"
-export XDG_RUNTIME_DIR="$work/run" QT_QPA_PLATFORM=xcb
-mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+. "$here/tools/desktop/lib.sh"
 
 for n in 1 2; do
     ffmpeg -nostdin -loglevel error -f lavfi -i "testsrc=duration=2:size=320x240:rate=25" \
         -f lavfi -i "sine=frequency=440:duration=2" -c:v mpeg4 -shortest "$work/clip$n.mkv"
 done
 
-# Polls a condition (a command) until it holds, for at most the given tenths of a second.
-wait_for() {
-    local tenths=$1; shift
-    for _ in $(seq "$tenths"); do
-        "$@" >/dev/null 2>&1 && return 0
-        sleep 0.1
-    done
-    return 1
-}
-
-# The X server picks a free display and tells its number on file descriptor 3.
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-pids+=($!)
-wait_for 100 test -s "$work/display" || { echo "Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$(cat "$work/display")"
-openbox --sm-disable >/dev/null 2>&1 &
-pids+=($!)
-wait_for 100 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' ||
-    { echo "openbox did not start" >&2; exit 1; }
+start_desktop
 
 "$program" "$work/clip1.mkv" "$work/clip2.mkv" >"$work/program.log" 2>&1 &
 pids+=($!)
 wait_for 200 xdotool search --onlyvisible --name '^Cindervale$' || { echo "no window" >&2; exit 1; }
 main="$(xdotool search --onlyvisible --name '^Cindervale$' | head -1)"
 # Where the window manager put the window, once it has stopped moving it.
-where() {
-    xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
-                             /Width:/ {w=$NF} /Height:/ {h=$NF} END {print x, y, w, h}'
-}
 previous=""
 for _ in $(seq 50); do
     now="$(where "$main")"

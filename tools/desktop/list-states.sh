@@ -24,10 +24,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-export HOME="$work/home"
-export XDG_CONFIG_HOME="$HOME/.config" XDG_DATA_HOME="$HOME/.local/share"
-export XDG_RUNTIME_DIR="$work/run" QT_QPA_PLATFORM=xcb
-mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$work/out" && chmod 700 "$XDG_RUNTIME_DIR"
+. "$here/tools/desktop/lib.sh"
+mkdir -p "$work/out"
 # The output folder of this session.
 mkdir -p "$XDG_CONFIG_HOME/Cindervale"
 printf '[General]\nRecordDir=%s\nUpdate=0\n' "$work/out" >"$XDG_CONFIG_HOME/Cindervale/Settings.conf"
@@ -39,27 +37,7 @@ ffmpeg -nostdin -loglevel error -f lavfi -i "testsrc=duration=2:size=320x240:rat
 cp "$work/party.mkv" "$work/later.mkv"
 echo "not a video at all" >"$work/notes.avi"
 
-wait_for() {
-    local tenths=$1; shift
-    for _ in $(seq "$tenths"); do
-        "$@" >/dev/null 2>&1 && return 0
-        sleep 0.1
-    done
-    return 1
-}
-where() {
-    xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
-                             /Width:/ {w=$NF} /Height:/ {h=$NF} END {print x, y, w, h}'
-}
-
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-pids+=($!)
-wait_for 100 test -s "$work/display" || { echo "Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$(cat "$work/display")"
-openbox --sm-disable >/dev/null 2>&1 &
-pids+=($!)
-wait_for 100 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' ||
-    { echo "openbox did not start" >&2; exit 1; }
+start_desktop
 
 start_program() {
     { "$program" "$@" >>"$work/program.log" 2>&1; echo "the program ended with status $?" >>"$work/program.log"; } &
