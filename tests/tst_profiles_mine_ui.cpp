@@ -3,6 +3,8 @@
 // exported and imported through the window's commands; names and broken files refused with
 // their messages and nothing applied; the program's --list-profiles and --print-commands.
 
+#include <functional>
+
 #include <QComboBox>
 #include <QFileDialog>
 #include <QInputDialog>
@@ -319,7 +321,10 @@ void TestMyProfilesWindow::init()
 
 void TestMyProfilesWindow::cleanup()
 {
-    qputenv("HOME", m_realHome);
+    if (m_realHome.isNull())
+        qunsetenv("HOME");
+    else
+        qputenv("HOME", m_realHome);
     qunsetenv("XDG_DATA_HOME");
 }
 
