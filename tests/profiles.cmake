@@ -36,7 +36,7 @@ cv_add_qtest(tst_profiles_gallery
   LIBS cv_profiles_ui)
 
 # Today's profiles through the program itself, from hard, HDR and 4K sources (about 35
-# conversions, two at a time); each case is skipped until the engine reads the option texts.
+# conversions, two at a time), and the commands it prints for them free of the option texts.
 # Minutes of encoding (the encoder is not what the sanitizers look at), so the normal build only.
 if(NOT CV_SANITIZE)
   cv_add_qtest(tst_profiles_today

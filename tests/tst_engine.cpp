@@ -1,4 +1,7 @@
-// The command line and the progress stamps: pure functions, no encoder involved.
+// The command line, the progress stamps and the run's progress as a whole: pure functions,
+// no encoder involved.
+#include <limits>
+
 #include <unistd.h>
 
 #include <QDir>
@@ -7,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "engine/BatchProgress.h"
 #include "engine/CommandLine.h"
 #include "engine/OutputClaims.h"
 #include "engine/ProgressParser.h"
@@ -15,6 +19,37 @@
 Q_DECLARE_METATYPE(ConversionSettings)
 
 namespace {
+
+/// One report about an entry of a run, as the batch passes it on.
+struct ProgressStep
+{
+    enum class Kind { Planned, Started, Advanced, Speed, Finished };
+    Kind kind;
+    int file;
+    double value = 0; ///< seconds (planned, advanced) or times real time (speed)
+};
+using ProgressSteps = QList<ProgressStep>;
+
+ProgressStep planned(int file, int seconds)
+{
+    return {ProgressStep::Kind::Planned, file, double(seconds)};
+}
+ProgressStep started(int file)
+{
+    return {ProgressStep::Kind::Started, file};
+}
+ProgressStep advanced(int file, double seconds)
+{
+    return {ProgressStep::Kind::Advanced, file, seconds};
+}
+ProgressStep speed(int file, double timesRealTime)
+{
+    return {ProgressStep::Kind::Speed, file, timesRealTime};
+}
+ProgressStep finished(int file)
+{
+    return {ProgressStep::Kind::Finished, file};
+}
 
 ConversionSettings workedExample()
 {
@@ -36,6 +71,8 @@ const QString Source = QStringLiteral("/clips/holiday.avi");
 
 } // namespace
 
+Q_DECLARE_METATYPE(ProgressSteps)
+
 class TestEngine : public QObject
 {
     Q_OBJECT
@@ -55,6 +92,12 @@ private Q_SLOTS:
     void progress();
     void shellQuote_data();
     void shellQuote();
+    void secondsLeft_data();
+    void secondsLeft();
+    void timeLeftText_data();
+    void timeLeftText();
+    void countText_data();
+    void countText();
 };
 
 void TestEngine::outputName_data()
@@ -342,6 +385,126 @@ void TestEngine::shellQuote()
     QFETCH(QStringList, arguments);
     QFETCH(QString, expected);
     QCOMPARE(ShellQuote::join(arguments), expected);
+}
+
+void TestEngine::secondsLeft_data()
+{
+    QTest::addColumn<ProgressSteps>("steps");
+    QTest::addColumn<int>("expected");
+    using S = ProgressSteps;
+    QTest::newRow("nothing planned") << S{} << -1;
+    QTest::newRow("planned, none started") << S{planned(1, 60), planned(2, 60)} << -1;
+    QTest::newRow("running, no speed stated yet")
+            << S{planned(1, 120), started(1), advanced(1, 30)} << -1;
+    QTest::newRow("one entry at twice real time")
+            << S{planned(1, 120), started(1), advanced(1, 30), speed(1, 2)} << 45;
+    QTest::newRow("the latest speed stated counts")
+            << S{planned(1, 120), started(1), speed(1, 4), advanced(1, 30), speed(1, 1.5)} << 60;
+    QTest::newRow("entries still waiting count")
+            << S{planned(1, 60), planned(2, 60), started(1), advanced(1, 20), speed(1, 2)} << 50;
+    QTest::newRow("speeds of entries running side by side add up")
+            << S{planned(1, 60),  planned(2, 60),  planned(3, 60), started(1),   started(2),
+                 advanced(1, 30), advanced(2, 30), speed(1, 1.5),  speed(2, 2.5)}
+            << 30;
+    QTest::newRow("between entries, the finished one's speed")
+            << S{planned(1, 60), planned(2, 40), started(1), speed(1, 2), finished(1)} << 20;
+    QTest::newRow("the next entry runs at the finished one's speed until it states its own")
+            << S{planned(1, 60), planned(2, 80), started(1), speed(1, 4), finished(1), started(2)}
+            << 20;
+    QTest::newRow("an entry's own speed over the finished one's")
+            << S{planned(1, 60), planned(2, 80), started(1), speed(1, 4),
+                 finished(1),    started(2),     speed(2, 2)}
+            << 40;
+    QTest::newRow("side by side, one without a speed yet")
+            << S{planned(1, 60), planned(2, 50), planned(3, 50), started(1), speed(1, 2),
+                 finished(1),    started(2),     started(3),     speed(2, 3)}
+            << 20;
+    QTest::newRow("every entry finished")
+            << S{planned(1, 60), started(1), speed(1, 2), finished(1)} << 0;
+    QTest::newRow("a stamp past the entry's length leaves nothing of it")
+            << S{planned(1, 60), planned(2, 60), started(1), advanced(1, 75), speed(1, 1)} << 60;
+    QTest::newRow("an entry of unknown length adds nothing")
+            << S{planned(1, 0), planned(2, 40), started(1), advanced(1, 30), speed(1, 2)} << 20;
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    QTest::newRow("speeds of nothing are no speed")
+            << S{planned(1, 60), started(1),    speed(1, 0),
+                 speed(1, -1),   speed(1, nan), speed(1, inf)}
+            << -1;
+}
+
+void TestEngine::secondsLeft()
+{
+    QFETCH(ProgressSteps, steps);
+    QFETCH(int, expected);
+    BatchProgress progress;
+    for (const ProgressStep &step : steps) {
+        switch (step.kind) {
+        case ProgressStep::Kind::Planned:
+            progress.planned(step.file, int(step.value));
+            break;
+        case ProgressStep::Kind::Started:
+            progress.started(step.file);
+            break;
+        case ProgressStep::Kind::Advanced:
+            progress.advanced(step.file, step.value);
+            break;
+        case ProgressStep::Kind::Speed:
+            progress.speed(step.file, step.value);
+            break;
+        case ProgressStep::Kind::Finished:
+            progress.finished(step.file);
+            break;
+        }
+    }
+    QCOMPARE(progress.secondsLeft(), expected);
+}
+
+void TestEngine::timeLeftText_data()
+{
+    QTest::addColumn<int>("seconds");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("not known") << -1 << "";
+    QTest::newRow("nothing left") << 0 << "less than a minute left";
+    QTest::newRow("59 s") << 59 << "less than a minute left";
+    QTest::newRow("one minute") << 60 << "about 1 min left";
+    QTest::newRow("80 s, nearer one minute") << 80 << "about 1 min left";
+    QTest::newRow("170 s, nearer three") << 170 << "about 3 min left";
+    QTest::newRow("three minutes") << 180 << "about 3 min left";
+    QTest::newRow("200 s, nearer three") << 200 << "about 3 min left";
+    QTest::newRow("59 minutes") << 59 * 60 << "about 59 min left";
+    QTest::newRow("61 minutes") << 61 * 60 << "about 1 h 1 min left";
+    QTest::newRow("80 minutes") << 80 * 60 << "about 1 h 20 min left";
+    QTest::newRow("a few seconds short of 80 minutes") << 80 * 60 - 10 << "about 1 h 20 min left";
+    QTest::newRow("a day and more") << 25 * 3600 + 5 * 60 << "about 25 h 5 min left";
+}
+
+void TestEngine::timeLeftText()
+{
+    QFETCH(int, seconds);
+    QFETCH(QString, expected);
+    QCOMPARE(BatchProgress::timeLeftText(seconds), expected);
+}
+
+void TestEngine::countText_data()
+{
+    QTest::addColumn<QList<int>>("running");
+    QTest::addColumn<int>("fileCount");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("one of five") << QList<int>{2} << 5 << "2/5";
+    QTest::newRow("the last") << QList<int>{5} << 5 << "5/5";
+    QTest::newRow("two in a row") << QList<int>{2, 3} << 5 << "2\u20133/5";
+    QTest::newRow("three in a row") << QList<int>{1, 2, 3} << 3 << "1\u20133/3";
+    QTest::newRow("with a gap") << QList<int>{2, 4} << 5 << "2, 4/5";
+    QTest::newRow("a row and a gap") << QList<int>{1, 2, 4} << 5 << "1, 2, 4/5";
+}
+
+void TestEngine::countText()
+{
+    QFETCH(QList<int>, running);
+    QFETCH(int, fileCount);
+    QFETCH(QString, expected);
+    QCOMPARE(BatchProgress::countText(running, fileCount), expected);
 }
 
 QTEST_APPLESS_MAIN(TestEngine)

@@ -339,10 +339,13 @@ void TestMainWindow::stopDuringARunAsksAndDeletes()
     auto *convert = ControlRegistry::find<QAbstractButton>(m_window.get(), MainIds::Convert);
     auto *bar = ControlRegistry::find<QProgressBar>(m_window.get(), MainIds::Progress);
     convert->click();
-    // The bar tells which file of how many is running, how far it is, and once the encoder's
-    // speed is known, the time the run still needs.
-    const QRegularExpression secondFile(QStringLiteral("^2/2 \u00b7 [1-9][0-9]*%( \u00b7 (less than a minute|about \\d+ min) left)?$"));
-    QTRY_VERIFY_WITH_TIMEOUT(bar->isVisible() && secondFile.match(bar->text()).hasMatch(), 60000);
+    // The bar tells which file of how many is running, how far it is, and the time the run
+    // still needs, which the encoder's speed tells within moments. Forty seconds of clip need
+    // minutes at most.
+    const QRegularExpression secondFile(QStringLiteral(
+            "^2/2 \u00b7 [1-9][0-9]*% \u00b7 (less than a minute|about [1-9][0-9]? min) left$"));
+    QTRY_VERIFY2_WITH_TIMEOUT(bar->isVisible() && secondFile.match(bar->text()).hasMatch(),
+                              qPrintable(bar->text()), 60000);
     // While it runs, the window refuses to close and the list refuses to lose an entry.
     m_window->close();
     QVERIFY(m_boxes->waitForCount(1));

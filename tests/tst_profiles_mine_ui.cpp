@@ -3,6 +3,8 @@
 // exported and imported through the window's commands; names and broken files refused with
 // their messages and nothing applied; the program's --list-profiles and --print-commands.
 
+#include <functional>
+
 #include <QComboBox>
 #include <QFileDialog>
 #include <QInputDialog>
@@ -92,27 +94,96 @@ void typeInto(const MainWindowRig &rig, int id, const QString &text)
     QTest::keyClicks(edit, text);
 }
 
+// Long enough for any box to stand on a loaded machine; only a box that never takes the
+// keyboard waits this long.
+constexpr int kBoxBoundMs = 30000;
+
+/**
+ * Hands each modal box of one kind to answer once it stands with the keyboard in it, which is
+ * when a user answers it: before that a box may still be settling what it shows (a file box
+ * takes a file given to selectFile() into its name field only while that field lacks the
+ * keyboard, so answering it a moment too early or too late picks different files). A box
+ * left waiting past the bound is cancelled and counted, so that the test fails instead of
+ * hanging in the box's own loop.
+ */
+template<typename Box>
+class BoxAnswers final : public QObject
+{
+public:
+    explicit BoxAnswers(std::function<void(Box *)> answer)
+        : m_answer(std::move(answer))
+    {
+        connect(qApp, &QApplication::focusChanged, this, &BoxAnswers::focused);
+        qApp->installEventFilter(this);
+        m_bound.setSingleShot(true);
+        m_bound.setInterval(kBoxBoundMs);
+        connect(&m_bound, &QTimer::timeout, this, &BoxAnswers::cancelWaiting);
+    }
+    int cancelled() const { return m_cancelled; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // The bound runs while a box stands.
+        if (qobject_cast<Box *>(watched)) {
+            if (event->type() == QEvent::Show)
+                m_bound.start();
+            else if (event->type() == QEvent::Hide)
+                m_bound.stop();
+        }
+        return false;
+    }
+
+private:
+    void focused(QWidget *, QWidget *now)
+    {
+        auto *box = now ? qobject_cast<Box *>(now->window()) : nullptr;
+        if (!box || box == m_last)
+            return;
+        m_last = box;
+        // Out of the window activation that moved the keyboard, as a user's answer comes.
+        QMetaObject::invokeMethod(
+                this,
+                [this, box = QPointer<Box>(box)] {
+                    if (box && box->isVisible())
+                        m_answer(box);
+                },
+                Qt::QueuedConnection);
+    }
+
+    void cancelWaiting()
+    {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (auto *box = qobject_cast<Box *>(widget); box && box->isVisible()) {
+                ++m_cancelled;
+                box->reject();
+            }
+        }
+    }
+
+    std::function<void(Box *)> m_answer;
+    QPointer<Box> m_last;
+    QTimer m_bound;
+    int m_cancelled = 0;
+};
+
 /// Answers the name boxes as they open, one answer each (nothing: Cancel).
-class NameAnswers final : public QObject
+class NameAnswers final
 {
 public:
     explicit NameAnswers(QList<std::optional<QString>> answers)
         : m_answers(std::move(answers))
+        , m_boxes([this](QInputDialog *dialog) { answer(dialog); })
     {
-        connect(&m_timer, &QTimer::timeout, this, &NameAnswers::scan);
-        m_timer.start(20);
     }
     QStringList titles;
     QStringList shownTexts;
     int left() const { return int(m_answers.size()); }
+    int unanswered() const { return m_boxes.cancelled(); }
 
 private:
-    void scan()
+    void answer(QInputDialog *dialog)
     {
-        auto *dialog = qobject_cast<QInputDialog *>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->isVisible() || dialog == m_last)
-            return;
-        m_last = dialog;
         titles << dialog->windowTitle();
         shownTexts << dialog->textValue();
         const std::optional<QString> answer = m_answers.isEmpty() ? std::nullopt : m_answers.takeFirst();
@@ -125,8 +196,54 @@ private:
     }
 
     QList<std::optional<QString>> m_answers;
-    QPointer<QInputDialog> m_last;
-    QTimer m_timer;
+    BoxAnswers<QInputDialog> m_boxes;
+};
+
+/// Answers the file boxes as they open with one path each, typed into the box's name field as
+/// a user types it, and records what each box offered and what it took as the choice. A box
+/// that reads the path back as anything else is cancelled rather than let it pick another file.
+class FileAnswers final
+{
+public:
+    explicit FileAnswers(QStringList paths)
+        : m_paths(std::move(paths))
+        , m_boxes([this](QFileDialog *dialog) { answer(dialog); })
+    {
+    }
+    /// Title, name filters, folder and the name suggested, of each box answered.
+    QStringList offered;
+    /// What each box took as the files chosen.
+    QList<QStringList> chosen;
+    int left() const { return int(m_paths.size()); }
+    int unanswered() const { return m_boxes.cancelled(); }
+
+private:
+    void answer(QFileDialog *dialog)
+    {
+        // Out of answers: the box is another's to answer, or the bound cancels it.
+        if (m_paths.isEmpty())
+            return;
+        auto *name = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        offered << QStringList{dialog->windowTitle(), dialog->nameFilters().join(';'),
+                               dialog->directory().absolutePath(),
+                               name ? name->text() : QStringLiteral("(no name field)")}
+                           .join('|');
+        if (!name) {
+            dialog->reject();
+            return;
+        }
+        const QString path = m_paths.takeFirst();
+        name->setText(path);
+        chosen << dialog->selectedFiles();
+        // QFileDialog hides its accept(), which checks the choice as the box's button does.
+        if (chosen.last() == QStringList{path})
+            static_cast<QDialog *>(dialog)->accept();
+        else
+            dialog->reject();
+    }
+
+    QStringList m_paths;
+    BoxAnswers<QFileDialog> m_boxes;
 };
 
 QByteArray readAll(const QString &path)
@@ -154,6 +271,7 @@ class TestMyProfilesWindow : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -175,20 +293,38 @@ private:
     Run runProgram(const QStringList &arguments);
     QString programStore() const { return m_home->filePath(QStringLiteral("Cindervale/profiles")); }
 
+    QTemporaryDir m_config;
     std::unique_ptr<QTemporaryDir> m_home;
+    QByteArray m_realHome;
 };
+
+void TestMyProfilesWindow::initTestCase()
+{
+    // A config folder of the test's own, where the file boxes keep the folders visited and the
+    // user's folders are named, so that neither the user's choices nor those of an earlier run
+    // reach the boxes. Set before the first settings are read: their folder is fixed then.
+    QVERIFY(m_config.isValid());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config.path()));
+}
 
 void TestMyProfilesWindow::init()
 {
-    // The user's data folder, fresh for every test, for this process and the program alike.
+    // The user's home and data folder, fresh for every test, for this process and the program
+    // alike.
     m_home = std::make_unique<QTemporaryDir>();
     QVERIFY(m_home->isValid());
+    m_realHome = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(m_home->path()));
     qputenv("XDG_DATA_HOME", QFile::encodeName(m_home->path()));
     QVERIFY(UserProfiles::defaultFolder().startsWith(m_home->path()));
 }
 
 void TestMyProfilesWindow::cleanup()
 {
+    if (m_realHome.isNull())
+        qunsetenv("HOME");
+    else
+        qputenv("HOME", m_realHome);
     qunsetenv("XDG_DATA_HOME");
 }
 
@@ -425,37 +561,34 @@ void TestMyProfilesWindow::exportsAndImportsThroughTheFileBoxes()
     const QString exported = m_home->filePath(QStringLiteral("shared/travel.xml"));
     QVERIFY(QDir().mkpath(QFileInfo(exported).path()));
 
-    // Answers the file box that opens with a path, and tells what it offered.
-    QStringList titles;
-    QString answer;
-    QTimer answering;
-    connect(&answering, &QTimer::timeout, this, [&] {
-        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->isVisible() || answer.isEmpty())
-            return;
-        titles << dialog->windowTitle() + QLatin1Char('|') + dialog->nameFilters().join(';');
-        dialog->selectFile(std::exchange(answer, QString()));
-        QMetaObject::invokeMethod(dialog, "accept");
-    });
-    answering.start(20);
-
-    answer = exported;
+    // Into the folder the user picks, under a name of the user's own. The box suggests the
+    // profile's name in the user's documents, or at home while there is no such folder.
+    FileAnswers answers({exported, exported});
     menuOf(rig)->OnExport(QStringLiteral("Travel"));
-    QVERIFY(answer.isEmpty());
+    QCOMPARE(answers.unanswered(), 0);
+    QCOMPARE(answers.left(), 1);
+    QCOMPARE(answers.chosen, QList<QStringList>{{exported}});
     QCOMPARE(readAll(exported), readAll(menuOf(rig)->store().filePath("Travel")));
-    answer = exported;
     menuOf(rig)->OnImport();
-    QVERIFY(answer.isEmpty());
-    QCOMPARE(titles, (QStringList{"Export profile|Profiles (*.xml);All files (*)",
-                                  "Import profile|Profiles (*.xml);All files (*)"}));
+    QCOMPARE(answers.left(), 0);
+    QCOMPARE(answers.unanswered(), 0);
+    const QString filters = QStringLiteral("|Profiles (*.xml);All files (*)|");
+    QCOMPARE(answers.offered,
+             (QStringList{"Export profile" + filters + m_home->path() + "|Travel.xml",
+                          "Import profile" + filters + m_home->path() + "|"}));
     QCOMPARE(rig.boxes->count(), 0);
     QCOMPARE(galleryOf(rig)->userProfiles(), (QStringList{"Travel", "Travel (2)"}));
 
     // A file that is not a profile: refused, named, nothing stored.
+    const QString documents = m_home->filePath(QStringLiteral("Documents"));
+    QVERIFY(QDir().mkpath(documents));
     const QString notAProfile = m_home->filePath(QStringLiteral("shared/notes.xml"));
     QVERIFY(writeAll(notAProfile, "<NOTES>buy milk</NOTES>"));
-    answer = notAProfile;
+    FileAnswers notes({notAProfile});
     menuOf(rig)->OnImport();
+    QCOMPARE(notes.unanswered(), 0);
+    QCOMPARE(notes.offered, QStringList{"Import profile" + filters + documents + "|"});
+    QCOMPARE(notes.chosen, QList<QStringList>{{notAProfile}});
     QCOMPARE(rig.boxes->count(), 1);
     QVERIFY2(rig.boxes->texts().first().startsWith(
                      QStringLiteral("The file \"%1\" cannot be imported as a profile: it has no <")

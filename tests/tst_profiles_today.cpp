@@ -3,12 +3,9 @@
 // its boxes, caps, quality words, tone-mapping and passes. One table holds what devices.md
 // asks of each profile; each profile is converted from hard sources: 4:4:4 pictures with
 // 5.1 sound and a subtitle stream, a 10-bit HDR (PQ) clip, and a 4K clip at 60 frames a
-// second for the boxes and caps.
-//
-// Until the engine reads the option texts ("Up to 1920x1080", "Up to 60", "Quality:
-// standard", "25 MB"), every case is skipped with "needs the engine's option texts": the
-// command line the program prints for iPhone & iPad tells. CV_TODAY_FORCE=1 runs them all
-// anyway.
+// second for the boxes and caps. The command lines the program prints for the same cases
+// must carry none of the option texts ("Up to 1920x1080", "Up to 60", "Quality: standard",
+// "25 MB"): the engine reads them into the encoder's own arguments.
 
 #include <cmath>
 #include <map>
@@ -103,6 +100,11 @@ const Source kHard{"hard", QSize(320, 240), 25, 44100, false};
 const Source kHdr{"hdr", QSize(320, 240), 25, 44100, true};
 const Source kBig{"big", QSize(4096, 2160), 60, 48000, false};
 
+const Source &sourceNamed(const QString &name)
+{
+    return name == kHard.name ? kHard : name == kHdr.name ? kHdr : kBig;
+}
+
 // The sources a profile is converted from: every profile from the hard one, every picture
 // profile from the HDR one, and the profiles with a box or a cap from the 4K one.
 QList<Source> sourcesFor(const Target &target)
@@ -147,31 +149,20 @@ class TestProfileToday : public QObject
 
 private Q_SLOTS:
     void initTestCase();
-    void convert_data();
+    void printsCommandsWithoutOptionTexts_data() { cases(); }
+    void printsCommandsWithoutOptionTexts();
+    void convert_data() { cases(); }
     void convert();
 
 private:
-    bool engineReadsTheTexts() const;
+    void cases();
     QString makeSource(const Source &source);
+    const EncoderRuns::Run &runOf(int row, const QString &source) const;
     void checkVideo(const Target &target, const Source &source, const EncoderRuns::Run &run);
     void checkKeyFrames(const EncoderRuns::Run &run);
 
-    bool m_ready = false;
     std::map<QString, EncoderRuns::Run> m_runs;
 };
-
-bool TestProfileToday::engineReadsTheTexts() const
-{
-    // The program prints the command line it would run; an engine that reads the texts
-    // leaves none of them in it.
-    QProcess print;
-    print.start(program(), {"--print-commands", "--profile", "iPhone & iPad", "--output",
-                            QDir::tempPath(), QStringLiteral("clip.mkv")});
-    if (!print.waitForFinished(60000) || print.exitCode() != 0)
-        return false;
-    const QString line = QString::fromLocal8Bit(print.readAllStandardOutput());
-    return !line.contains(QLatin1String("Up to")) && !line.contains(QLatin1String("Quality:"));
-}
 
 QString TestProfileToday::makeSource(const Source &source)
 {
@@ -224,9 +215,6 @@ void TestProfileToday::initTestCase()
 {
     QStandardPaths::setTestModeEnabled(true);
     QVERIFY(QFileInfo(program()).isExecutable());
-    m_ready = engineReadsTheTexts() || !qEnvironmentVariableIsEmpty("CV_TODAY_FORCE");
-    if (!m_ready)
-        return;
 
     QHash<QString, QString> paths;
     for (const Source &source : {kHard, kHdr, kBig}) {
@@ -257,7 +245,7 @@ void TestProfileToday::initTestCase()
     qInfo("%d conversions in %lld ms", int(runs.size()), timer.elapsed());
 }
 
-void TestProfileToday::convert_data()
+void TestProfileToday::cases()
 {
     QTest::addColumn<int>("row");
     QTest::addColumn<QString>("source");
@@ -267,15 +255,38 @@ void TestProfileToday::convert_data()
     }
 }
 
+const EncoderRuns::Run &TestProfileToday::runOf(int row, const QString &source) const
+{
+    return m_runs.at(caseName(targets().at(row), sourceNamed(source)));
+}
+
+void TestProfileToday::printsCommandsWithoutOptionTexts()
+{
+    QFETCH(int, row);
+    QFETCH(QString, source);
+    // What --convert ran, printed instead: the texts the boxes show are the encoder's
+    // arguments by now, and none reaches it as it stands.
+    QStringList arguments = runOf(row, source).argv.mid(1);
+    QCOMPARE(arguments.first(), QStringLiteral("--convert"));
+    arguments.first() = QStringLiteral("--print-commands");
+    QProcess print;
+    print.start(program(), arguments);
+    QVERIFY(print.waitForFinished(60000));
+    const QString printed = QString::fromLocal8Bit(print.readAllStandardOutput());
+    QVERIFY2(print.exitStatus() == QProcess::NormalExit && print.exitCode() == 0,
+             print.readAllStandardError().constData());
+    QVERIFY2(printed.contains(QLatin1String(" -i ")), qPrintable(printed));
+    for (const char *text : {"Up to", "Quality:", " MB"})
+        QVERIFY2(!printed.contains(QLatin1String(text)), qPrintable(printed));
+}
+
 void TestProfileToday::convert()
 {
     QFETCH(int, row);
     QFETCH(QString, source);
-    if (!m_ready)
-        QSKIP("needs the engine's option texts");
     const Target &target = targets().at(row);
-    const Source &from = source == kHard.name ? kHard : source == kHdr.name ? kHdr : kBig;
-    const EncoderRuns::Run &run = m_runs.at(caseName(target, from));
+    const Source &from = sourceNamed(source);
+    const EncoderRuns::Run &run = runOf(row, source);
     QVERIFY2(run.exitCode == 0, qPrintable(run.argv.join(' ') + "\n" + QString::fromUtf8(run.log)));
     const QJsonObject format = run.probe.value("format").toObject();
     QVERIFY2(format.value("format_name").toString().split(',').contains(target.format),

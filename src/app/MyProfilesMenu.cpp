@@ -27,6 +27,15 @@ const QString &fileFilter()
     return filter;
 }
 
+// Where the file boxes open: the user's documents, or the home folder where that folder does not
+// exist yet, as on a new account; a box pointed into a missing folder opens elsewhere and offers
+// the missing folder's name as the file to open.
+QString fileBoxFolder()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QFileInfo(documents).isDir() ? documents : QDir::homePath();
+}
+
 } // namespace
 
 MyProfilesMenu::MyProfilesMenu(ProfileSession &session, ProfileGallery &gallery,
@@ -262,12 +271,11 @@ bool MyProfilesMenu::remove(const QString &name)
 
 void MyProfilesMenu::OnExport(const QString &name)
 {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     QString suggested = name;
     suggested.replace(QLatin1Char(':'), QLatin1Char('_'));
     const QString path = QFileDialog::getSaveFileName(
             m_window, QStringLiteral("Export profile"),
-            QDir(folder).filePath(suggested + QStringLiteral(".xml")), fileFilter());
+            QDir(fileBoxFolder()).filePath(suggested + QStringLiteral(".xml")), fileFilter());
     if (!path.isEmpty())
         exportTo(name, path);
 }
@@ -284,9 +292,8 @@ bool MyProfilesMenu::exportTo(const QString &name, const QString &path)
 
 void MyProfilesMenu::OnImport()
 {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     const QString path = QFileDialog::getOpenFileName(m_window, QStringLiteral("Import profile"),
-                                                      folder, fileFilter());
+                                                      fileBoxFolder(), fileFilter());
     if (!path.isEmpty())
         importFrom(path);
 }
