@@ -21,7 +21,7 @@ PreviewPane::PreviewPane(const Controls &controls, SourceList sources, QObject *
     m_placeholder = new QLabel(picture);
     m_placeholder->setObjectName(QStringLiteral("previewPlaceholder"));
     m_placeholder->setAlignment(Qt::AlignCenter);
-    m_placeholder->setPixmap(resourceBitmap(placeholderBitmap));
+    m_placeholder->setPixmap(ResourceImages::sharpBitmap(placeholderBitmap));
 
     m_message = new QLabel(tr("Cannot preview this file"), picture);
     m_message->setObjectName(QStringLiteral("previewMessage"));
