@@ -94,8 +94,13 @@ void TestWindowSize::layoutAtEverySize()
     const QRect preview = placeOf(window, MainIds::PreviewPicture);
     const QRect previewBefore = before.value(QStringLiteral("ctl%1").arg(MainIds::PreviewPicture));
     QCOMPARE(preview, previewBefore.adjusted(listShare, 0, gained.width(), gained.height()));
-    // The picture area fills the grown preview.
-    QCOMPARE(rig.window->preview().placeholder()->geometry(), QRect(QPoint(), preview.size()));
+    // The picture area fills the grown preview, and the picture shown before anything plays
+    // grows with it, up to twice its size (the size of its sharpest copy).
+    QLabel *placeholder = rig.window->preview().placeholder();
+    QCOMPARE(placeholder->geometry(), QRect(QPoint(), preview.size()));
+    const QSize laidOut = previewBefore.size();
+    QCOMPARE(placeholder->pixmap().deviceIndependentSize().toSize(),
+             laidOut.scaled(preview.size().boundedTo(laidOut * 2), Qt::KeepAspectRatio));
 
     // The option pages and the gallery keep their size, under the preview and the list.
     const QRect pages = window->findChild<OptionSheet *>()->geometry();
