@@ -231,6 +231,37 @@ Q_SIGNALS:
     void asked();
 };
 
+/// Stands in for the desktop's notification daemon: records the notes, numbered from 1.
+class NotificationsStandIn final : public QObject
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
+public:
+    QStringList summaries;
+    QStringList bodies;
+    QList<QStringList> actions;
+
+public Q_SLOTS:
+    uint Notify(const QString &app, uint replaces, const QString &icon, const QString &summary,
+                const QString &body, const QStringList &actions, const QVariantMap &hints,
+                int timeout)
+    {
+        Q_UNUSED(app);
+        Q_UNUSED(replaces);
+        Q_UNUSED(icon);
+        Q_UNUSED(hints);
+        Q_UNUSED(timeout);
+        summaries << summary;
+        bodies << body;
+        this->actions << actions;
+        Q_EMIT notified();
+        return uint(summaries.size());
+    }
+
+Q_SIGNALS:
+    void notified();
+};
+
 /// Records the folders and files the program opens the plain way (QDesktopServices).
 class OpenedUrls final : public QObject
 {

@@ -3,6 +3,7 @@
 // place of the login manager, the desktop portal and the file manager, recording what
 // they are asked. The program's side is the real one: the platform calls, and the main
 // window that makes them during a run and from the entry menu.
+#include <QDBusMessage>
 #include <QDesktopServices>
 #include <QMenu>
 #include <QSignalSpy>
@@ -23,6 +24,7 @@ namespace {
 const QString LoginService = QStringLiteral("org.freedesktop.login1");
 const QString PortalService = QStringLiteral("org.freedesktop.portal.Desktop");
 const QString FileManagerService = QStringLiteral("org.freedesktop.FileManager1");
+const QString NotificationsService = QStringLiteral("org.freedesktop.Notifications");
 
 QAction *action(QMenu &menu, const QString &text)
 {
@@ -69,6 +71,19 @@ public:
         return offer(m_session, PortalService, QStringLiteral("/org/freedesktop/portal/desktop"),
                      &portal);
     }
+    bool offerNotifications()
+    {
+        return offer(m_session, NotificationsService,
+                     QStringLiteral("/org/freedesktop/Notifications"), &notifications);
+    }
+    /// A signal of the notification service, as the desktop sends it when the user acts.
+    bool notificationSignal(const QString &name, const QVariantList &arguments)
+    {
+        QDBusMessage message = QDBusMessage::createSignal(
+                QStringLiteral("/org/freedesktop/Notifications"), NotificationsService, name);
+        message.setArguments(arguments);
+        return m_session.send(message);
+    }
     bool offerFileManager()
     {
         return offer(m_session, FileManagerService, QStringLiteral("/org/freedesktop/FileManager1"),
@@ -78,6 +93,7 @@ public:
     LoginManagerStandIn login;
     PortalStandIn portal;
     FileManagerStandIn fileManager;
+    NotificationsStandIn notifications;
 
 private:
     bool offer(QDBusConnection &connection, const QString &service, const QString &path,
@@ -110,6 +126,7 @@ private Q_SLOTS:
     void runKeepsTheMachineAwake_data();
     void runKeepsTheMachineAwake();
     void entryMenuShowsTheOutputSelected();
+    void noteOfALongRunOpensTheFolder();
 
 private:
     TestBus m_system;
@@ -348,6 +365,42 @@ void TestDesktopBus::entryMenuShowsTheOutputSelected()
     QTRY_COMPARE_WITH_TIMEOUT(services.fileManager.shownItems.size(), 1, 10000);
     QCOMPARE(services.fileManager.shownItems.first(),
              QStringList{QUrl::fromLocalFile(output).toString()});
+}
+
+void TestDesktopBus::noteOfALongRunOpensTheFolder()
+{
+    StandIns services(m_system, m_session);
+    QVERIFY(services.offerNotifications());
+    QVERIFY(services.offerFileManager());
+    MainWindowRig rig;
+    QVERIFY(rig.open());
+    // Every run counts as long here.
+    rig.window->host().setNotifyAfterMs(0);
+    const QString clip = TestMedia::clip(QStringLiteral("note.mkv"), 1.0, QStringLiteral("160x120"),
+                                         QStringLiteral("25"), true, {"-c:v", "mpeg4"});
+    QVERIFY2(!clip.isEmpty(), qPrintable(TestMedia::lastError()));
+    QVERIFY(rig.addFiles({clip}));
+    // The user is elsewhere when the run ends.
+    QWidget elsewhere;
+    elsewhere.show();
+    elsewhere.activateWindow();
+    QTRY_VERIFY(!rig.window->isActiveWindow());
+    QTemporaryDir out;
+    QVERIFY(rig.convertInto(out.path()));
+    QTRY_COMPARE(services.notifications.summaries.size(), 1);
+    QCOMPARE(services.notifications.bodies.first(), QStringLiteral("Converting completed."));
+    QCOMPARE(services.notifications.actions.first(),
+             (QStringList{QStringLiteral("open-folder"), MainWindowHost::openFolderLabel()}));
+
+    // The user presses "Open folder" on the note: the folder opens with the output selected.
+    const std::optional<SourceItem> entry = rig.list()->sourceItemAt(0);
+    QVERIFY(entry && QFileInfo::exists(entry->status.outputPath));
+    QVERIFY(services.notificationSignal(QStringLiteral("ActionInvoked"),
+                                        {1u, QStringLiteral("open-folder")}));
+    QTRY_COMPARE_WITH_TIMEOUT(services.fileManager.shownItems.size(), 1, 10000);
+    QCOMPARE(services.fileManager.shownItems.first(),
+             QStringList{
+                     QUrl::fromLocalFile(entry->status.outputPath).toString(QUrl::FullyEncoded)});
 }
 
 QTEST_MAIN(TestDesktopBus)

@@ -73,6 +73,7 @@ public:
     ProfileSession &profiles() { return *m_profiles; }
     PreviewPane &preview() { return *m_preview; }
     UpdateChecker &updateChecker() { return *m_updates; }
+    MainWindowHost &host() { return *m_host; }
     VisualManager &visualManager() { return *m_visualManager; }
     /// How long a stopped encoder gets to finish its file (tests shorten it).
     void setStopGraceMs(int ms);

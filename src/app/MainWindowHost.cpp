@@ -39,6 +39,7 @@ QMessageBox::StandardButton askAbove(QWidget *window, const QString &text, QMess
 MainWindowHost::MainWindowHost(const Widgets &widgets, ProfileSession &profiles)
     : m_widgets(widgets)
     , m_profiles(profiles)
+    , m_notifyAfterMs(NotifyAfterMs)
     , m_awake(std::make_unique<SleepInhibitor>())
 {
 }
@@ -254,7 +255,7 @@ void MainWindowHost::tell(const QString &text, bool problem)
 {
     // A long run that ends while the user is elsewhere is told on the desktop too; the box
     // stays the place where it is said in full.
-    const bool longRun = m_runTime.isValid() && m_runTime.elapsed() >= NotifyAfterMs;
+    const bool longRun = m_runTime.isValid() && m_runTime.elapsed() >= m_notifyAfterMs;
     if (longRun) {
         runOnThreadOf(m_widgets.window, [this, text] {
             if (m_widgets.window->isActiveWindow())

@@ -49,6 +49,8 @@ public:
     static QString awakeReason();
     /// The button on the note that tells the end of a long run.
     static QString openFolderLabel();
+    /// Runs at least this long are told on the desktop (tests shorten it).
+    void setNotifyAfterMs(qint64 ms) { m_notifyAfterMs = ms; }
 
     // ConvertCommand::Form (window thread)
     int sourceCount() override;
@@ -87,6 +89,7 @@ private:
     int m_fileNumber = 0;
     int m_fileCount = 0;
     QElapsedTimer m_runTime;
+    qint64 m_notifyAfterMs;
     std::unique_ptr<SleepInhibitor> m_awake;
     // The outputs of the run so far (window thread), for the note's "Open folder".
     QStringList m_outputs;

@@ -46,9 +46,15 @@ WindowHandover::WindowHandover(const QString &key, QObject *parent)
     : QObject(parent)
 {
     // The runtime folder is the user's own (mode 0700), made for sockets and locks that
-    // last a session.
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    const QString name = QStringLiteral("cindervale-") +
+    // last a session. Where it cannot be had (a folder of another owner, say), the
+    // temporary folder, under a name of the user's.
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    QString user;
+    if (folder.isEmpty()) {
+        folder = QDir::tempPath();
+        user = QDir::home().dirName() + QLatin1Char('-');
+    }
+    const QString name = QStringLiteral("cindervale-") + user +
                          QString::fromLatin1(QCryptographicHash::hash(QDir::cleanPath(key).toUtf8(),
                                                                       QCryptographicHash::Sha1)
                                                      .toHex()
