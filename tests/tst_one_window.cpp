@@ -190,6 +190,8 @@ void TestOneWindow::commandLineModesStayApart_data()
             << QStringList{"--print-commands", "--profile", "MP4", "--output", "OUT", "FILE"}
             << QByteArray("vc");
     QTest::newRow("help") << QStringList{"--help"} << QByteArray("--convert");
+    QTest::newRow("convert") << QStringList{"--convert", "--profile", "MP4", "--output", "OUT", "FILE"}
+                             << QByteArray("Converting completed.");
 }
 
 void TestOneWindow::commandLineModesStayApart()
