@@ -15,8 +15,11 @@ packages=(
   gstreamer1.0-plugins-bad gstreamer1.0-plugins-ugly
   fonts-dejavu-core
   # tests and screenshots (openbox and xdotool: the window under a real window manager;
-  # dbus-daemon: a session bus of the tests' own for desktop notes)
+  # dbus-daemon: buses of the tests' own for the desktop's services; appstream and
+  # desktop-file-utils: the validators of the metainfo and the desktop entry;
+  # shared-mime-info: the desktop's media types)
   xvfb xauth imagemagick x11-utils openbox xdotool dbus-daemon
+  appstream desktop-file-utils shared-mime-info
 )
 
 missing=()

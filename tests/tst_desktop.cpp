@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
@@ -34,6 +35,19 @@ QPoint realTopLeft(const QWidget *window)
     return {x.match(text).captured(1).toInt(), y.match(text).captured(1).toInt()};
 }
 
+/// The window's size as the X server has it.
+QSize realSize(const QWidget *window)
+{
+    QByteArray out;
+    if (TestMedia::run(QStringLiteral("xwininfo"),
+                       {QStringLiteral("-id"), QString::number(window->winId())}, &out) != 0)
+        return {};
+    const QRegularExpression width(QStringLiteral("\\sWidth:\\s+(\\d+)"));
+    const QRegularExpression height(QStringLiteral("\\sHeight:\\s+(\\d+)"));
+    const QString text = QString::fromUtf8(out);
+    return {width.match(text).captured(1).toInt(), height.match(text).captured(1).toInt()};
+}
+
 /// The managed windows from the bottom of the stack to the top, as the window manager keeps them.
 QList<WId> stackingOrder()
 {
@@ -55,6 +69,47 @@ bool realClick(const QPoint &onScreen)
                           {QStringLiteral("mousemove"), QString::number(onScreen.x()),
                            QString::number(onScreen.y()), QStringLiteral("click"),
                            QStringLiteral("1")}) == 0;
+}
+
+/// A double click at a point of the screen, as the user makes one.
+bool realDoubleClick(const QPoint &onScreen)
+{
+    return TestMedia::run(QStringLiteral("xdotool"),
+                          {QStringLiteral("mousemove"), QString::number(onScreen.x()),
+                           QString::number(onScreen.y()), QStringLiteral("click"),
+                           QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("--delay"),
+                           QStringLiteral("80"), QStringLiteral("1")}) == 0;
+}
+
+/// The pointer at a point of the screen, its left button pressed or released there.
+bool realPointer(const QPoint &onScreen, const QString &button = {})
+{
+    QStringList steps{QStringLiteral("mousemove"), QString::number(onScreen.x()),
+                      QString::number(onScreen.y())};
+    if (!button.isEmpty())
+        steps << button << QStringLiteral("1");
+    return TestMedia::run(QStringLiteral("xdotool"), steps) == 0;
+}
+
+/// Dragged as the user drags an edge: pressed at one point, moved to another until the
+/// window manager, which takes over the pointer once it has the request, has given the
+/// window that size, then released.
+bool realDragTo(const QWidget *window, const QPoint &from, const QPoint &to, const QSize &size)
+{
+    if (!realPointer(from, QStringLiteral("mousedown")))
+        return false;
+    // The window asks the window manager to take over where the pointer is when it handles
+    // the press: the pointer moves on only once it has.
+    if (!QTest::qWaitFor([] { return bool(QGuiApplication::mouseButtons() & Qt::LeftButton); }, 5000))
+        return false;
+    bool reached = false;
+    for (QDeadlineTimer deadline(10000); !reached && !deadline.hasExpired();) {
+        realPointer(to);
+        reached = realSize(window) == size;
+        if (!reached)
+            QTest::qWait(50); // the window manager works in its own process; poll it
+    }
+    return realPointer(to, QStringLiteral("mouseup")) && reached;
 }
 
 /// Waits until the window manager has put the window somewhere and left it there.
@@ -82,6 +137,8 @@ private Q_SLOTS:
     void popupsOpenAtTheirControlAtFirstStart();
     void fileDialogOpensOverTheWindowAtFirstStart();
     void runBoxStaysAboveTheWindowWhenItIsClicked();
+    void windowMaximisesFromItsTopStrip();
+    void windowGrowsFromItsCorner();
 
 private:
     MainWindowRig m_rig;
@@ -229,6 +286,67 @@ void TestDesktop::runBoxStaysAboveTheWindowWhenItIsClicked()
     QVERIFY(box->isVisible());
     box->button(QMessageBox::Ok)->click();
     QTRY_VERIFY(m_rig.isIdle());
+}
+
+void TestDesktop::windowMaximisesFromItsTopStrip()
+{
+    QVERIFY(m_rig.open());
+    QWidget *window = m_rig.window.get();
+    const QPoint real = settledTopLeft(window);
+    const QSize smallest = window->size();
+    const QRect list = ControlRegistry::find<QWidget>(window, MainIds::SourceList)->geometry();
+    const QRect preview = ControlRegistry::find<QWidget>(window, MainIds::PreviewPicture)->geometry();
+    // A double click on a free spot of the top strip, as on a title bar.
+    QVERIFY(realDoubleClick(real + QPoint(window->width() / 2 + 20, 8)));
+    const QSize screen = window->screen()->availableGeometry().size();
+    QTRY_COMPARE_WITH_TIMEOUT(realSize(window), screen, 10000);
+    QTRY_VERIFY(window->isMaximized());
+    QTRY_COMPARE(window->size(), screen);
+    const QSize gained = screen - smallest;
+    QCOMPARE(ControlRegistry::find<QWidget>(window, MainIds::SourceList)->geometry(),
+             list.adjusted(0, 0, gained.width() / 2, gained.height()));
+    QCOMPARE(ControlRegistry::find<QWidget>(window, MainIds::PreviewPicture)->geometry(),
+             preview.adjusted(gained.width() / 2, 0, gained.width(), gained.height()));
+    QCOMPARE(window->minimumSize(), smallest);
+
+    // Again: back to its size and place.
+    QVERIFY(realDoubleClick(settledTopLeft(window) + QPoint(window->width() / 2 + 20, 8)));
+    QTRY_COMPARE_WITH_TIMEOUT(realSize(window), smallest, 10000);
+    QTRY_VERIFY(!window->isMaximized());
+    QCOMPARE(settledTopLeft(window), real);
+    QCOMPARE(ControlRegistry::find<QWidget>(window, MainIds::SourceList)->geometry(), list);
+}
+
+void TestDesktop::windowGrowsFromItsCorner()
+{
+    QVERIFY(m_rig.open());
+    QWidget *window = m_rig.window.get();
+    const QPoint real = settledTopLeft(window);
+    const QSize smallest = window->size();
+    const QRect list = ControlRegistry::find<QWidget>(window, MainIds::SourceList)->geometry();
+    const QSize gained(200, 120);
+    // Dragged by its bottom-right corner, where the window manager takes over the resize.
+    const QPoint corner = real + QPoint(smallest.width() - 2, smallest.height() - 2);
+    QVERIFY(realDragTo(window, corner, corner + QPoint(gained.width(), gained.height()),
+                       smallest + gained));
+    QTRY_COMPARE(window->size(), smallest + gained);
+    QCOMPARE(settledTopLeft(window), real);
+    QCOMPARE(ControlRegistry::find<QWidget>(window, MainIds::SourceList)->geometry(),
+             list.adjusted(0, 0, gained.width() / 2, gained.height()));
+    // Dragged back past its smallest size: it stops there.
+    const QPoint grown = real + QPoint(window->width() - 2, window->height() - 2);
+    QVERIFY(realDragTo(window, grown, grown - QPoint(400, 300), smallest));
+    QTRY_COMPARE(window->size(), smallest);
+
+    // Grown again, closed: the next start opens at that size, at that place.
+    QVERIFY(realDragTo(window, corner, corner + QPoint(gained.width(), gained.height()),
+                       smallest + gained));
+    QTRY_COMPARE(window->size(), smallest + gained);
+    m_rig.window->OnCloseButton();
+    m_rig.close();
+    QVERIFY(m_rig.open());
+    QCOMPARE(settledTopLeft(m_rig.window.get()), real);
+    QTRY_COMPARE_WITH_TIMEOUT(realSize(m_rig.window.get()), smallest + gained, 10000);
 }
 
 QTEST_MAIN(TestDesktop)

@@ -1,45 +1,12 @@
 // Desktop notes against a real session bus of the test's own, with a notification service
 // that records what it is sent, and with none.
-#include <QDBusAbstractAdaptor>
 #include <QDBusConnection>
-#include <QProcess>
+#include <QDBusMessage>
 #include <QSignalSpy>
 #include <QTest>
 
+#include "DesktopStandIns.h"
 #include "platform/DesktopNotifier.h"
-
-namespace {
-
-// Stands in for the desktop's notification daemon.
-class NotificationService final : public QObject
-{
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
-public:
-    QStringList summaries;
-    QStringList bodies;
-
-public Q_SLOTS:
-    uint Notify(const QString &app, uint replaces, const QString &icon, const QString &summary, const QString &body,
-                const QStringList &actions, const QVariantMap &hints, int timeout)
-    {
-        Q_UNUSED(app);
-        Q_UNUSED(replaces);
-        Q_UNUSED(icon);
-        Q_UNUSED(actions);
-        Q_UNUSED(hints);
-        Q_UNUSED(timeout);
-        summaries << summary;
-        bodies << body;
-        Q_EMIT notified();
-        return uint(summaries.size());
-    }
-
-Q_SIGNALS:
-    void notified();
-};
-
-} // namespace
 
 class TestNotify : public QObject
 {
@@ -49,27 +16,23 @@ private Q_SLOTS:
     void cleanupTestCase();
     void noServiceNoNote();
     void serviceGetsTheNote();
+    void buttonOfTheNoteIsCarriedOut();
 
 private:
-    QProcess m_bus;
+    TestBus m_bus;
 };
 
 void TestNotify::initTestCase()
 {
     // A bus of the test's own, so that no desktop of the machine's sees the notes.
-    m_bus.start(QStringLiteral("dbus-daemon"), {"--session", "--nofork", "--print-address"});
-    QVERIFY2(m_bus.waitForStarted(), "dbus-daemon is needed");
-    QTRY_VERIFY(m_bus.canReadLine());
-    const QByteArray address = m_bus.readLine().trimmed();
-    QVERIFY(!address.isEmpty());
-    qputenv("DBUS_SESSION_BUS_ADDRESS", address);
+    QVERIFY2(m_bus.start(), qPrintable(m_bus.error()));
+    qputenv("DBUS_SESSION_BUS_ADDRESS", m_bus.address().toUtf8());
     QVERIFY(QDBusConnection::sessionBus().isConnected());
 }
 
 void TestNotify::cleanupTestCase()
 {
-    m_bus.terminate();
-    m_bus.waitForFinished();
+    m_bus.stop();
 }
 
 void TestNotify::noServiceNoNote()
@@ -83,17 +46,59 @@ void TestNotify::serviceGetsTheNote()
     QDBusConnection daemon = QDBusConnection::connectToBus(QString::fromLatin1(qgetenv("DBUS_SESSION_BUS_ADDRESS")),
                                                            QStringLiteral("daemon"));
     QVERIFY(daemon.isConnected());
-    NotificationService service;
+    NotificationsStandIn service;
     QVERIFY(daemon.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &service,
                                   QDBusConnection::ExportAllSlots));
     QVERIFY(daemon.registerService(QStringLiteral("org.freedesktop.Notifications")));
-    QSignalSpy spy(&service, &NotificationService::notified);
+    QSignalSpy spy(&service, &NotificationsStandIn::notified);
     QVERIFY(DesktopNotifier::notify(QStringLiteral("Converting completed."), QStringLiteral("3 files converted")));
     QVERIFY(spy.wait(5000));
     QCOMPARE(service.summaries, QStringList{"Converting completed."});
     QCOMPARE(service.bodies, QStringList{"3 files converted"});
     daemon.unregisterService(QStringLiteral("org.freedesktop.Notifications"));
     QDBusConnection::disconnectFromBus(QStringLiteral("daemon"));
+}
+
+void TestNotify::buttonOfTheNoteIsCarriedOut()
+{
+    QDBusConnection daemon = QDBusConnection::connectToBus(
+            QString::fromLatin1(qgetenv("DBUS_SESSION_BUS_ADDRESS")), QStringLiteral("buttons"));
+    QVERIFY(daemon.isConnected());
+    NotificationsStandIn service;
+    QVERIFY(daemon.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &service,
+                                  QDBusConnection::ExportAllSlots));
+    QVERIFY(daemon.registerService(QStringLiteral("org.freedesktop.Notifications")));
+    const auto signal = [&daemon](const QString &name, const QVariantList &arguments) {
+        QDBusMessage message =
+                QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/Notifications"),
+                                           QStringLiteral("org.freedesktop.Notifications"), name);
+        message.setArguments(arguments);
+        return daemon.send(message);
+    };
+
+    QObject window;
+    QStringList pressed;
+    QSignalSpy spy(&service, &NotificationsStandIn::notified);
+    QVERIFY(DesktopNotifier::notify(
+            QStringLiteral("Cindervale"), QStringLiteral("Converting completed."),
+            {{QStringLiteral("open-folder"), QStringLiteral("Open folder")}}, &window,
+            [&pressed](const QString &key) { pressed << key; }));
+    QVERIFY(spy.wait(5000));
+    QCOMPARE(service.actions.last(), (QStringList{"open-folder", "Open folder"}));
+    const uint id = uint(service.summaries.size());
+    // The program waits for nothing: the note's number arrives with the answer.
+    QTRY_VERIFY(window.findChildren<QObject *>().size() == 1);
+
+    // A press on another note is not ours; a press on ours is carried out.
+    QVERIFY(signal(QStringLiteral("ActionInvoked"), {id + 100, QStringLiteral("open-folder")}));
+    QVERIFY(signal(QStringLiteral("ActionInvoked"), {id, QStringLiteral("open-folder")}));
+    QTRY_COMPARE(pressed, QStringList{"open-folder"});
+    // Once the note is closed, nothing of it stays behind.
+    QVERIFY(signal(QStringLiteral("NotificationClosed"), {id, 2u}));
+    QTRY_VERIFY(window.findChildren<QObject *>().isEmpty());
+
+    daemon.unregisterService(QStringLiteral("org.freedesktop.Notifications"));
+    QDBusConnection::disconnectFromBus(QStringLiteral("buttons"));
 }
 
 QTEST_GUILESS_MAIN(TestNotify)

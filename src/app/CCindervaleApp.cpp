@@ -2,9 +2,11 @@
 
 #include "app/CCindervaleDlg.h"
 #include "app/ListFile.h"
+#include "app/OneWindow.h"
 #include "app/SettingsStore.h"
 #include "app/WindowShutdown.h"
 #include "platform/PlatformPaths.h"
+#include "platform/WindowHandover.h"
 #include "sources/CVideoFileListBox.h"
 
 CCindervaleApp::CCindervaleApp(SettingsStore &settings)
@@ -12,7 +14,7 @@ CCindervaleApp::CCindervaleApp(SettingsStore &settings)
 {
 }
 
-int CCindervaleApp::InitInstance(const QStringList &filesToAdd)
+int CCindervaleApp::InitInstance(const QStringList &filesToAdd, WindowHandover *handover)
 {
     m_settings.load();
     // Without its own folder the program finds neither its encoder nor its data.
@@ -24,10 +26,15 @@ int CCindervaleApp::InitInstance(const QStringList &filesToAdd)
         WindowShutdown shutdown(window, window.runFlags());
         // The list of the last session comes back first; files named at start join it.
         window.keepList(ListFile::defaultPath(), m_settings.keepList());
+        if (handover)
+            OneWindow::receiveInto(*handover, window);
         window.show();
         if (!filesToAdd.isEmpty())
             window.sourceList()->addSourceFiles(filesToAdd);
         window.exec();
+        // The list has been written for the last time: a later start may keep it now.
+        if (handover)
+            handover->release();
     }
     ExitInstance();
     return 0;

@@ -3,6 +3,7 @@
 #include <QStringList>
 
 class SettingsStore;
+class WindowHandover;
 
 /**
  * The program's start and end: the settings are loaded once, the main window runs for the
@@ -14,7 +15,9 @@ public:
     explicit CCindervaleApp(SettingsStore &settings);
 
     /// Runs the main window (with files to list first); returns the process's exit status.
-    int InitInstance(const QStringList &filesToAdd = {});
+    /// With a handover whose place this process holds, the window takes the files of later
+    /// starts, and gives the place up as it closes.
+    int InitInstance(const QStringList &filesToAdd = {}, WindowHandover *handover = nullptr);
     void ExitInstance();
 
 private:

@@ -14,7 +14,6 @@
 #include <QMenu>
 #include <QPainter>
 #include <QProgressBar>
-#include <QScreen>
 #include <QSlider>
 #include <QStyle>
 #include <QTimer>
@@ -29,6 +28,8 @@
 #include "app/MyProfilesMenu.h"
 #include "app/OutputOptionsPage.h"
 #include "app/SettingsStore.h"
+#include "app/WindowFrame.h"
+#include "app/WindowLayout.h"
 #include "engine/ConvertCommand.h"
 #include "platform/ControlIds.h"
 #include "platform/ControlRegistry.h"
@@ -96,22 +97,17 @@ CCindervaleDlg::CCindervaleDlg(SettingsStore &settings, const QString &dataFolde
     , m_visualManager(std::make_unique<VisualManager>())
 {
     setWindowIcon(programIcon());
-    setFixedSize(DialogUnits::size(WindowWidthDlu, WindowHeightDlu));
-    placeOnScreen();
+    // The layout in dialog units is the window at its smallest; it grows from there.
+    const QSize smallest = DialogUnits::size(WindowWidthDlu, WindowHeightDlu);
+    setMinimumSize(smallest);
+    resize(smallest);
+    m_layout = std::make_unique<WindowLayout>(smallest);
     createControls();
     OnInitDialog();
-}
-
-void CCindervaleDlg::placeOnScreen()
-{
-    // The program places its window itself rather than leave it to the window manager: a
-    // frameless window placed by the window manager (openbox, say) stands where the toolkit
-    // does not know until it is first moved, and every pop-up of the window (combo lists,
-    // the gallery's drop-down, the file dialog) would open that far off its control. A
-    // position of the program's own is one the window manager keeps and the toolkit knows.
-    const QRect area = screen()->availableGeometry();
-    move(area.left() + qMax(0, (area.width() - width()) / 2),
-         area.top() + qMax(0, (area.height() - height()) / 2));
+    // The strip above the list stands in for a title bar.
+    m_frame = new WindowFrame(this, m_sourceList->y());
+    m_frame->restorePlace(m_settings.windowPlace(), m_settings.windowMaximized());
+    m_layout->apply(size());
 }
 
 CCindervaleDlg::~CCindervaleDlg()
@@ -162,7 +158,7 @@ void CCindervaleDlg::createControls()
     m_moveUpButton->setIcon(style()->standardIcon(QStyle::SP_ArrowUp));
     m_moveUpButton->setToolTip(QStringLiteral("Move up"));
     m_clearButton = place(new QToolButton(this), MainIds::ClearAll, 69, 15, 13, 10);
-    m_clearButton->setIcon(QIcon(resourceBitmap(142)));
+    m_clearButton->setIcon(ResourceImages::icon(142));
     m_clearButton->setToolTip(QStringLiteral("Clear the list"));
     m_moveDownButton = place(new QToolButton(this), MainIds::MoveDown, 55, 15, 12, 11);
     m_moveDownButton->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
@@ -190,7 +186,7 @@ void CCindervaleDlg::createControls()
     m_stopButton = place(new CxSkinButton(this), MainIds::PreviewStop, 325, 173, 14, 13);
     m_stopButton->setToolTip(QStringLiteral("Stop the preview"));
     m_openFolderButton = place(new QToolButton(this), MainIds::OpenOutputFolder, 272, 246, 14, 13);
-    m_openFolderButton->setIcon(QIcon(resourceBitmap(170)));
+    m_openFolderButton->setIcon(ResourceImages::icon(170));
     m_openFolderButton->setToolTip(QStringLiteral("Open the output folder"));
     m_aboutButton = place(new CxSkinButton(this), MainIds::AboutSmall, 507, 14, 12, 10);
     m_aboutButton->setToolTip(QStringLiteral("About Cindervale"));
@@ -203,6 +199,7 @@ void CCindervaleDlg::createControls()
     m_optionSheet->move(OptionSheet::placeFor(sheetPlace));
     m_outputPage = new OutputOptionsPage;
     m_optionSheet->addTab(m_outputPage, OutputOptionsPage::caption());
+    anchorControls(outputLabel);
 
     // Enter (outside a box being typed into) and Escape close the window as they close a
     // dialog; no button takes Enter.
@@ -210,6 +207,43 @@ void CCindervaleDlg::createControls()
         button->setAutoDefault(false);
         button->setDefault(false);
     }
+}
+
+void CCindervaleDlg::anchorControls(QLabel *outputLabel)
+{
+    using Across = WindowLayout::Across;
+    using Down = WindowLayout::Down;
+    // The list and the preview take the room the window gains.
+    m_layout->add(m_sourceList, {Across::Stay, Across::List, Down::Stay, Down::All});
+    m_layout->add(m_previewPicture, {Across::List, Across::All, Down::Stay, Down::All});
+    // The preview's controls under it, the slider as wide as the preview.
+    m_layout->addMoving(m_playButton, Across::List, Down::All);
+    m_layout->addMoving(m_stopButton, Across::List, Down::All);
+    m_layout->add(m_previewSlider, {Across::List, Across::All, Down::All, Down::All});
+    m_layout->addMoving(m_previewTime, Across::All, Down::All);
+    // The buttons of the top strip stay at its right end; the banner in its middle.
+    for (QWidget *button :
+         {static_cast<QWidget *>(m_themeButton), static_cast<QWidget *>(m_aboutButton),
+          static_cast<QWidget *>(m_minimizeButton), static_cast<QWidget *>(m_closeButton)})
+        m_layout->addMoving(button, Across::All, Down::Stay);
+    m_layout->addMoving(m_aboutBanner, Across::List, Down::Stay);
+    // Under the list: the gallery and the Convert button keep their size, centred under it;
+    // the output box and the progress bar reach across it.
+    m_layout->addMoving(m_gallery, Across::HalfList, Down::All);
+    m_layout->addMoving(outputLabel, Across::Stay, Down::All);
+    m_layout->add(m_outputFolder, {Across::Stay, Across::List, Down::All, Down::All});
+    m_layout->addMoving(m_openFolderButton, Across::List, Down::All);
+    m_layout->add(m_progress, {Across::Stay, Across::List, Down::All, Down::All});
+    m_layout->addMoving(m_convertButton, Across::HalfList, Down::All);
+    // Under the preview: the option pages keep their size, centred under it.
+    m_layout->addMoving(m_optionSheet, Across::HalfPreview, Down::All);
+}
+
+void CCindervaleDlg::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    if (m_layout)
+        m_layout->apply(size());
 }
 
 void CCindervaleDlg::OnInitDialog()
@@ -403,6 +437,7 @@ void CCindervaleDlg::done(int result)
         return;
     }
     m_settings.setRecordDir(m_outputFolder->text());
+    m_settings.setWindowPlace(m_frame->normalPlace(), isMaximized());
     // The last changes may still wait for their write.
     if (m_keeper)
         m_keeper->writeNow();
@@ -485,34 +520,6 @@ bool CCindervaleDlg::isTypingBox(const QWidget *widget)
     return false;
 }
 
-void CCindervaleDlg::mousePressEvent(QMouseEvent *event)
-{
-    // The window has no title bar: its own surface is where it is dragged from.
-    if (event->button() == Qt::LeftButton) {
-        m_dragging = true;
-        m_dragOffset = event->globalPosition().toPoint() - frameGeometry().topLeft();
-        event->accept();
-        return;
-    }
-    QDialog::mousePressEvent(event);
-}
-
-void CCindervaleDlg::mouseMoveEvent(QMouseEvent *event)
-{
-    if (m_dragging && (event->buttons() & Qt::LeftButton)) {
-        move(event->globalPosition().toPoint() - m_dragOffset);
-        event->accept();
-        return;
-    }
-    QDialog::mouseMoveEvent(event);
-}
-
-void CCindervaleDlg::mouseReleaseEvent(QMouseEvent *event)
-{
-    m_dragging = false;
-    QDialog::mouseReleaseEvent(event);
-}
-
 void CCindervaleDlg::contextMenuEvent(QContextMenuEvent *event)
 {
     // Stands in for the system menu a framed window would have.
@@ -520,6 +527,8 @@ void CCindervaleDlg::contextMenuEvent(QContextMenuEvent *event)
     menu.addAction(QStringLiteral("&About Cindervale..."), this, &CCindervaleDlg::OnAboutButton);
     menu.addSeparator();
     menu.addAction(QStringLiteral("Mi&nimize"), this, &CCindervaleDlg::OnMinimizeButton);
+    menu.addAction(isMaximized() ? QStringLiteral("&Restore") : QStringLiteral("Ma&ximize"), this,
+                   [this] { m_frame->toggleMaximized(); });
     menu.addAction(QStringLiteral("&Close"), this, &CCindervaleDlg::OnCloseButton);
     menu.exec(event->globalPos());
 }

@@ -3,7 +3,6 @@
 #include <memory>
 
 #include <QDialog>
-#include <QPoint>
 
 #include "engine/RunFlags.h"
 
@@ -27,9 +26,12 @@ class QToolButton;
 class SettingsStore;
 class UpdateChecker;
 class VisualManager;
+class WindowFrame;
+class WindowLayout;
 
 /**
- * The program's one window: frameless and fixed in size, laid out in dialog units, holding
+ * The program's one window: frameless, laid out in dialog units at its smallest size and
+ * growing from there (the list and the preview take the room; WindowLayout), holding
  * the source list with its toolbar, the preview, the profile gallery, the option pages, the
  * output folder, the Convert button and the progress bar. It wires them together and owns
  * the window-level commands; the commands of each part live with the part.
@@ -71,6 +73,7 @@ public:
     ProfileSession &profiles() { return *m_profiles; }
     PreviewPane &preview() { return *m_preview; }
     UpdateChecker &updateChecker() { return *m_updates; }
+    MainWindowHost &host() { return *m_host; }
     VisualManager &visualManager() { return *m_visualManager; }
     /// How long a stopped encoder gets to finish its file (tests shorten it).
     void setStopGraceMs(int ms);
@@ -80,17 +83,15 @@ public Q_SLOTS:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
     /// A line edit or editable combo box (or a part of one), where Enter ends the typing.
     static bool isTypingBox(const QWidget *widget);
-    void placeOnScreen();
     void createControls();
+    void anchorControls(QLabel *outputLabel);
     void OnInitDialog();
     void placeToolbar();
     void browseOutputFolder();
@@ -133,7 +134,6 @@ private:
     OutputOptionsPage *m_outputPage = nullptr;
     ListKeeper *m_keeper = nullptr;
     QTimer *m_planTimer = nullptr;
-
-    bool m_dragging = false;
-    QPoint m_dragOffset;
+    std::unique_ptr<WindowLayout> m_layout;
+    WindowFrame *m_frame = nullptr;
 };

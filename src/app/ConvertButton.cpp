@@ -31,8 +31,8 @@ void ConvertButton::setLook(ConvertLook look)
 {
     m_look = look;
     const bool idle = look == ConvertLook::Idle;
-    m_normal = resourceBitmap(idle ? 159 : 161);
-    m_hot = resourceBitmap(idle ? 160 : 162);
+    m_normal = ResourceImages::sharpBitmap(idle ? 159 : 161);
+    m_hot = ResourceImages::sharpBitmap(idle ? 160 : 162);
     setText(idle ? idleText() : runningText());
     update();
 }

@@ -5,14 +5,16 @@
 #include <QMenu>
 #include <QUrl>
 
+#include "platform/FileManager.h"
 #include "sources/CVideoFileListBox.h"
 #include "sources/PreviewPane.h"
 
 namespace {
 
+// The folder, with the file selected in it where the file manager can do that.
 void openFolderOf(const QString &path)
 {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
+    FileManager::showFiles({path});
 }
 
 } // namespace

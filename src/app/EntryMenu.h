@@ -9,8 +9,9 @@ class QWidget;
 
 /**
  * The menu of a source list entry (a right-click): preview it, open the folder of its
- * output or of the file itself, play the output, remove it, move it to the top; and for the
- * whole list, remove the converted entries.
+ * output or of the file itself (in the file manager, with the file selected), play the
+ * output, remove it, move it to the top; and for the whole list, remove the converted
+ * entries.
  */
 namespace EntryMenu {
 

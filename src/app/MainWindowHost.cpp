@@ -12,6 +12,8 @@
 #include "engine/BatchProgress.h"
 #include "engine/ProfileTarget.h"
 #include "platform/DesktopNotifier.h"
+#include "platform/FileManager.h"
+#include "platform/SleepInhibitor.h"
 #include "platform/UserMessages.h"
 #include "profiles/ProfileSession.h"
 #include "sources/CVideoFileListBox.h"
@@ -37,7 +39,21 @@ QMessageBox::StandardButton askAbove(QWidget *window, const QString &text, QMess
 MainWindowHost::MainWindowHost(const Widgets &widgets, ProfileSession &profiles)
     : m_widgets(widgets)
     , m_profiles(profiles)
+    , m_notifyAfterMs(NotifyAfterMs)
+    , m_awake(std::make_unique<SleepInhibitor>())
 {
+}
+
+MainWindowHost::~MainWindowHost() = default;
+
+QString MainWindowHost::awakeReason()
+{
+    return QStringLiteral("Converting videos");
+}
+
+QString MainWindowHost::openFolderLabel()
+{
+    return QStringLiteral("Open folder");
 }
 
 int MainWindowHost::sourceCount()
@@ -114,8 +130,13 @@ void MainWindowHost::showProgress(bool visible)
         m_runTime.start();
     runOnThreadOf(m_widgets.window, [this, visible] {
         m_widgets.progress->setVisible(visible);
-        if (!visible)
+        if (visible) {
+            m_outputs.clear();
+        } else {
             m_widgets.progress->reset();
+            // Every encoder has ended: nothing is left that sleep could break off.
+            m_awake->release();
+        }
     });
 }
 
@@ -154,11 +175,20 @@ void MainWindowHost::setProgressDetails(const ProgressDetails &details)
 
 void MainWindowHost::setConvertLook(ConvertLook look)
 {
-    runOnThreadOf(m_widgets.window, [this, look] { m_widgets.convert->setLook(look); });
+    runOnThreadOf(m_widgets.window, [this, look] {
+        m_widgets.convert->setLook(look);
+        if (look == ConvertLook::Running)
+            m_awake->hold(awakeReason());
+        else
+            m_awake->release();
+    });
 }
 
 bool MainWindowHost::askYesNo(const QString &text)
 {
+    // A run asks only once every encoder has ended (a stopped run, about its partial files):
+    // the machine need not stay awake for the answer.
+    runOnThreadOf(m_widgets.window, [this] { m_awake->release(); });
     return askAbove(m_widgets.window, text, QMessageBox::Information,
                     QMessageBox::Yes | QMessageBox::No)
            == QMessageBox::Yes;
@@ -187,6 +217,8 @@ void MainWindowHost::entryFinished(int position, const EntryOutcome &outcome)
 {
     runOnThreadOf(m_widgets.window, [this, position, status = entryStatusOf(outcome)] {
         m_widgets.sources->setEntryState(position, status);
+        if (status.state == EntryStatus::State::Converted && !status.outputPath.isEmpty())
+            m_outputs << status.outputPath;
     });
 }
 
@@ -223,10 +255,27 @@ void MainWindowHost::tell(const QString &text, bool problem)
 {
     // A long run that ends while the user is elsewhere is told on the desktop too; the box
     // stays the place where it is said in full.
-    const bool longRun = m_runTime.isValid() && m_runTime.elapsed() >= NotifyAfterMs;
-    if (longRun &&
-        !runOnThreadOf(m_widgets.window, [this] { return m_widgets.window->isActiveWindow(); }))
-        DesktopNotifier::notify(UserMessages::applicationName(), text);
+    const bool longRun = m_runTime.isValid() && m_runTime.elapsed() >= m_notifyAfterMs;
+    if (longRun) {
+        runOnThreadOf(m_widgets.window, [this, text] {
+            if (m_widgets.window->isActiveWindow())
+                return;
+            // The folder with the run's outputs selected; the output folder when none was
+            // made.
+            DesktopNotifier::notify(UserMessages::applicationName(), text,
+                                    {{QStringLiteral("open-folder"), openFolderLabel()}},
+                                    m_widgets.window,
+                                    [outputs = m_outputs,
+                                     folder = m_widgets.outputFolder->text()](const QString &key) {
+                                        if (key != QLatin1String("open-folder"))
+                                            return;
+                                        if (outputs.isEmpty())
+                                            FileManager::showFolder(folder);
+                                        else
+                                            FileManager::showFiles(outputs);
+                                    });
+        });
+    }
     askAbove(m_widgets.window, text, problem ? QMessageBox::Warning : QMessageBox::NoIcon,
              QMessageBox::Ok);
 }

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <memory>
+
 #include <QElapsedTimer>
 #include <QPointer>
+#include <QStringList>
 
 #include "engine/ConversionHost.h"
 #include "engine/ConvertCommand.h"
@@ -14,12 +17,16 @@ class ProfileSession;
 class QLineEdit;
 class QProgressBar;
 class QWidget;
+class SleepInhibitor;
 
 /**
  * The main window as a conversion run sees it. The run's worker calls in from its own
  * thread; every call is carried out on the window's thread while the worker waits, and the
  * questions and reports are modeless boxes kept above the window, so the window stays usable
  * while they are open and cannot hide them — the run is over only once they are answered.
+ *
+ * While a run converts, the machine is kept from sleeping; it may sleep again as soon as
+ * the last encoder has ended, before the report is answered.
  */
 class MainWindowHost final : public ConversionHost, public ConvertCommand::Form
 {
@@ -34,6 +41,16 @@ public:
     };
 
     MainWindowHost(const Widgets &widgets, ProfileSession &profiles);
+    ~MainWindowHost() override;
+
+    /// What keeps the machine awake during a run (tests look at it).
+    SleepInhibitor &sleepInhibitor() { return *m_awake; }
+    /// Why the machine is kept awake, as the desktop's power settings may show it.
+    static QString awakeReason();
+    /// The button on the note that tells the end of a long run.
+    static QString openFolderLabel();
+    /// Runs at least this long are told on the desktop (tests shorten it).
+    void setNotifyAfterMs(qint64 ms) { m_notifyAfterMs = ms; }
 
     // ConvertCommand::Form (window thread)
     int sourceCount() override;
@@ -72,6 +89,10 @@ private:
     int m_fileNumber = 0;
     int m_fileCount = 0;
     QElapsedTimer m_runTime;
+    qint64 m_notifyAfterMs;
+    std::unique_ptr<SleepInhibitor> m_awake;
+    // The outputs of the run so far (window thread), for the note's "Open folder".
+    QStringList m_outputs;
 };
 
 /// A run's outcome for an entry as the list keeps it.

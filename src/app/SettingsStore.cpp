@@ -15,6 +15,8 @@ const QString RecordDirKey = QStringLiteral("RecordDir");
 const QString SpeedKey = QStringLiteral("Speed");
 const QString CopyFittingKey = QStringLiteral("CopyFitting");
 const QString KeepListKey = QStringLiteral("KeepList");
+const QString WindowPlaceKey = QStringLiteral("WindowPlace");
+const QString WindowMaximizedKey = QStringLiteral("WindowMaximized");
 
 int readInt(const QSettings &settings, const QString &key, int fallback)
 {
@@ -24,6 +26,36 @@ int readInt(const QSettings &settings, const QString &key, int fallback)
     bool ok = false;
     const int number = value.toString().trimmed().toInt(&ok);
     return ok ? number : fallback;
+}
+
+// "x,y,width,height"; an empty rectangle for anything else.
+QRect readPlace(const QSettings &settings)
+{
+    const QVariant value = settings.value(WindowPlaceKey);
+    // QSettings reads an unquoted text with commas as a list of texts.
+    const QStringList parts = value.typeId() == QMetaType::QStringList
+                                      ? value.toStringList()
+                                      : value.toString().split(QLatin1Char(','));
+    if (parts.size() != 4)
+        return {};
+    int numbers[4];
+    for (int i = 0; i < 4; ++i) {
+        bool ok = false;
+        numbers[i] = parts.at(i).trimmed().toInt(&ok);
+        if (!ok)
+            return {};
+    }
+    const QRect place(numbers[0], numbers[1], numbers[2], numbers[3]);
+    return place.width() > 0 && place.height() > 0 ? place : QRect();
+}
+
+QString placeText(const QRect &place)
+{
+    return QStringLiteral("%1,%2,%3,%4")
+            .arg(place.x())
+            .arg(place.y())
+            .arg(place.width())
+            .arg(place.height());
 }
 
 } // namespace
@@ -51,6 +83,8 @@ void SettingsStore::load()
     m_speed = std::clamp(readInt(*m_settings, SpeedKey, DefaultSpeed), 0, 2);
     m_copyFitting = readInt(*m_settings, CopyFittingKey, 1) != 0;
     m_keepList = readInt(*m_settings, KeepListKey, 1) != 0;
+    m_windowPlace = readPlace(*m_settings);
+    m_windowMaximized = readInt(*m_settings, WindowMaximizedKey, 0) != 0;
     const QVariant folder = m_settings->value(RecordDirKey);
     // Only a value that cannot be read as text takes the default: an empty text is the
     // user's choice of no folder and stays empty.
@@ -71,6 +105,10 @@ void SettingsStore::save()
     m_settings->setValue(SpeedKey, m_speed);
     m_settings->setValue(CopyFittingKey, int(m_copyFitting));
     m_settings->setValue(KeepListKey, int(m_keepList));
+    if (m_windowPlace.isValid()) {
+        m_settings->setValue(WindowPlaceKey, placeText(m_windowPlace));
+        m_settings->setValue(WindowMaximizedKey, int(m_windowMaximized));
+    }
     m_settings->sync();
 }
 
@@ -96,6 +134,15 @@ void SettingsStore::setKeepList(bool on)
 {
     m_keepList = on;
     writeThrough(KeepListKey, int(on));
+}
+
+void SettingsStore::setWindowPlace(const QRect &place, bool maximized)
+{
+    m_windowPlace = place;
+    m_windowMaximized = maximized;
+    m_settings->setValue(WindowPlaceKey, placeText(place));
+    m_settings->setValue(WindowMaximizedKey, int(maximized));
+    m_settings->sync();
 }
 
 void SettingsStore::setHue(int hue)

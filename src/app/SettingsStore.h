@@ -2,29 +2,33 @@
 
 #include <memory>
 
+#include <QRect>
 #include <QString>
 
 class QSettings;
 
+// clang-format off
 /**
  * The user settings, kept under Software\Cindervale\Settings: the registry on
  * Windows, an INI file in the user's config folder elsewhere (QSettings picks).
  *
- * | key         | type    | default                                   | meaning |
- * |-------------|---------|-------------------------------------------|----------------------------------|
- * | "HUE"       | int     | 32                                        | theme hue in degrees,
- * 0..359     | | "Satu"      | int     | 88                                        | theme
- * saturation; 100 means 0.0  | | "Update"    | int     | 1 | not 0: check for updates at start| |
- * "RecordDir" | text    | the user's Videos folder (created), or "" | output folder | | "Speed" |
- * int     | 1                                         | encoder speed: 0 faster, 1 balanced, 2
- * smaller file | | "CopyFitting" | int   | 1                                         | not 0: copy
- * streams that already fit | | "KeepList"  | int     | 1                                         |
- * not 0: the list comes back at the next start |
+ * | key               | type    | default                                   | meaning |
+ * |-------------------|---------|-------------------------------------------|---------|
+ * | "HUE"             | int     | 32                                        | theme hue in degrees, 0..359 |
+ * | "Satu"            | int     | 88                                        | theme saturation; 100 means 0.0 |
+ * | "Update"          | int     | 1                                         | not 0: check for updates at start |
+ * | "RecordDir"       | text    | the user's Videos folder (created), or "" | output folder |
+ * | "Speed"           | int     | 1                                         | encoder speed: 0 faster, 1 balanced, 2 smaller file |
+ * | "CopyFitting"     | int     | 1                                         | not 0: copy streams that already fit |
+ * | "KeepList"        | int     | 1                                         | not 0: the list comes back at the next start |
+ * | "WindowPlace"     | text    | "" (none: the smallest size, centred)     | the main window's place and size when not maximised: "x,y,width,height" on the virtual desktop |
+ * | "WindowMaximized" | int     | 0                                         | not 0: the main window opens maximised |
  *
  * The values are read once at start. Every setter writes its key to the store at once, so a
  * change outlives a crash or a kill of the program; save() writes them all (at exit). A value
  * that cannot be read as its type takes its default; a stored empty RecordDir stays empty.
  */
+// clang-format on
 class SettingsStore final
 {
 public:
@@ -57,6 +61,11 @@ public:
     void setCopyFitting(bool on);
     bool keepList() const { return m_keepList; }
     void setKeepList(bool on);
+    /// Where the main window stood, not maximised; an empty rectangle when it never closed.
+    QRect windowPlace() const { return m_windowPlace; }
+    bool windowMaximized() const { return m_windowMaximized; }
+    /// Both in one write, as the window closes.
+    void setWindowPlace(const QRect &place, bool maximized);
 
     static constexpr int DefaultHue = 32;
     static constexpr int DefaultSaturation = 88;
@@ -74,6 +83,8 @@ private:
     int m_speed = DefaultSpeed;
     bool m_copyFitting = true;
     bool m_keepList = true;
+    QRect m_windowPlace;
+    bool m_windowMaximized = false;
 
     void writeThrough(const QString &key, int value);
 };

@@ -4,8 +4,11 @@
 
 #include "app/CCindervaleApp.h"
 #include "app/CommandLineMode.h"
+#include "app/ListFile.h"
+#include "app/OneWindow.h"
 #include "app/SettingsStore.h"
 #include "platform/DisplayCheck.h"
+#include "platform/WindowHandover.h"
 
 int main(int argc, char *argv[])
 {
@@ -30,7 +33,14 @@ int main(int argc, char *argv[])
     }
     QApplication app(argc, argv);
     QApplication::setApplicationVersion(QStringLiteral(CV_VERSION));
+    // The desktop matches the window with its entry (name, icon) by this.
+    QGuiApplication::setDesktopFileName(QStringLiteral("cindervale"));
+    const QStringList files = CommandLineMode::filesForWindow(arguments);
+    // One window per user: a window already running takes the files instead.
+    WindowHandover handover(ListFile::defaultPath());
+    if (const std::optional<int> status = OneWindow::handToRunningWindow(handover, files))
+        return *status;
     SettingsStore settings;
     CCindervaleApp program(settings);
-    return program.InitInstance(CommandLineMode::filesForWindow(arguments));
+    return program.InitInstance(files, &handover);
 }

@@ -59,7 +59,9 @@ void GalleryGrid::relayout()
 
 QSize GalleryGrid::cellSize() const
 {
-    const QSize picture = m_pictures.isEmpty() ? QSize(55, 49) : m_pictures.first().size();
+    const QSize picture = m_pictures.isEmpty()
+                                  ? QSize(55, 49)
+                                  : m_pictures.first().deviceIndependentSize().toSize();
     return picture + QSize(2 * padding, 2 * padding);
 }
 

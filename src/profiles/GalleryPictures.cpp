@@ -47,12 +47,16 @@ QStringList nameLines(const QString &name, const QFontMetrics &metrics, int widt
 
 QPixmap userProfilePicture(const QPixmap &blank, const QString &name)
 {
-    QPixmap pixmap(cellWidth, cellHeight);
-    const bool drawn = blank.size() != pixmap.size();
+    // A blank drawn for a denser screen is written on in the cell's own units, and stays
+    // as dense.
+    const bool drawn = blank.deviceIndependentSize().toSize() != QSize(cellWidth, cellHeight);
+    QPixmap pixmap;
     if (drawn) {
+        pixmap = QPixmap(cellWidth, cellHeight);
         pixmap.fill(Qt::transparent);
     } else {
         pixmap = blank.copy();
+        pixmap.setDevicePixelRatio(blank.devicePixelRatio());
     }
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -81,12 +85,18 @@ namespace {
 
 void cutInto(QList<QPixmap> &pictures, const QPixmap &strip, int firstNumber, int cells)
 {
+    // A strip drawn for a denser screen is cut in its own pixels.
+    const qreal ratio = strip.isNull() ? 1.0 : strip.devicePixelRatio();
     for (int cell = 0; cell < cells; ++cell) {
-        const QRect source(cell * cellWidth, 0, cellWidth, cellHeight);
-        if (strip.isNull() || !strip.rect().contains(source))
+        const QRect source(QPoint(qRound(cell * cellWidth * ratio), 0),
+                           QSize(cellWidth, cellHeight) * ratio);
+        if (strip.isNull() || !strip.rect().contains(source)) {
             pictures.append(placeholder(firstNumber + cell));
-        else
-            pictures.append(strip.copy(source));
+        } else {
+            QPixmap picture = strip.copy(source);
+            picture.setDevicePixelRatio(ratio);
+            pictures.append(picture);
+        }
     }
 }
 

@@ -101,8 +101,9 @@ ProfileGallery::ProfileGallery(QWidget *parent)
     connect(m_row, &GalleryGrid::itemMenuRequested, this, &ProfileGallery::requestMenu);
     connect(m_dropDownGrid, &GalleryGrid::itemMenuRequested, this, &ProfileGallery::requestMenu);
 
-    m_userPicture = resourceBitmap(175);
-    setStrips(resourceBitmap(157), resourceBitmap(158), resourceBitmap(174));
+    m_userPicture = ResourceImages::sharpBitmap(175);
+    setStrips(ResourceImages::sharpBitmap(157), ResourceImages::sharpBitmap(158),
+              ResourceImages::sharpBitmap(174));
     setFixedSize(placeRect().size());
     layoutParts();
 }

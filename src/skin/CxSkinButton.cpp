@@ -30,7 +30,11 @@ QImage maskedPicture(const QImage &picture, const QImage &mask)
     if (picture.isNull() || mask.isNull())
         return premultiplied(picture);
     QImage result = premultiplied(picture);
-    const QImage argbMask = mask.convertToFormat(QImage::Format_ARGB32);
+    // A picture drawn for a denser screen than its mask is cut by the mask made as large.
+    QImage argbMask = mask.convertToFormat(QImage::Format_ARGB32);
+    if (argbMask.size() != result.size() &&
+        argbMask.devicePixelRatio() != result.devicePixelRatio())
+        argbMask = argbMask.scaled(result.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
     for (int y = 0; y < result.height(); ++y) {
         auto *line = reinterpret_cast<QRgb *>(result.scanLine(y));
         const auto *maskLine = y < argbMask.height()
@@ -79,37 +83,54 @@ void CxSkinButton::setCheckType(CheckType type)
 
 void CxSkinButton::SetSkin(int normal, int down, int over, int mask)
 {
-    SetSkin(ResourceImages::image(normal), ResourceImages::image(down), ResourceImages::image(over),
-            ResourceImages::image(mask));
+    // Drawn from the pictures that suit the screen; shaped by the mask as laid out, whose
+    // pixels are the layout's pixels.
+    const qreal ratio = ResourceImages::screenRatio();
+    setMaskedPictures(ResourceImages::image(normal, ratio), ResourceImages::image(down, ratio),
+                      ResourceImages::image(over, ratio), ResourceImages::image(mask, ratio),
+                      ResourceImages::image(mask));
 }
 
 void CxSkinButton::SetSkin(const QImage &normal, const QImage &down, const QImage &over,
                            const QImage &mask)
 {
+    setMaskedPictures(normal, down, over, mask, mask);
+}
+
+void CxSkinButton::setMaskedPictures(const QImage &normal, const QImage &down, const QImage &over,
+                                     const QImage &pictureMask, const QImage &shapeMask)
+{
     releasePictures();
     m_kind = SkinKind::Masked;
-    m_mask = mask;
-    m_normal = maskedPicture(normal, mask);
-    m_down = maskedPicture(down, mask);
-    m_hover = maskedPicture(over, mask);
+    // The shape is in the layout's pixels, whatever screen the mask was drawn for.
+    m_mask = shapeMask;
+    if (m_mask.devicePixelRatio() > 1.0) {
+        m_mask = m_mask.scaled(m_mask.deviceIndependentSize().toSize(), Qt::IgnoreAspectRatio,
+                               Qt::FastTransformation);
+        m_mask.setDevicePixelRatio(1.0);
+    }
+    m_normal = maskedPicture(normal, pictureMask);
+    m_down = maskedPicture(down, pictureMask);
+    m_hover = maskedPicture(over, pictureMask);
     // The masked skin has no picture of its own for the disabled state.
     m_disabled = m_normal;
     // Without a mask the button keeps the shape it has.
-    if (!mask.isNull())
-        applyShape(regionFromMask(mask));
-    resizeTo(mask);
+    if (!m_mask.isNull())
+        applyShape(regionFromMask(m_mask));
+    resizeTo(m_mask);
     update();
 }
 
 void CxSkinButton::SetAlphaSkin(int normal, int down, int over, int disabled, int focus)
 {
-    const QImage normalPicture = ResourceImages::image(normal);
+    const qreal ratio = ResourceImages::screenRatio();
+    const QImage normalPicture = ResourceImages::image(normal, ratio);
     // 0 means "no picture"; a number that does not load leaves the picture empty, which
     // for the disabled state is a plain fill rather than the normal picture.
-    setAlphaPictures(normalPicture, ResourceImages::image(down),
-                     over ? ResourceImages::image(over) : QImage(),
-                     disabled ? ResourceImages::image(disabled) : normalPicture,
-                     focus ? ResourceImages::image(focus) : QImage());
+    setAlphaPictures(normalPicture, ResourceImages::image(down, ratio),
+                     over ? ResourceImages::image(over, ratio) : QImage(),
+                     disabled ? ResourceImages::image(disabled, ratio) : normalPicture,
+                     focus ? ResourceImages::image(focus, ratio) : QImage());
 }
 
 void CxSkinButton::SetAlphaSkin(const QImage &normal, const QImage &down, const QImage &over,
@@ -158,7 +179,8 @@ void CxSkinButton::resizeTo(const QImage &picture)
     // A picture that could not be loaded leaves the size alone.
     if (picture.isNull())
         return;
-    resize(picture.size());
+    // A picture for a denser screen covers as much of the layout as the one laid out.
+    resize(picture.deviceIndependentSize().toSize());
     updateGeometry();
 }
 
@@ -197,9 +219,9 @@ QRegion CxSkinButton::regionFromMask(const QImage &mask)
 QSize CxSkinButton::sizeHint() const
 {
     if (m_kind == SkinKind::Masked && !m_mask.isNull())
-        return m_mask.size();
+        return m_mask.deviceIndependentSize().toSize();
     if (m_kind == SkinKind::Alpha && !m_normal.isNull())
-        return m_normal.size();
+        return m_normal.deviceIndependentSize().toSize();
     return QPushButton::sizeHint();
 }
 

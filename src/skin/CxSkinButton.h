@@ -92,6 +92,8 @@ private:
     void init(CheckType type);
     void setAlphaPictures(const QImage &normal, const QImage &down, const QImage &over,
                           const QImage &disabled, const QImage &focus);
+    void setMaskedPictures(const QImage &normal, const QImage &down, const QImage &over,
+                           const QImage &pictureMask, const QImage &shapeMask);
     void releasePictures();
     void applyShape(const QRegion &region);
     void resizeTo(const QImage &picture);

@@ -21,7 +21,6 @@ PreviewPane::PreviewPane(const Controls &controls, SourceList sources, QObject *
     m_placeholder = new QLabel(picture);
     m_placeholder->setObjectName(QStringLiteral("previewPlaceholder"));
     m_placeholder->setAlignment(Qt::AlignCenter);
-    m_placeholder->setPixmap(resourceBitmap(placeholderBitmap));
 
     m_message = new QLabel(tr("Cannot preview this file"), picture);
     m_message->setObjectName(QStringLiteral("previewMessage"));
@@ -270,10 +269,34 @@ void PreviewPane::ensureVideoWidget()
     fitToPicture();
 }
 
+void PreviewPane::showPlaceholderPicture(const QSize &area)
+{
+    // In a grown preview the picture grows with it, up to the size its sharpest copy has on
+    // this screen, keeping its shape.
+    const QSize laidOut = ResourceImages::image(placeholderBitmap).size();
+    const qreal ratio = ResourceImages::screenRatio();
+    const QSize largest = laidOut * qMax(1.0, 2.0 / ratio);
+    const QSize shown =
+            laidOut.scaled(area.boundedTo(largest), Qt::KeepAspectRatio).expandedTo(laidOut);
+    if (m_placeholderSize == shown && !m_placeholder->pixmap().isNull())
+        return;
+    m_placeholderSize = shown;
+    if (shown == laidOut) {
+        m_placeholder->setPixmap(ResourceImages::sharpBitmap(placeholderBitmap));
+        return;
+    }
+    QPixmap picture = QPixmap::fromImage(
+            ResourceImages::image(placeholderBitmap, 2.0)
+                    .scaled(shown * ratio, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    picture.setDevicePixelRatio(ratio);
+    m_placeholder->setPixmap(picture);
+}
+
 void PreviewPane::fitToPicture()
 {
     const QRect area = m_controls.picture->rect();
     m_placeholder->setGeometry(area);
+    showPlaceholderPicture(area.size());
     if (m_video)
         m_video->setGeometry(area);
     const int wrapped =

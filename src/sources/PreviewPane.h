@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QSize>
 #include <QString>
 
 #include "sources/PreviewPlayer.h"
@@ -89,10 +90,12 @@ private:
     void onSliderInteractionEnded();
     void ensureVideoWidget();
     void fitToPicture();
+    void showPlaceholderPicture(const QSize &area);
 
     Controls m_controls;
     SourceList m_sources;
     QPointer<QLabel> m_placeholder;
+    QSize m_placeholderSize;
     QPointer<QVideoWidget> m_video;
     QPointer<QLabel> m_message;
     PreviewPlayer *m_player = nullptr;

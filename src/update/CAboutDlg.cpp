@@ -46,9 +46,15 @@ CAboutDlg::CAboutDlg(int &updateSetting, UpdateChecker &checker, QWidget *parent
     auto *icon = new QLabel(this);
     icon->setGeometry(DialogUnits::rect(14, 14, 21, 20));
     const QPixmap iconPixmap = resourceBitmap(ApplicationIconId);
-    if (!iconPixmap.isNull())
-        icon->setPixmap(
-                iconPixmap.scaled(icon->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    if (!iconPixmap.isNull()) {
+        // Scaled down to the screen's pixels, not the layout's, so it stays sharp on a
+        // denser screen.
+        const qreal ratio = ResourceImages::screenRatio();
+        QPixmap shown = iconPixmap.scaled(icon->size() * ratio, Qt::KeepAspectRatio,
+                                          Qt::SmoothTransformation);
+        shown.setDevicePixelRatio(ratio);
+        icon->setPixmap(shown);
+    }
 
     const quint32 version = CUpdateCheck::fileVersionMS();
     staticText(this,

@@ -24,9 +24,10 @@ where() {
                              /Width:/ {w=$NF} /Height:/ {h=$NF} END {print x, y, w, h}'
 }
 
-# The X server picks a free display and tells its number on file descriptor 3.
+# The X server picks a free display and tells its number on file descriptor 3. Its screen is
+# 1280x800 unless the caller sets `screen` (WIDTHxHEIGHT).
 start_desktop() {
-    Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+    Xvfb -displayfd 3 -screen 0 "${screen:-1280x800}x24" -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
     pids+=($!)
     wait_for 100 test -s "$work/display" || { echo "Xvfb did not start" >&2; exit 1; }
     export DISPLAY=":$(cat "$work/display")"

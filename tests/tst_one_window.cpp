@@ -1,0 +1,286 @@
+// One window per user, with the program's real processes: a second start hands its files
+// to the window that runs and ends; the command-line modes never do; a window that has
+// closed, or been killed, leaves the place to the next start; a window that is stopped gets
+// the files once it goes on; two starts at once end with one window holding both's files.
+// Each case has a home of its own (settings, kept list, runtime folder) and the offscreen
+// platform; what a window holds is read from the list it keeps.
+#include <csignal>
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "TestMedia.h"
+#include "app/OneWindow.h"
+
+namespace {
+
+constexpr int StartMs = 60000;
+constexpr int EndMs = 30000;
+
+QString program()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/Cindervale");
+}
+
+/// A user of the machine: a home with settings of its own, an empty kept list, and a
+/// runtime folder of the user's own.
+class Home final
+{
+public:
+    Home()
+    {
+        QDir(m_dir.path()).mkpath(QStringLiteral(".config/Cindervale"));
+        QDir(m_dir.path()).mkpath(QStringLiteral("run"));
+        QDir(m_dir.path()).mkpath(QStringLiteral("out"));
+        QFile::setPermissions(m_dir.filePath(QStringLiteral("run")),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                      QFileDevice::ExeOwner);
+        QFile settings(m_dir.filePath(QStringLiteral(".config/Cindervale/Settings.conf")));
+        if (settings.open(QIODevice::WriteOnly))
+            settings.write("[General]\nUpdate=0\nRecordDir=" + m_dir.filePath("out").toUtf8() +
+                           "\n");
+    }
+
+    QProcessEnvironment environment() const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), m_dir.path());
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir.filePath(QStringLiteral(".config")));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), m_dir.filePath(QStringLiteral(".local/share")));
+        env.insert(QStringLiteral("XDG_CACHE_HOME"), m_dir.filePath(QStringLiteral(".cache")));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_dir.filePath(QStringLiteral("run")));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        // No desktop services of the machine's.
+        env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+        return env;
+    }
+
+    /// The files of the kept list, in its order.
+    QStringList keptFiles() const
+    {
+        QFile file(m_dir.filePath(QStringLiteral(".local/share/Cindervale/list.json")));
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        QStringList files;
+        const QJsonArray entries =
+                QJsonDocument::fromJson(file.readAll()).object().value("entries").toArray();
+        for (const QJsonValue &entry : entries)
+            files << entry.toObject().value(QStringLiteral("path")).toString();
+        return files;
+    }
+
+    /// Starts the program; the process is the caller's, killed at the end of the case.
+    QProcess *start(const QStringList &arguments)
+    {
+        auto *process = new QProcess;
+        m_processes.emplace_back(process);
+        process->setProcessEnvironment(environment());
+        process->setProcessChannelMode(QProcess::SeparateChannels);
+        // However the test was started, the program takes the signals at their defaults.
+        process->setChildProcessModifier([] {
+            for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGQUIT})
+                ::signal(sig, SIG_DFL);
+        });
+        process->start(program(), arguments);
+        return process;
+    }
+
+    ~Home()
+    {
+        for (const auto &process : m_processes) {
+            if (process->state() != QProcess::NotRunning) {
+                ::kill(pid_t(process->processId()), SIGCONT);
+                process->kill();
+                process->waitForFinished();
+            }
+        }
+    }
+
+private:
+    QTemporaryDir m_dir;
+    std::vector<std::unique_ptr<QProcess>> m_processes;
+};
+
+QString clip(const QString &name)
+{
+    return TestMedia::clip(name, 1.0, QStringLiteral("160x120"), QStringLiteral("25"), true,
+                           {"-c:v", "mpeg4"});
+}
+
+/// Ends a window as a logout does: it closes the ordinary way, writing its list.
+bool closeWindow(QProcess *window)
+{
+    ::kill(pid_t(window->processId()), SIGTERM);
+    return window->waitForFinished(EndMs) && window->exitStatus() == QProcess::NormalExit &&
+           window->exitCode() == 0;
+}
+
+} // namespace
+
+class TestOneWindow : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void secondStartHandsItsFilesOver_data();
+    void secondStartHandsItsFilesOver();
+    void commandLineModesStayApart_data();
+    void commandLineModesStayApart();
+    void placeIsFreeOnceTheWindowHasGone_data();
+    void placeIsFreeOnceTheWindowHasGone();
+    void stoppedWindowTakesTheFilesWhenItGoesOn();
+    void twoStartsAtOnceMakeOneWindow();
+
+private:
+    QString m_first;
+    QString m_second;
+    QString m_third;
+};
+
+void TestOneWindow::initTestCase()
+{
+    QVERIFY2(QFileInfo(program()).isExecutable(), "the program is built beside the test");
+    m_first = clip(QStringLiteral("first.mkv"));
+    m_second = clip(QStringLiteral("second one.mkv"));
+    m_third = clip(QStringLiteral("third.mkv"));
+    QVERIFY2(!m_first.isEmpty() && !m_second.isEmpty() && !m_third.isEmpty(),
+             qPrintable(TestMedia::lastError()));
+}
+
+void TestOneWindow::secondStartHandsItsFilesOver_data()
+{
+    QTest::addColumn<bool>("withFiles");
+    QTest::newRow("files opened from the file manager") << true;
+    QTest::newRow("started again from the menu") << false;
+}
+
+void TestOneWindow::secondStartHandsItsFilesOver()
+{
+    QFETCH(bool, withFiles);
+    Home home;
+    QProcess *window = home.start({m_first});
+    QTRY_COMPARE_WITH_TIMEOUT(home.keptFiles(), QStringList{m_first}, StartMs);
+
+    const QStringList handed = withFiles ? QStringList{m_second, m_third} : QStringList{};
+    QProcess *second = home.start(handed);
+    QVERIFY(second->waitForFinished(EndMs));
+    QCOMPARE(second->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second->exitCode(), 0);
+    QVERIFY(window->state() == QProcess::Running);
+    const QStringList expected = QStringList{m_first} + handed;
+    // The window's list takes them, and it alone writes the list.
+    QTRY_COMPARE_WITH_TIMEOUT(home.keptFiles(), expected, EndMs);
+    QVERIFY(closeWindow(window));
+    QCOMPARE(home.keptFiles(), expected);
+}
+
+void TestOneWindow::commandLineModesStayApart_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("printed");
+    QTest::newRow("probe") << QStringList{"--probe", "FILE"} << QByteArray("\"width\":160");
+    QTest::newRow("list profiles") << QStringList{"--list-profiles"} << QByteArray("MP4");
+    QTest::newRow("print commands")
+            << QStringList{"--print-commands", "--profile", "MP4", "--output", "OUT", "FILE"}
+            << QByteArray("vc");
+    QTest::newRow("help") << QStringList{"--help"} << QByteArray("--convert");
+    QTest::newRow("convert") << QStringList{"--convert", "--profile", "MP4", "--output", "OUT", "FILE"}
+                             << QByteArray("Converting completed.");
+}
+
+void TestOneWindow::commandLineModesStayApart()
+{
+    // A window runs; the modes without a window do their work themselves, beside it.
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, printed);
+    Home home;
+    QProcess *window = home.start({m_first});
+    QTRY_COMPARE_WITH_TIMEOUT(home.keptFiles(), QStringList{m_first}, StartMs);
+    QTemporaryDir out;
+    arguments.replaceInStrings(QStringLiteral("FILE"), m_second);
+    arguments.replaceInStrings(QStringLiteral("OUT"), out.path());
+    QProcess *mode = home.start(arguments);
+    QVERIFY(mode->waitForFinished(EndMs));
+    QCOMPARE(mode->exitCode(), 0);
+    const QByteArray output = mode->readAllStandardOutput();
+    QVERIFY2(output.contains(printed), output.constData());
+    QVERIFY(window->state() == QProcess::Running);
+    QVERIFY(closeWindow(window));
+    QCOMPARE(home.keptFiles(), QStringList{m_first});
+}
+
+void TestOneWindow::placeIsFreeOnceTheWindowHasGone_data()
+{
+    QTest::addColumn<int>("ending");
+    QTest::newRow("closed") << SIGTERM;
+    // Killed, it leaves its lock and its socket behind.
+    QTest::newRow("killed") << SIGKILL;
+}
+
+void TestOneWindow::placeIsFreeOnceTheWindowHasGone()
+{
+    QFETCH(int, ending);
+    Home home;
+    QProcess *first = home.start({m_first});
+    QTRY_COMPARE_WITH_TIMEOUT(home.keptFiles(), QStringList{m_first}, StartMs);
+    ::kill(pid_t(first->processId()), ending);
+    QVERIFY(first->waitForFinished(EndMs));
+
+    // The next start is the window: it brings back the list and adds its file.
+    QProcess *next = home.start({m_second});
+    QTRY_COMPARE_WITH_TIMEOUT(home.keptFiles(), (QStringList{m_first, m_second}), StartMs);
+    QVERIFY(next->state() == QProcess::Running);
+    QVERIFY(closeWindow(next));
+}
+
+void TestOneWindow::stoppedWindowTakesTheFilesWhenItGoesOn()
+{
+    Home home;
+    QProcess *window = home.start({m_first});
+    QTRY_COMPARE_WITH_TIMEOUT(home.keptFiles(), QStringList{m_first}, StartMs);
+    // A window that does not answer: stopped, as a hung one would be.
+    ::kill(pid_t(window->processId()), SIGSTOP);
+    QProcess *second = home.start({m_second});
+    QByteArray said;
+    QTRY_VERIFY_WITH_TIMEOUT((said += second->readAllStandardError(),
+                              said.contains(OneWindow::noAnswerText().toUtf8())),
+                             OneWindow::NoAnswerMs + EndMs);
+    // It waits, and opens no window of its own.
+    QVERIFY(second->state() == QProcess::Running);
+    QCOMPARE(home.keptFiles(), QStringList{m_first});
+
+    ::kill(pid_t(window->processId()), SIGCONT);
+    QVERIFY(second->waitForFinished(EndMs));
+    QCOMPARE(second->exitCode(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(home.keptFiles(), (QStringList{m_first, m_second}), EndMs);
+    QVERIFY(closeWindow(window));
+}
+
+void TestOneWindow::twoStartsAtOnceMakeOneWindow()
+{
+    Home home;
+    QProcess *a = home.start({m_first});
+    QProcess *b = home.start({m_second});
+    // One of them hands its file to the other and ends; the other is the window.
+    QTRY_VERIFY_WITH_TIMEOUT(
+            a->state() == QProcess::NotRunning || b->state() == QProcess::NotRunning, StartMs);
+    QProcess *ended = a->state() == QProcess::NotRunning ? a : b;
+    QProcess *window = ended == a ? b : a;
+    QCOMPARE(ended->exitCode(), 0);
+    const auto kept = [&home] {
+        const QStringList files = home.keptFiles();
+        return QSet<QString>(files.cbegin(), files.cend());
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(kept(), (QSet<QString>{m_first, m_second}), StartMs);
+    QVERIFY(window->state() == QProcess::Running);
+    QVERIFY(closeWindow(window));
+}
+
+QTEST_GUILESS_MAIN(TestOneWindow)
+#include "tst_one_window.moc"
