@@ -168,7 +168,8 @@ Grab turnedImage(const AVFrame *frame, int rotation, int width, int height, QIma
     const Grab grabbed = scaleToImage(frame, shownHeight, shownWidth, stored);
     if (grabbed != Grab::Done)
         return grabbed;
-    const QImage upright = stored.transformed(QTransform().rotate(rotation));
+    // The turn is counter-clockwise, as the display matrix states it; Qt turns clockwise.
+    const QImage upright = stored.transformed(QTransform().rotate(-rotation));
     QImage boxed(width, height, QImage::Format_RGB888);
     if (boxed.isNull())
         return Grab::NoMemory;
