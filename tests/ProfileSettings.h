@@ -16,8 +16,8 @@ namespace ProfileSettings {
 
 using Typed = QList<std::pair<ProfileSession::Option, QString>>;
 
-inline ConversionSettings settingsFor(const QString &profile, const QString &folder, const Typed &typed = {},
-                                      const QString &audioCodec = {})
+inline ConversionSettings settingsFor(const QString &profile, const QString &folder,
+                                      const Typed &typed = {}, const QString &audioCodec = {})
 {
     ProfileSession session(ProfileSession::defaultDataFolder());
     session.loadStartupProfile();
@@ -29,11 +29,16 @@ inline ConversionSettings settingsFor(const QString &profile, const QString &fol
     ConversionSettings s;
     s.strEncoderPath = QCoreApplication::applicationDirPath() + "/vc";
     s.strOutputFolder = folder;
-    s.strResolution = CommandLine::normaliseOption(session.text(ProfileSession::Option::Resolution), true);
-    s.strVideoBitrate = CommandLine::normaliseOption(session.text(ProfileSession::Option::VideoBitrate), false);
-    s.strFrameRate = CommandLine::normaliseOption(session.text(ProfileSession::Option::FrameRate), false);
-    s.strAudioBitrate = CommandLine::normaliseOption(session.text(ProfileSession::Option::AudioBitrate), false);
-    s.strSampleRate = CommandLine::normaliseOption(session.text(ProfileSession::Option::SampleRate), false);
+    s.strResolution =
+            CommandLine::normaliseOption(session.text(ProfileSession::Option::Resolution), true);
+    s.strVideoBitrate =
+            CommandLine::normaliseOption(session.text(ProfileSession::Option::VideoBitrate), false);
+    s.strFrameRate =
+            CommandLine::normaliseOption(session.text(ProfileSession::Option::FrameRate), false);
+    s.strAudioBitrate =
+            CommandLine::normaliseOption(session.text(ProfileSession::Option::AudioBitrate), false);
+    s.strSampleRate =
+            CommandLine::normaliseOption(session.text(ProfileSession::Option::SampleRate), false);
     const ProfileStrings::Snapshot strings = session.profileStrings();
     s.strFormat = strings.outputFormat;
     s.strVideoCodecOptions = strings.videoCodecArgs;

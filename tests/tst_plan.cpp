@@ -70,7 +70,8 @@ ConversionSettings vobSettings()
 {
     ConversionSettings s = deviceSettings();
     s.strFormat = "vob";
-    s.strVideoCodecOptions = "-vcodec mpeg2video -pix_fmt yuv420p -g:v 15 -maxrate:v 9000k -bufsize:v 1835k -sn";
+    s.strVideoCodecOptions =
+            "-vcodec mpeg2video -pix_fmt yuv420p -g:v 15 -maxrate:v 9000k -bufsize:v 1835k -sn";
     s.strAudioCodecOptions = "-acodec ac3 -af aresample=async=1 -sn";
     s.strResolution = "720x576";
     s.strVideoBitrate = "6000";
@@ -258,7 +259,8 @@ void TestPlan::copyDecision_data()
         f.video.rotation = 90;
         ConversionSettings s = device;
         s.strFormat = "mkv";
-        QTest::newRow("a portrait phone video into MKV, which drops the turn") << f << s << false << true;
+        QTest::newRow("a portrait phone video into MKV, which drops the turn")
+                << f << s << false << true;
         QTest::newRow("an upright one into MKV") << phone << s << true << true;
     }
     {
@@ -269,7 +271,8 @@ void TestPlan::copyDecision_data()
     {
         SourceFacts f = phone;
         f.container = "avi";
-        QTest::newRow("from an AVI, which has no presentation times") << f << device << false << false;
+        QTest::newRow("from an AVI, which has no presentation times")
+                << f << device << false << false;
         f.container = "h264";
         f.hasAudio = false;
         QTest::newRow("a raw H.264 stream") << f << device << false << false;
@@ -386,8 +389,22 @@ void TestPlan::copiedStreamsKeepOnlyContainerOptions()
 {
     const EncodePlan plan = planFor(deviceSettings(), phoneClip());
     const QStringList args = plan.steps.first().arguments;
-    const QStringList expected{"/p/vc", "-i", "/in/clip.mov", "-f", "mp4", "-vcodec", "copy", "-movflags",
-                               "+faststart", "-sn", "-acodec", "copy", "-sn", "-y", "-scodec", "copy",
+    const QStringList expected{"/p/vc",
+                               "-i",
+                               "/in/clip.mov",
+                               "-f",
+                               "mp4",
+                               "-vcodec",
+                               "copy",
+                               "-movflags",
+                               "+faststart",
+                               "-sn",
+                               "-acodec",
+                               "copy",
+                               "-sn",
+                               "-y",
+                               "-scodec",
+                               "copy",
                                "/out/clip.mp4.part"};
     QCOMPARE(args, expected);
 }
@@ -407,11 +424,14 @@ void TestPlan::mismatchReasons_data()
     {
         SourceFacts f = phone;
         f.video.interlaced = true;
-        QTest::newRow("fields for a copy") << f << device << false << false << QStringList{"interlaced"};
-        QTest::newRow("fields written") << f << device << true << false << QStringList{"interlaced"};
+        QTest::newRow("fields for a copy")
+                << f << device << false << false << QStringList{"interlaced"};
+        QTest::newRow("fields written")
+                << f << device << true << false << QStringList{"interlaced"};
         ConversionSettings fields = device;
         fields.strVideoCodecOptions += " -flags +ilme+ildct -top 1";
-        QTest::newRow("fields for a profile that makes fields") << f << fields << false << false << none;
+        QTest::newRow("fields for a profile that makes fields")
+                << f << fields << false << false << none;
     }
     {
         SourceFacts f = phone;
@@ -419,18 +439,19 @@ void TestPlan::mismatchReasons_data()
         const QStringList untrusted{"from an AVI, whose timestamps cannot be trusted for a copy"};
         QTest::newRow("an AVI's picture for a copy") << f << device << false << false << untrusted;
         QTest::newRow("an AVI's sound for a copy") << f << device << false << true << untrusted;
-        QTest::newRow("an AVI written: its stamps are the encoder's") << f << device << true << false << none;
+        QTest::newRow("an AVI written: its stamps are the encoder's")
+                << f << device << true << false << none;
     }
     {
         SourceFacts f = phone;
         f.video.rotation = 90;
         ConversionSettings s = device;
         s.strFormat = "mkv";
-        QTest::newRow("a turned picture copied into MKV") << f << s << false << false
-                                                          << QStringList{"rotation would be lost in MKV"};
+        QTest::newRow("a turned picture copied into MKV")
+                << f << s << false << false << QStringList{"rotation would be lost in MKV"};
         s.strFormat = "webm";
-        QTest::newRow("a turned picture copied into WebM") << f << s << false << false
-                                                           << QStringList{"rotation would be lost in WebM"};
+        QTest::newRow("a turned picture copied into WebM")
+                << f << s << false << false << QStringList{"rotation would be lost in WebM"};
         QTest::newRow("a turned picture copied into MP4") << f << device << false << false << none;
     }
     {
@@ -440,15 +461,18 @@ void TestPlan::mismatchReasons_data()
         ConversionSettings s = device;
         s.strResolution = "721x405";
         QTest::newRow("a typed odd size, made even") << f << s << true << false << none;
-        QTest::newRow("a typed odd size, made even, for a copy") << f << s << false << false << none;
+        QTest::newRow("a typed odd size, made even, for a copy")
+                << f << s << false << false << none;
         f.video.width = 721;
         f.video.height = 405;
-        QTest::newRow("a typed odd size, left odd") << f << s << true << false << QStringList{"721x405, not 722x406"};
+        QTest::newRow("a typed odd size, left odd")
+                << f << s << true << false << QStringList{"721x405, not 722x406"};
         // A picture stored on its side is checked as the encoder gets it: turned upright.
         f.video.width = 406;
         f.video.height = 722;
         f.video.rotation = 90;
-        QTest::newRow("a turned picture that shows the typed size") << f << s << false << false << none;
+        QTest::newRow("a turned picture that shows the typed size")
+                << f << s << false << false << none;
         f.video.width = 722;
         f.video.height = 406;
         QTest::newRow("a turned picture that shows it the other way")
@@ -465,7 +489,8 @@ void TestPlan::mismatchReasons()
     QFETCH(QStringList, reasons);
     const ProfileTarget target = ProfileTarget::from(settings);
     const TargetFit::Check check = output ? TargetFit::Check::Output : TargetFit::Check::Copy;
-    QCOMPARE(sound ? TargetFit::audioMismatches(facts, target, check) : TargetFit::videoMismatches(facts, target, check),
+    QCOMPARE(sound ? TargetFit::audioMismatches(facts, target, check)
+                   : TargetFit::videoMismatches(facts, target, check),
              reasons);
 }
 
@@ -483,9 +508,11 @@ void TestPlan::soundChain_data()
     {
         ConversionSettings s = device;
         s.strAudioCodecOptions = "-acodec aac -af volume=0.5 -ac 2 -sn";
-        QTest::newRow("the profile's own filter first") << resampled << s << "volume=0.5,aresample=async=1";
+        QTest::newRow("the profile's own filter first")
+                << resampled << s << "volume=0.5,aresample=async=1";
     }
-    QTest::newRow("a profile that keeps sound in step itself") << resampled << vobSettings() << "aresample=async=1";
+    QTest::newRow("a profile that keeps sound in step itself")
+            << resampled << vobSettings() << "aresample=async=1";
     {
         SourceFacts f = resampled;
         f.hasAudio = false;
@@ -513,7 +540,8 @@ void TestPlan::soundChain()
         QVERIFY(args.indexOf("-af") > args.indexOf("-acodec"));
     // What is run never carries the trial flag, which the classic line still shows.
     QVERIFY(!args.contains("-strict"));
-    QVERIFY(CommandLine::ComposeCommandLine(settings, "/in/clip.mov").contains(" -y -strict experimental -scodec copy "));
+    QVERIFY(CommandLine::ComposeCommandLine(settings, "/in/clip.mov")
+                    .contains(" -y -strict experimental -scodec copy "));
 }
 
 void TestPlan::filtersAndRates_data()
@@ -559,14 +587,21 @@ void TestPlan::filtersAndRates_data()
     {
         SourceFacts f = phone;
         f.video.interlaced = true;
-        QTest::newRow("fields made whole") << f << device << "bwdif=mode=send_frame:deint=interlaced" << "" << "-crf 23";
+        QTest::newRow("fields made whole")
+                << f << device << "bwdif=mode=send_frame:deint=interlaced"
+                << ""
+                << "-crf 23";
         f.video.fpsNum = 60;
         QTest::newRow("fields made whole before frames are dropped")
-                << f << device << "bwdif=mode=send_frame:deint=interlaced,fps=30" << "" << "-crf 23";
+                << f << device << "bwdif=mode=send_frame:deint=interlaced,fps=30"
+                << ""
+                << "-crf 23";
         f.video.fpsNum = 30;
         ConversionSettings fields = device;
         fields.strVideoCodecOptions += " -x264opts interlaced=1";
-        QTest::newRow("a profile that makes fields keeps them") << f << fields << "" << "" << "-crf 23";
+        QTest::newRow("a profile that makes fields keeps them") << f << fields << ""
+                                                                << ""
+                                                                << "-crf 23";
     }
     {
         SourceFacts f = phone;
@@ -702,8 +737,9 @@ void TestPlan::olderProfilesKeepTheirCommand()
     expected.insert(expected.indexOf("-ab"), "aresample=async=1");
     QCOMPARE(plan.steps.first().arguments, expected);
     QCOMPARE(plan.steps.first().arguments.mid(plan.steps.first().arguments.indexOf("-acodec")),
-             QStringList({"-acodec", "aac", "-profile:a", "aac_low", "-ac", "2", "-sn", "-af", "aresample=async=1",
-                          "-ab", "160k", "-ar", "48000", "-y", "-scodec", "copy", "/out/clip.mp4.part"}));
+             QStringList({"-acodec", "aac", "-profile:a", "aac_low", "-ac", "2", "-sn", "-af",
+                          "aresample=async=1", "-ab", "160k", "-ar", "48000", "-y", "-scodec",
+                          "copy", "/out/clip.mp4.part"}));
 }
 
 void TestPlan::sizeTargetRunsTwoPasses()
@@ -772,7 +808,8 @@ void TestPlan::sizeTargetOnSoundAlone_data()
     QTest::addColumn<int>("soundKbps"); // 0: refused
     QTest::newRow("a song: the box's rate is well within") << qint64(180'000) << "25 MB" << 128;
     // 8 MB less the container's 3.5 % over half an hour.
-    QTest::newRow("a talk: what the size leaves") << qint64(1'800'000) << "8 MB" << int(8e6 * 8 * 0.965 / 1800 / 1000);
+    QTest::newRow("a talk: what the size leaves")
+            << qint64(1'800'000) << "8 MB" << int(8e6 * 8 * 0.965 / 1800 / 1000);
     QTest::newRow("an hour in 8 MB is below any sane rate") << qint64(3'600'000) << "8 MB" << 0;
 }
 
@@ -886,7 +923,8 @@ void TestPlan::outputProof_data()
         SourceFacts out = phone;
         out.hasAudio = false;
         out.audio = {};
-        QTest::newRow("the sound went missing") << phone << out << device << false << QStringList{"sound is missing"};
+        QTest::newRow("the sound went missing")
+                << phone << out << device << false << QStringList{"sound is missing"};
         SourceFacts silent = phone;
         silent.hasAudio = false;
         QTest::newRow("a source without sound") << silent << out << device << false << none;
@@ -900,24 +938,29 @@ void TestPlan::outputProof_data()
         SourceFacts out = phone;
         out.video.width = 722;
         out.video.height = 406;
-        QTest::newRow("a typed odd size, made even as the run makes it") << phone << out << s << false << none;
+        QTest::newRow("a typed odd size, made even as the run makes it")
+                << phone << out << s << false << none;
     }
     {
         SourceFacts turned = phone;
         turned.video.rotation = 90;
         QTest::newRow("a copy that kept its turn") << turned << turned << device << true << none;
         QTest::newRow("a copy that lost its turn")
-                << turned << phone << device << true << QStringList{"rotation lost: the picture plays sideways"};
+                << turned << phone << device << true
+                << QStringList{"rotation lost: the picture plays sideways"};
         SourceFacts upright = phone;
         upright.video.width = 1080;
         upright.video.height = 1920;
-        QTest::newRow("encoded upright, as it played") << turned << upright << device << false << none;
+        QTest::newRow("encoded upright, as it played")
+                << turned << upright << device << false << none;
         QTest::newRow("encoded on its side")
-                << turned << phone << device << false << QStringList{"rotation lost: the picture plays sideways"};
+                << turned << phone << device << false
+                << QStringList{"rotation lost: the picture plays sideways"};
         SourceFacts over = phone;
         over.video.rotation = 180;
         QTest::newRow("a copy that lost its half turn")
-                << over << phone << device << true << QStringList{"rotation lost: the picture plays upside down"};
+                << over << phone << device << true
+                << QStringList{"rotation lost: the picture plays upside down"};
     }
     {
         SourceFacts fields = phone;
@@ -934,7 +977,8 @@ void TestPlan::outputProof_data()
         out.audio.sampleRate = 48000;
         QTest::newRow("sound alone, with its sound") << talk << out << device << false << none;
         out.hasAudio = false;
-        QTest::newRow("sound alone, without it") << talk << out << device << false << QStringList{"sound is missing"};
+        QTest::newRow("sound alone, without it")
+                << talk << out << device << false << QStringList{"sound is missing"};
     }
 }
 
@@ -945,7 +989,9 @@ void TestPlan::outputProof()
     QFETCH(ConversionSettings, settings);
     QFETCH(bool, videoCopied);
     QFETCH(QStringList, misfits);
-    QCOMPARE(TargetFit::outputMismatches(source, output, ProfileTarget::from(settings), videoCopied), misfits);
+    QCOMPARE(
+            TargetFit::outputMismatches(source, output, ProfileTarget::from(settings), videoCopied),
+            misfits);
 }
 
 void TestPlan::failureReasons_data()

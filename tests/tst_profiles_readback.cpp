@@ -26,14 +26,20 @@ enum class Shape { MillisecondSound, AviWithBFrames, TurnedPhone, Interlaced, Ca
 QString sourceOf(Shape shape)
 {
     switch (shape) {
-    case Shape::MillisecondSound: return TestMedia::millisecondSound(QStringLiteral("ms-sound.mkv"), 2);
-    case Shape::AviWithBFrames: return TestMedia::aviWithBFrames(QStringLiteral("bframes.avi"), 2);
-    case Shape::TurnedPhone: return TestMedia::turnedPhoneClip(QStringLiteral("upright-phone.mp4"), 2, "libx265");
-    case Shape::Interlaced: return TestMedia::interlacedClip(QStringLiteral("fields.mp4"), 2);
-    case Shape::Camera: return TestMedia::cameraClip(QStringLiteral("camera.mp4"), 8);
+    case Shape::MillisecondSound:
+        return TestMedia::millisecondSound(QStringLiteral("ms-sound.mkv"), 2);
+    case Shape::AviWithBFrames:
+        return TestMedia::aviWithBFrames(QStringLiteral("bframes.avi"), 2);
+    case Shape::TurnedPhone:
+        return TestMedia::turnedPhoneClip(QStringLiteral("upright-phone.mp4"), 2, "libx265");
+    case Shape::Interlaced:
+        return TestMedia::interlacedClip(QStringLiteral("fields.mp4"), 2);
+    case Shape::Camera:
+        return TestMedia::cameraClip(QStringLiteral("camera.mp4"), 8);
     case Shape::SoundAlone:
-        return TestMedia::make(QStringLiteral("talk.mp3"), {"-f", "lavfi", "-i", "sine=frequency=300:duration=20",
-                                                            "-ac", "2", "-c:a", "libmp3lame", "-b:a", "192k"});
+        return TestMedia::make(QStringLiteral("talk.mp3"),
+                               {"-f", "lavfi", "-i", "sine=frequency=300:duration=20", "-ac", "2",
+                                "-c:a", "libmp3lame", "-b:a", "192k"});
     }
     return {};
 }
@@ -55,26 +61,37 @@ const QList<Row> &rows()
 {
     static const QList<Row> table{
             // Opus from wandering stamps came out of order before the sound was kept in step.
-            {"millisecond sound to WebM", Shape::MillisecondSound, "WebM", "", "", Copy::No, Copy::No},
-            {"millisecond sound to MKV", Shape::MillisecondSound, "MKV", "", "", Copy::No, Copy::No},
-            {"millisecond sound to M4A", Shape::MillisecondSound, "M4A", "", "", Copy::No, Copy::No},
-            // Both streams fit these profiles, but an AVI's stamps cannot be copied.
-            {"AVI with B-frames to Android", Shape::AviWithBFrames, "Android", "", "", Copy::No, Copy::No},
-            {"AVI with B-frames to 4K TV", Shape::AviWithBFrames, "4K TV", "", "", Copy::No, Copy::No},
-            // MP4 keeps the turn of a copied picture; Matroska drops it, so there it is turned.
-            {"phone clip held upright to HEVC", Shape::TurnedPhone, "HEVC", "", "", Copy::Yes, Copy::Either},
-            {"phone clip held upright to MKV", Shape::TurnedPhone, "MKV", "", "", Copy::No, Copy::No},
-            {"phone clip held upright to Android", Shape::TurnedPhone, "Android", "", "", Copy::No, Copy::Either},
-            // Fields fit no profile of whole frames: made whole, not copied.
-            {"interlaced camera to Android", Shape::Interlaced, "Android", "", "", Copy::No, Copy::Either},
-            {"interlaced camera to MKV", Shape::Interlaced, "MKV", "", "", Copy::No, Copy::No},
-            {"camera's 16 kHz MP3 to VOB with MP2", Shape::Camera, "VOB", "MPEG Audio Layer II", "", Copy::No,
+            {"millisecond sound to WebM", Shape::MillisecondSound, "WebM", "", "", Copy::No,
              Copy::No},
+            {"millisecond sound to MKV", Shape::MillisecondSound, "MKV", "", "", Copy::No,
+             Copy::No},
+            {"millisecond sound to M4A", Shape::MillisecondSound, "M4A", "", "", Copy::No,
+             Copy::No},
+            // Both streams fit these profiles, but an AVI's stamps cannot be copied.
+            {"AVI with B-frames to Android", Shape::AviWithBFrames, "Android", "", "", Copy::No,
+             Copy::No},
+            {"AVI with B-frames to 4K TV", Shape::AviWithBFrames, "4K TV", "", "", Copy::No,
+             Copy::No},
+            // MP4 keeps the turn of a copied picture; Matroska drops it, so there it is turned.
+            {"phone clip held upright to HEVC", Shape::TurnedPhone, "HEVC", "", "", Copy::Yes,
+             Copy::Either},
+            {"phone clip held upright to MKV", Shape::TurnedPhone, "MKV", "", "", Copy::No,
+             Copy::No},
+            {"phone clip held upright to Android", Shape::TurnedPhone, "Android", "", "", Copy::No,
+             Copy::Either},
+            // Fields fit no profile of whole frames: made whole, not copied.
+            {"interlaced camera to Android", Shape::Interlaced, "Android", "", "", Copy::No,
+             Copy::Either},
+            {"interlaced camera to MKV", Shape::Interlaced, "MKV", "", "", Copy::No, Copy::No},
+            {"camera's 16 kHz MP3 to VOB with MP2", Shape::Camera, "VOB", "MPEG Audio Layer II", "",
+             Copy::No, Copy::No},
             {"camera's 16 kHz MP3 to WebM", Shape::Camera, "WebM", "", "", Copy::No, Copy::No},
             // Sound alone is sized in one step: the box's rate where the size allows it, less
             // where it does not.
-            {"sound alone to Fit to size", Shape::SoundAlone, "Fit to size", "", "", Copy::No, Copy::No},
-            {"sound alone squeezed by Fit to size", Shape::SoundAlone, "Fit to size", "", "0.2 MB", Copy::No, Copy::No},
+            {"sound alone to Fit to size", Shape::SoundAlone, "Fit to size", "", "", Copy::No,
+             Copy::No},
+            {"sound alone squeezed by Fit to size", Shape::SoundAlone, "Fit to size", "", "0.2 MB",
+             Copy::No, Copy::No},
     };
     return table;
 }
@@ -88,7 +105,8 @@ ConversionSettings settingsOf(const Row &row, const QString &folder)
 {
     ProfileSettings::Typed typed;
     if (*row.videoBitrate)
-        typed << std::pair{ProfileSession::Option::VideoBitrate, QString::fromLatin1(row.videoBitrate)};
+        typed << std::pair{ProfileSession::Option::VideoBitrate,
+                           QString::fromLatin1(row.videoBitrate)};
     return ProfileSettings::settingsFor(QString::fromLatin1(row.profile), folder, typed,
                                         QString::fromLatin1(row.audioCodec));
 }
@@ -97,8 +115,9 @@ ConversionSettings settingsOf(const Row &row, const QString &folder)
 QString readBackErrors(const QString &path)
 {
     QByteArray output;
-    const int code = TestMedia::run(QStringLiteral("ffmpeg"), {"-nostdin", "-v", "error", "-i", path, "-f", "null", "-"},
-                                    &output);
+    const int code =
+            TestMedia::run(QStringLiteral("ffmpeg"),
+                           {"-nostdin", "-v", "error", "-i", path, "-f", "null", "-"}, &output);
     if (code != 0 && output.isEmpty())
         output = "ffmpeg exited with " + QByteArray::number(code);
     return QString::fromUtf8(output).trimmed();
@@ -123,8 +142,10 @@ double lengthOf(const QJsonObject &probe)
 
 bool interlaced(const QJsonObject &probe)
 {
-    const QString order = TestMedia::firstStream(probe, QStringLiteral("video")).value("field_order").toString();
-    return !order.isEmpty() && order != QLatin1String("progressive") && order != QLatin1String("unknown");
+    const QString order =
+            TestMedia::firstStream(probe, QStringLiteral("video")).value("field_order").toString();
+    return !order.isEmpty() && order != QLatin1String("progressive") &&
+           order != QLatin1String("unknown");
 }
 
 } // namespace
@@ -159,8 +180,8 @@ void TestProfileReadBack::initTestCase()
             argv << "--video-bitrate" << row.videoBitrate;
         EncoderRuns::Run run;
         run.argv = argv << source;
-        run.output = QDir(folder).filePath(QFileInfo(source).completeBaseName() + QLatin1Char('.')
-                                           + settingsOf(row, folder).strFormat);
+        run.output = QDir(folder).filePath(QFileInfo(source).completeBaseName() + QLatin1Char('.') +
+                                           settingsOf(row, folder).strFormat);
         m_runs.append(run);
     }
     QList<EncoderRuns::Run *> runs;
@@ -232,7 +253,8 @@ void TestProfileReadBack::convertsAndReadsBack()
 
     // The program's own proof, on the output as its probe reads it back.
     const SourceFacts written = MediaFacts::probe(run.output);
-    QCOMPARE(TargetFit::outputMismatches(request.source, written, target, plan.copiesVideo), QStringList());
+    QCOMPARE(TargetFit::outputMismatches(request.source, written, target, plan.copiesVideo),
+             QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestProfileReadBack)

@@ -293,15 +293,20 @@ void verifyAllZero(const MediaInfo &info, bool hasAudio)
 /// Which of the four colours of the quartered clip a pixel is nearest to.
 char quarterColour(QRgb pixel)
 {
-    const struct {
+    const struct
+    {
         char name;
         QRgb rgb;
-    } colours[] = {{'r', qRgb(255, 0, 0)}, {'g', qRgb(0, 255, 0)}, {'b', qRgb(0, 0, 255)}, {'w', qRgb(255, 255, 255)}};
+    } colours[] = {{'r', qRgb(255, 0, 0)},
+                   {'g', qRgb(0, 255, 0)},
+                   {'b', qRgb(0, 0, 255)},
+                   {'w', qRgb(255, 255, 255)}};
     char best = '?';
     int bestDistance = INT_MAX;
     for (const auto &c : colours) {
-        const int distance = std::abs(qRed(pixel) - qRed(c.rgb)) + std::abs(qGreen(pixel) - qGreen(c.rgb))
-                             + std::abs(qBlue(pixel) - qBlue(c.rgb));
+        const int distance = std::abs(qRed(pixel) - qRed(c.rgb)) +
+                             std::abs(qGreen(pixel) - qGreen(c.rgb)) +
+                             std::abs(qBlue(pixel) - qBlue(c.rgb));
         if (distance < bestDistance) {
             bestDistance = distance;
             best = c.name;
@@ -316,8 +321,8 @@ QString quarters(const QImage &image, const QRect &area)
     QString colours;
     for (const double y : {0.25, 0.75}) {
         for (const double x : {0.25, 0.75})
-            colours += QLatin1Char(quarterColour(
-                    image.pixel(area.x() + int(x * area.width()), area.y() + int(y * area.height()))));
+            colours += QLatin1Char(quarterColour(image.pixel(area.x() + int(x * area.width()),
+                                                             area.y() + int(y * area.height()))));
     }
     return colours;
 }
@@ -542,23 +547,24 @@ void TestSourcesProbe::turnedThumbnail()
              "[a][b]hstack[top];[c][d]hstack[bottom];[top][bottom]vstack,format=yuv420p",
              "-c:v", "libx264", "-preset", "ultrafast", "-qp", "10"});
     QVERIFY2(!stored.isEmpty(), qPrintable(TestMedia::lastError()));
-    const QString path = TestMedia::make(QStringLiteral("quartered%1.mp4").arg(turn),
-                                         {"-i", stored, "-c", "copy", "-metadata:s:v:0",
-                                          QStringLiteral("rotate=%1").arg(turn)});
+    const QString path = TestMedia::make(
+            QStringLiteral("quartered%1.mp4").arg(turn),
+            {"-i", stored, "-c", "copy", "-metadata:s:v:0", QStringLiteral("rotate=%1").arg(turn)});
     QVERIFY2(!path.isEmpty(), qPrintable(TestMedia::lastError()));
 
     // The encoder's own first frame, turned as it turns it.
     QByteArray rgb;
-    const QString raw = QDir(TestMedia::folder()).filePath(QStringLiteral("quartered%1.rgb").arg(turn));
-    QCOMPARE(TestMedia::run("ffmpeg", {"-v", "error", "-y", "-nostdin", "-i", path, "-frames:v", "1", "-f", "rawvideo",
-                                       "-pix_fmt", "rgb24", raw}),
+    const QString raw =
+            QDir(TestMedia::folder()).filePath(QStringLiteral("quartered%1.rgb").arg(turn));
+    QCOMPARE(TestMedia::run("ffmpeg", {"-v", "error", "-y", "-nostdin", "-i", path, "-frames:v",
+                                       "1", "-f", "rawvideo", "-pix_fmt", "rgb24", raw}),
              0);
     QFile frame(raw);
     QVERIFY(frame.open(QIODevice::ReadOnly));
     rgb = frame.readAll();
     const bool sideways = turn % 180 == 90;
-    const QImage played(reinterpret_cast<const uchar *>(rgb.constData()), sideways ? 90 : 160, sideways ? 160 : 90,
-                        (sideways ? 90 : 160) * 3, QImage::Format_RGB888);
+    const QImage played(reinterpret_cast<const uchar *>(rgb.constData()), sideways ? 90 : 160,
+                        sideways ? 160 : 90, (sideways ? 90 : 160) * 3, QImage::Format_RGB888);
     QCOMPARE(qsizetype(played.sizeInBytes()), rgb.size());
 
     MediaInfo info;

@@ -421,7 +421,8 @@ EntryOutcome BatchJob::convertEntry(Slot &slot, EncoderRunner &runner)
     if (outcome.state == EntryOutcome::State::Converted) {
         // The proof that the output fits: what was written, read back, against the profile
         // and against what the source had.
-        outcome.misfits << TargetFit::outputMismatches(source.facts, outcome.output, target, plan.copiesVideo);
+        outcome.misfits << TargetFit::outputMismatches(source.facts, outcome.output, target,
+                                                       plan.copiesVideo);
     }
     if (outcome.state != EntryOutcome::State::Converted)
         QFile::remove(workPath);

@@ -159,7 +159,8 @@ EncodePlan plan(const PlanRequest &request)
     const bool sizeTarget = videoRate->kind == VideoRate::Kind::TargetSize;
 
     CommandLine::CommandParts parts = CommandLine::partsOf(s, request.sourcePath, request.outputPath);
-    // No encoder of today needs the trial flag, and ffmpeg mixes sound differently with it.
+    // The classic line's trial flag: no encoder our profiles name needs it, and without it an
+    // encoder still on trial is refused rather than used unasked.
     parts.compliance.clear();
     parts.videoCodecOptions = EncoderSpeeds::apply(s.strVideoCodecOptions, s.speed);
     parts.resolution.clear();
@@ -262,7 +263,8 @@ EncodePlan plan(const PlanRequest &request)
         parts.audioRate.clear();
         parts.sampleRate.clear();
     } else if (target.audio.present && (source.hasAudio || !source.known)) {
-        parts.audioCodecOptions = CodecArgs::without(audioWords, {"-af", "-filter:a"}).join(QLatin1Char(' '));
+        parts.audioCodecOptions =
+                CodecArgs::without(audioWords, {"-af", "-filter:a"}).join(QLatin1Char(' '));
         parts.audioFilters = soundFilters(audioWords);
     }
 
@@ -294,7 +296,8 @@ EncodePlan plan(const PlanRequest &request)
                                          .arg(std::lround(seconds));
                 return result;
             }
-            result.soundKbps = std::min(*audioKbps > 0 ? *audioKbps : DefaultSoundKbps, int(fitting));
+            result.soundKbps =
+                    std::min(*audioKbps > 0 ? *audioKbps : DefaultSoundKbps, int(fitting));
             parts.audioRate = QStringLiteral("-ab %1k").arg(result.soundKbps);
         }
         result.steps << step(parts, 1.0, true);

@@ -78,7 +78,8 @@ qint64 expectedBytes(const PlanRequest &request, const EncodePlan &plan)
     if (plan.sizeLimitBytes > 0 && plan.videoKbps > 0)
         return plan.sizeLimitBytes;
     if (plan.sizeLimitBytes > 0)
-        return std::min(plan.sizeLimitBytes, qint64(plan.soundKbps * 1000.0 * seconds / 8 * ContainerShare));
+        return std::min(plan.sizeLimitBytes,
+                        qint64(plan.soundKbps * 1000.0 * seconds / 8 * ContainerShare));
     const ProfileTarget target = ProfileTarget::from(request.settings);
 
     double videoBitsPerSecond = 0;

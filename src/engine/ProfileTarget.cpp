@@ -291,7 +291,11 @@ QStringList videoMismatches(const SourceFacts &facts, const ProfileTarget &targe
         const QSize made = turnedSize(v);
         const QSize asked = exactSize(target);
         if (made != asked)
-            out << QStringLiteral("%1x%2, not %3x%4").arg(made.width()).arg(made.height()).arg(asked.width()).arg(asked.height());
+            out << QStringLiteral("%1x%2, not %3x%4")
+                            .arg(made.width())
+                            .arg(made.height())
+                            .arg(asked.width())
+                            .arg(asked.height());
     }
     if (t.size.kind == R::Kind::FitWithin) {
         const bool square = v.sarNum <= 0 || v.sarDen <= 0 || v.sarNum == v.sarDen;
@@ -360,8 +364,8 @@ QStringList audioMismatches(const SourceFacts &facts, const ProfileTarget &targe
     return out;
 }
 
-QStringList outputMismatches(const SourceFacts &source, const SourceFacts &output, const ProfileTarget &target,
-                             bool videoCopied)
+QStringList outputMismatches(const SourceFacts &source, const SourceFacts &output,
+                             const ProfileTarget &target, bool videoCopied)
 {
     QStringList out;
     if (target.video.present && source.known && source.hasVideo) {
@@ -369,12 +373,14 @@ QStringList outputMismatches(const SourceFacts &source, const SourceFacts &outpu
         if (output.known && output.hasVideo) {
             // A copy keeps the stored picture, so it must keep its turn too; an encoded
             // picture is stored upright and must show the way the source did.
-            const int off = videoCopied ? (output.video.rotation - source.video.rotation + 360) % 360 : 0;
+            const int off =
+                    videoCopied ? (output.video.rotation - source.video.rotation + 360) % 360 : 0;
             const QSize was = displaySize(source.video);
             const QSize is = displaySize(output.video);
             if (off == 180)
                 out << QStringLiteral("rotation lost: the picture plays upside down");
-            else if (off != 0 || (was.width() != was.height() && is.width() != is.height() && isPortrait(was) != isPortrait(is)))
+            else if (off != 0 || (was.width() != was.height() && is.width() != is.height() &&
+                                  isPortrait(was) != isPortrait(is)))
                 out << QStringLiteral("rotation lost: the picture plays sideways");
         }
     }

@@ -70,8 +70,8 @@ QStringList audioMismatches(const SourceFacts &facts, const ProfileTarget &targe
  * the profile keeps is there and meets the target, and the picture plays turned as the
  * source's did. `videoCopied`: the picture was taken over as it is, so its turn must be too.
  */
-QStringList outputMismatches(const SourceFacts &source, const SourceFacts &output, const ProfileTarget &target,
-                             bool videoCopied);
+QStringList outputMismatches(const SourceFacts &source, const SourceFacts &output,
+                             const ProfileTarget &target, bool videoCopied);
 
 /// Whether the container of an output format keeps a picture's turn when a stream is copied
 /// into it: MP4 and its kin carry it (ffmpeg 5.1); Matroska, WebM and the rest drop it.

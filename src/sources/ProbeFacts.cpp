@@ -48,12 +48,18 @@ int64_t statedBitRate(const AVCodecParameters *parameters)
 QString fieldOrderName(AVFieldOrder order)
 {
     switch (order) {
-    case AV_FIELD_PROGRESSIVE: return QStringLiteral("progressive");
-    case AV_FIELD_TT: return QStringLiteral("tt");
-    case AV_FIELD_BB: return QStringLiteral("bb");
-    case AV_FIELD_TB: return QStringLiteral("tb");
-    case AV_FIELD_BT: return QStringLiteral("bt");
-    case AV_FIELD_UNKNOWN: break;
+    case AV_FIELD_PROGRESSIVE:
+        return QStringLiteral("progressive");
+    case AV_FIELD_TT:
+        return QStringLiteral("tt");
+    case AV_FIELD_BB:
+        return QStringLiteral("bb");
+    case AV_FIELD_TB:
+        return QStringLiteral("tb");
+    case AV_FIELD_BT:
+        return QStringLiteral("bt");
+    case AV_FIELD_UNKNOWN:
+        break;
     }
     return {};
 }

@@ -230,8 +230,8 @@ bool rewind(AVFormatContext *format, int streamIndex, int64_t start)
            av_seek_frame(format, -1, 0, AVSEEK_FLAG_BYTE) >= 0;
 }
 
-Grab grabThumbnail(AVFormatContext *format, int streamIndex, int grabSeconds, int rotation, int width,
-                   int height, const std::atomic<bool> *cancel, QImage &image)
+Grab grabThumbnail(AVFormatContext *format, int streamIndex, int grabSeconds, int rotation,
+                   int width, int height, const std::atomic<bool> *cancel, QImage &image)
 {
     AVStream *stream = format->streams[streamIndex];
     const AVCodec *codec = avcodec_find_decoder(stream->codecpar->codec_id);
@@ -271,7 +271,8 @@ Grab grabThumbnail(AVFormatContext *format, int streamIndex, int grabSeconds, in
             return turnedImage(best.get(), rotation, width, height, image);
         // The seek landed past the grab time (an imprecise index); read from the start instead.
         if (!rewind(format, streamIndex, start)) {
-            return grabbed == Grab::Done ? turnedImage(best.get(), rotation, width, height, image) : grabbed;
+            return grabbed == Grab::Done ? turnedImage(best.get(), rotation, width, height, image)
+                                         : grabbed;
         }
         avcodec_flush_buffers(decoder.get());
         av_frame_unref(best.get());
@@ -393,7 +394,8 @@ ProbeResult ProbeMediaFile(const QString &path, int thumbnailWidth, int thumbnai
 
     if (thumbnailWidth <= 0 || thumbnailHeight <= 0)
         return ProbeResult::Ok;
-    const Grab grabbed = grabThumbnail(format.get(), videoIndex, length.grabSeconds, info.video.rotation,
-                                       thumbnailWidth, thumbnailHeight, cancel, info.thumbnail);
+    const Grab grabbed =
+            grabThumbnail(format.get(), videoIndex, length.grabSeconds, info.video.rotation,
+                          thumbnailWidth, thumbnailHeight, cancel, info.thumbnail);
     return grabbed == Grab::NoMemory ? ProbeResult::OutOfMemory : ProbeResult::Ok;
 }
