@@ -58,3 +58,16 @@ cv_add_qtest(tst_profiles_mine_ui
   LIBS cv_app
   TIMEOUT 300)
 add_dependencies(tst_profiles_mine_ui Cindervale)
+
+# Sources shaped like the real files that tripped conversions up (Matroska sound stamped to the
+# millisecond, AVI with B-frames, a phone clip stored on its side, interlaced, a camera's
+# trimmed 16 kHz MP3, sound alone for a size) through the program with the profiles they met,
+# each output read back (14 short conversions, two at a time, about a minute). Encoder-bound,
+# so the normal build only.
+if(NOT CV_SANITIZE)
+  cv_add_qtest(tst_profiles_readback
+    SOURCES tst_profiles_readback.cpp ProfileSettings.h
+    LIBS cv_app
+    TIMEOUT 400)
+  add_dependencies(tst_profiles_readback Cindervale)
+endif()

@@ -18,6 +18,7 @@
 #include <QTest>
 
 #include "MainWindowRig.h"
+#include "ProfileSettings.h"
 #include "TestMedia.h"
 #include "app/MediaFacts.h"
 #include "engine/CommandLine.h"
@@ -66,28 +67,7 @@ Run runProgram(const QStringList &arguments, int timeoutMs = 120000)
 
 // The settings the command line composes for a profile and a folder, with texts typed into
 // the boxes: the same pick and the same typing in a session of our own.
-ConversionSettings settingsFor(const QString &profile, const QString &folder,
-                               const QList<std::pair<ProfileSession::Option, QString>> &typed = {})
-{
-    ProfileSession session(ProfileSession::defaultDataFolder());
-    session.loadStartupProfile();
-    session.OnProfileSelected(ProfileNames::find(profile));
-    for (const auto &[option, text] : typed)
-        session.typeText(option, text);
-    ConversionSettings s;
-    s.strEncoderPath = QCoreApplication::applicationDirPath() + "/vc";
-    s.strOutputFolder = folder;
-    s.strResolution = CommandLine::normaliseOption(session.text(ProfileSession::Option::Resolution), true);
-    s.strVideoBitrate = CommandLine::normaliseOption(session.text(ProfileSession::Option::VideoBitrate), false);
-    s.strFrameRate = CommandLine::normaliseOption(session.text(ProfileSession::Option::FrameRate), false);
-    s.strAudioBitrate = CommandLine::normaliseOption(session.text(ProfileSession::Option::AudioBitrate), false);
-    s.strSampleRate = CommandLine::normaliseOption(session.text(ProfileSession::Option::SampleRate), false);
-    const ProfileStrings::Snapshot strings = session.profileStrings();
-    s.strFormat = strings.outputFormat;
-    s.strVideoCodecOptions = strings.videoCodecArgs;
-    s.strAudioCodecOptions = strings.audioCodecArgs;
-    return s;
-}
+using ProfileSettings::settingsFor;
 
 QString tinyClip()
 {
@@ -316,8 +296,14 @@ void TestCli::printedCommandsReadBackUnchanged()
     const ConversionSettings s = settingsFor("AVI", outputFolder);
     OutputClaims outputs;
     outputs.setSources({source});
-    const QString output = outputs.choose(s.strOutputFolder, source, s.strFormat, false);
-    QCOMPARE(arguments, CommandLine::arguments(CommandLine::partsOf(s, source, output)).mid(1));
+    PlanRequest request;
+    request.settings = s;
+    request.sourcePath = source;
+    request.source = MediaFacts::probe(source);
+    request.outputPath = outputs.choose(s.strOutputFolder, source, s.strFormat, false);
+    const EncodePlan plan = EncodePlanner::plan(request);
+    QCOMPARE(plan.steps.size(), 1);
+    QCOMPARE(arguments, plan.steps.first().arguments.mid(1));
     QCOMPARE(arguments.at(arguments.indexOf("-i") + 1), source);
     // Nothing in the names ran.
     QCOMPARE(QDir(cwd.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());

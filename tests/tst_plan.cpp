@@ -9,6 +9,7 @@
 #include "engine/EncoderSpeed.h"
 #include "engine/FailureReason.h"
 #include "engine/OptionValues.h"
+#include "engine/OutputEstimate.h"
 #include "engine/ProfileTarget.h"
 
 Q_DECLARE_METATYPE(SourceFacts)
@@ -64,6 +65,37 @@ ConversionSettings deviceSettings()
     return s;
 }
 
+// The DVD profile: MPEG-2 720x576 at 25 fps, AC-3 at 48 kHz with its own sound filter.
+ConversionSettings vobSettings()
+{
+    ConversionSettings s = deviceSettings();
+    s.strFormat = "vob";
+    s.strVideoCodecOptions =
+            "-vcodec mpeg2video -pix_fmt yuv420p -g:v 15 -maxrate:v 9000k -bufsize:v 1835k -sn";
+    s.strAudioCodecOptions = "-acodec ac3 -af aresample=async=1 -sn";
+    s.strResolution = "720x576";
+    s.strVideoBitrate = "6000";
+    s.strFrameRate = "25";
+    s.strAudioBitrate = "384";
+    return s;
+}
+
+// A song or a talk: MP3 stereo at 44.1 kHz, nothing else.
+SourceFacts soundFile(qint64 durationMs)
+{
+    SourceFacts f;
+    f.known = true;
+    f.container = "mp3";
+    f.durationMs = durationMs;
+    f.fileBytes = durationMs * 24;
+    f.hasAudio = true;
+    f.audio.codec = "mp3";
+    f.audio.sampleRate = 44100;
+    f.audio.channels = 2;
+    f.audio.bitRate = 192'000;
+    return f;
+}
+
 EncodePlan planFor(const ConversionSettings &s, const SourceFacts &facts)
 {
     PlanRequest r;
@@ -94,15 +126,23 @@ private Q_SLOTS:
     void copyDecision_data();
     void copyDecision();
     void copiedStreamsKeepOnlyContainerOptions();
+    void mismatchReasons_data();
+    void mismatchReasons();
+    void soundChain_data();
+    void soundChain();
     void filtersAndRates_data();
     void filtersAndRates();
     void olderProfilesKeepTheirCommand();
     void sizeTargetRunsTwoPasses();
     void sizeTargetRefusals_data();
     void sizeTargetRefusals();
+    void sizeTargetOnSoundAlone_data();
+    void sizeTargetOnSoundAlone();
     void speedChoice_data();
     void speedChoice();
     void describeAndFit();
+    void outputProof_data();
+    void outputProof();
     void failureReasons_data();
     void failureReasons();
     void faultDespiteSuccess();
@@ -216,6 +256,31 @@ void TestPlan::copyDecision_data()
     }
     {
         SourceFacts f = phone;
+        f.video.rotation = 90;
+        ConversionSettings s = device;
+        s.strFormat = "mkv";
+        QTest::newRow("a portrait phone video into MKV, which drops the turn")
+                << f << s << false << true;
+        QTest::newRow("an upright one into MKV") << phone << s << true << true;
+    }
+    {
+        SourceFacts f = phone;
+        f.video.interlaced = true;
+        QTest::newRow("an interlaced camera file") << f << device << false << true;
+    }
+    {
+        SourceFacts f = phone;
+        f.container = "avi";
+        QTest::newRow("from an AVI, which has no presentation times")
+                << f << device << false << false;
+        f.container = "h264";
+        f.hasAudio = false;
+        QTest::newRow("a raw H.264 stream") << f << device << false << false;
+        f.container = "mov,mp4,m4a,3gp,3g2,mj2";
+        QTest::newRow("the same streams from an MP4") << f << device << true << false;
+    }
+    {
+        SourceFacts f = phone;
         f.video.width = 1440;
         f.video.sarNum = 4;
         f.video.sarDen = 3;
@@ -324,10 +389,159 @@ void TestPlan::copiedStreamsKeepOnlyContainerOptions()
 {
     const EncodePlan plan = planFor(deviceSettings(), phoneClip());
     const QStringList args = plan.steps.first().arguments;
-    const QStringList expected{"/p/vc", "-i", "/in/clip.mov", "-f", "mp4", "-vcodec", "copy", "-movflags",
-                               "+faststart", "-sn", "-acodec", "copy", "-sn", "-y", "-strict", "experimental",
-                               "-scodec", "copy", "/out/clip.mp4.part"};
+    const QStringList expected{"/p/vc",
+                               "-i",
+                               "/in/clip.mov",
+                               "-f",
+                               "mp4",
+                               "-vcodec",
+                               "copy",
+                               "-movflags",
+                               "+faststart",
+                               "-sn",
+                               "-acodec",
+                               "copy",
+                               "-sn",
+                               "-y",
+                               "-scodec",
+                               "copy",
+                               "/out/clip.mp4.part"};
     QCOMPARE(args, expected);
+}
+
+void TestPlan::mismatchReasons_data()
+{
+    QTest::addColumn<SourceFacts>("facts");
+    QTest::addColumn<ConversionSettings>("settings");
+    QTest::addColumn<bool>("output"); // the check of a written file, else of a copy
+    QTest::addColumn<bool>("sound");  // the sound's check, else the picture's
+    QTest::addColumn<QStringList>("reasons");
+
+    // The phone's clip meets the device profile in every other way.
+    const SourceFacts phone = phoneClip();
+    const ConversionSettings device = deviceSettings();
+    const QStringList none;
+    {
+        SourceFacts f = phone;
+        f.video.interlaced = true;
+        QTest::newRow("fields for a copy")
+                << f << device << false << false << QStringList{"interlaced"};
+        QTest::newRow("fields written")
+                << f << device << true << false << QStringList{"interlaced"};
+        ConversionSettings fields = device;
+        fields.strVideoCodecOptions += " -flags +ilme+ildct -top 1";
+        QTest::newRow("fields for a profile that makes fields")
+                << f << fields << false << false << none;
+    }
+    {
+        SourceFacts f = phone;
+        f.container = "avi";
+        const QStringList untrusted{"from an AVI, whose timestamps cannot be trusted for a copy"};
+        QTest::newRow("an AVI's picture for a copy") << f << device << false << false << untrusted;
+        QTest::newRow("an AVI's sound for a copy") << f << device << false << true << untrusted;
+        QTest::newRow("an AVI written: its stamps are the encoder's")
+                << f << device << true << false << none;
+    }
+    {
+        SourceFacts f = phone;
+        f.video.rotation = 90;
+        ConversionSettings s = device;
+        s.strFormat = "mkv";
+        QTest::newRow("a turned picture copied into MKV")
+                << f << s << false << false << QStringList{"rotation would be lost in MKV"};
+        s.strFormat = "webm";
+        QTest::newRow("a turned picture copied into WebM")
+                << f << s << false << false << QStringList{"rotation would be lost in WebM"};
+        QTest::newRow("a turned picture copied into MP4") << f << device << false << false << none;
+    }
+    {
+        SourceFacts f = phone;
+        f.video.width = 722;
+        f.video.height = 406;
+        ConversionSettings s = device;
+        s.strResolution = "721x405";
+        QTest::newRow("a typed odd size, made even") << f << s << true << false << none;
+        QTest::newRow("a typed odd size, made even, for a copy")
+                << f << s << false << false << none;
+        f.video.width = 721;
+        f.video.height = 405;
+        QTest::newRow("a typed odd size, left odd")
+                << f << s << true << false << QStringList{"721x405, not 722x406"};
+        // A picture stored on its side is checked as the encoder gets it: turned upright.
+        f.video.width = 406;
+        f.video.height = 722;
+        f.video.rotation = 90;
+        QTest::newRow("a turned picture that shows the typed size")
+                << f << s << false << false << none;
+        f.video.width = 722;
+        f.video.height = 406;
+        QTest::newRow("a turned picture that shows it the other way")
+                << f << s << false << false << QStringList{"406x722, not 722x406"};
+    }
+}
+
+void TestPlan::mismatchReasons()
+{
+    QFETCH(SourceFacts, facts);
+    QFETCH(ConversionSettings, settings);
+    QFETCH(bool, output);
+    QFETCH(bool, sound);
+    QFETCH(QStringList, reasons);
+    const ProfileTarget target = ProfileTarget::from(settings);
+    const TargetFit::Check check = output ? TargetFit::Check::Output : TargetFit::Check::Copy;
+    QCOMPARE(sound ? TargetFit::audioMismatches(facts, target, check)
+                   : TargetFit::videoMismatches(facts, target, check),
+             reasons);
+}
+
+void TestPlan::soundChain_data()
+{
+    QTest::addColumn<SourceFacts>("facts");
+    QTest::addColumn<ConversionSettings>("settings");
+    QTest::addColumn<QString>("filters"); // the one -af argument; empty: none
+
+    const ConversionSettings device = deviceSettings();
+    SourceFacts resampled = phoneClip();
+    resampled.audio.sampleRate = 44100;
+    QTest::newRow("converted sound is kept in step") << resampled << device << "aresample=async=1";
+    QTest::newRow("copied sound is left alone") << phoneClip() << device << "";
+    {
+        ConversionSettings s = device;
+        s.strAudioCodecOptions = "-acodec aac -af volume=0.5 -ac 2 -sn";
+        QTest::newRow("the profile's own filter first")
+                << resampled << s << "volume=0.5,aresample=async=1";
+    }
+    QTest::newRow("a profile that keeps sound in step itself")
+            << resampled << vobSettings() << "aresample=async=1";
+    {
+        SourceFacts f = resampled;
+        f.hasAudio = false;
+        QTest::newRow("a source without sound") << f << device << "";
+        ConversionSettings s = device;
+        s.strAudioCodecOptions = "-an";
+        QTest::newRow("a profile without sound") << resampled << s << "";
+    }
+    QTest::newRow("nothing known of the source") << SourceFacts{} << device << "aresample=async=1";
+}
+
+void TestPlan::soundChain()
+{
+    QFETCH(SourceFacts, facts);
+    QFETCH(ConversionSettings, settings);
+    QFETCH(QString, filters);
+    const EncodePlan plan = planFor(settings, facts);
+    QVERIFY(plan.problem.isEmpty());
+    QCOMPARE(plan.steps.size(), 1);
+    const QStringList args = plan.steps.first().arguments;
+    QCOMPARE(valueAfter(args, "-af"), filters);
+    QVERIFY(args.count("-af") <= 1);
+    // The chain is one argument after the sound's codec words, never one of them.
+    if (!filters.isEmpty())
+        QVERIFY(args.indexOf("-af") > args.indexOf("-acodec"));
+    // What is run never carries the trial flag, which the classic line still shows.
+    QVERIFY(!args.contains("-strict"));
+    QVERIFY(CommandLine::ComposeCommandLine(settings, "/in/clip.mov")
+                    .contains(" -y -strict experimental -scodec copy "));
 }
 
 void TestPlan::filtersAndRates_data()
@@ -369,6 +583,25 @@ void TestPlan::filtersAndRates_data()
         f.video.sarNum = 32;
         f.video.sarDen = 27;
         QTest::newRow("anamorphic becomes square") << f << device << "scale=854:480,setsar=1" << "" << "-crf 23";
+    }
+    {
+        SourceFacts f = phone;
+        f.video.interlaced = true;
+        QTest::newRow("fields made whole")
+                << f << device << "bwdif=mode=send_frame:deint=interlaced"
+                << ""
+                << "-crf 23";
+        f.video.fpsNum = 60;
+        QTest::newRow("fields made whole before frames are dropped")
+                << f << device << "bwdif=mode=send_frame:deint=interlaced,fps=30"
+                << ""
+                << "-crf 23";
+        f.video.fpsNum = 30;
+        ConversionSettings fields = device;
+        fields.strVideoCodecOptions += " -x264opts interlaced=1";
+        QTest::newRow("a profile that makes fields keeps them") << f << fields << ""
+                                                                << ""
+                                                                << "-crf 23";
     }
     {
         SourceFacts f = phone;
@@ -494,7 +727,19 @@ void TestPlan::olderProfilesKeepTheirCommand()
     s.strSampleRate = "48000";
     const EncodePlan plan = planFor(s, phoneClip());
     QCOMPARE(plan.steps.size(), 1);
-    QCOMPARE(plan.steps.first().arguments, CommandLine::composeArguments(s, "/in/clip.mov", "clip.mp4.part"));
+    // The classic line, less the trial flag and with the converted sound kept in step.
+    QStringList expected = CommandLine::composeArguments(s, "/in/clip.mov", "clip.mp4.part");
+    const qsizetype trial = expected.indexOf("-strict");
+    QVERIFY(trial > 0);
+    QCOMPARE(expected.mid(trial, 2), QStringList({"-strict", "experimental"}));
+    expected.remove(trial, 2);
+    expected.insert(expected.indexOf("-ab"), "-af");
+    expected.insert(expected.indexOf("-ab"), "aresample=async=1");
+    QCOMPARE(plan.steps.first().arguments, expected);
+    QCOMPARE(plan.steps.first().arguments.mid(plan.steps.first().arguments.indexOf("-acodec")),
+             QStringList({"-acodec", "aac", "-profile:a", "aac_low", "-ac", "2", "-sn", "-af",
+                          "aresample=async=1", "-ab", "160k", "-ar", "48000", "-y", "-scodec",
+                          "copy", "/out/clip.mp4.part"}));
 }
 
 void TestPlan::sizeTargetRunsTwoPasses()
@@ -520,6 +765,10 @@ void TestPlan::sizeTargetRunsTwoPasses()
     QCOMPARE(valueAfter(second, "-b"), QStringLiteral("%1k").arg(plan.videoKbps));
     QCOMPARE(second.constLast(), "/out/clip.mp4.part");
     QCOMPARE(plan.steps.at(0).progressShare + plan.steps.at(1).progressShare, 1.0);
+    // The first pass has no sound to keep in step; the second converts it.
+    QVERIFY(!first.contains("-af"));
+    QCOMPARE(valueAfter(second, "-af"), "aresample=async=1");
+    QVERIFY(!first.contains("-strict") && !second.contains("-strict"));
 
     // A small target lowers the sound's rate instead of starving the picture.
     SourceFacts longer = phoneClip();
@@ -550,6 +799,60 @@ void TestPlan::sizeTargetRefusals()
     f.durationMs = durationMs;
     const EncodePlan plan = planFor(s, f);
     QVERIFY2(plan.problem.contains(problem), qPrintable(plan.problem));
+}
+
+void TestPlan::sizeTargetOnSoundAlone_data()
+{
+    QTest::addColumn<qint64>("durationMs");
+    QTest::addColumn<QString>("size");
+    QTest::addColumn<int>("soundKbps"); // 0: refused
+    QTest::newRow("a song: the box's rate is well within") << qint64(180'000) << "25 MB" << 128;
+    // 8 MB less the container's 3.5 % over half an hour.
+    QTest::newRow("a talk: what the size leaves")
+            << qint64(1'800'000) << "8 MB" << int(8e6 * 8 * 0.965 / 1800 / 1000);
+    QTest::newRow("an hour in 8 MB is below any sane rate") << qint64(3'600'000) << "8 MB" << 0;
+}
+
+void TestPlan::sizeTargetOnSoundAlone()
+{
+    QFETCH(qint64, durationMs);
+    QFETCH(QString, size);
+    QFETCH(int, soundKbps);
+    ConversionSettings s = deviceSettings();
+    s.strVideoBitrate = size;
+    PlanRequest request;
+    request.settings = s;
+    request.sourcePath = "/in/talk.mp3";
+    request.source = soundFile(durationMs);
+    request.outputPath = "/out/talk.mp4.part";
+    request.mayCopyVideo = request.mayCopyAudio = true;
+    request.passLogPrefix = "/tmp/cv-pass";
+    const EncodePlan plan = EncodePlanner::plan(request);
+    const qint64 estimate = OutputEstimate::expectedBytes(request, plan);
+    if (soundKbps == 0) {
+        QCOMPARE(plan.problem, QStringLiteral("8 MB is too small for 3600 s of sound"));
+        QVERIFY(plan.steps.isEmpty());
+        QCOMPARE(estimate, 0);
+        return;
+    }
+    QVERIFY2(plan.problem.isEmpty(), qPrintable(plan.problem));
+    // One step, no passes: a first pass of a picture that is not there writes nothing at all.
+    QCOMPARE(plan.steps.size(), 1);
+    const QStringList args = plan.steps.first().arguments;
+    QVERIFY(!args.contains("-pass") && !args.contains("-an"));
+    QCOMPARE(plan.soundKbps, soundKbps);
+    QCOMPARE(valueAfter(args, "-ab"), QStringLiteral("%1k").arg(soundKbps));
+    QCOMPARE(valueAfter(args, "-acodec"), "aac");
+    QCOMPARE(plan.sizeLimitBytes, qint64(OptionValues::parseVideoRate(size)->megabytes * 1e6));
+    // The list's "about N MB" is the sound's rate over the length, never above the size.
+    const double bytes = soundKbps * 1000.0 * durationMs / 1000 / 8;
+    QVERIFY2(estimate >= bytes && estimate <= bytes * 1.05 && estimate <= plan.sizeLimitBytes,
+             qPrintable(QStringLiteral("%1 bytes for %2").arg(estimate).arg(bytes)));
+    // A run that came out too large is planned again at a lower rate.
+    request.rateScale = 0.5;
+    const EncodePlan again = EncodePlanner::plan(request);
+    QVERIFY(again.soundKbps <= soundKbps);
+    QVERIFY(again.soundKbps <= int(plan.sizeLimitBytes * 8 * 0.5 / (durationMs / 1000.0) / 1000));
 }
 
 void TestPlan::speedChoice_data()
@@ -602,6 +905,93 @@ void TestPlan::describeAndFit()
     QCOMPARE(TargetFit::fitWithin(4000, 3000, 480, 480), QSize(480, 360));
     const QStringList out = TargetFit::videoMismatches(f, ProfileTarget::from(deviceSettings()), TargetFit::Check::Output);
     QVERIFY(out.contains("H.265, not H.264"));
+}
+
+void TestPlan::outputProof_data()
+{
+    QTest::addColumn<SourceFacts>("source");
+    QTest::addColumn<SourceFacts>("output");
+    QTest::addColumn<ConversionSettings>("settings");
+    QTest::addColumn<bool>("videoCopied");
+    QTest::addColumn<QStringList>("misfits");
+
+    const SourceFacts phone = phoneClip();
+    const ConversionSettings device = deviceSettings();
+    const QStringList none;
+    QTest::newRow("as promised") << phone << phone << device << false << none;
+    {
+        SourceFacts out = phone;
+        out.hasAudio = false;
+        out.audio = {};
+        QTest::newRow("the sound went missing")
+                << phone << out << device << false << QStringList{"sound is missing"};
+        SourceFacts silent = phone;
+        silent.hasAudio = false;
+        QTest::newRow("a source without sound") << silent << out << device << false << none;
+        ConversionSettings noSound = device;
+        noSound.strAudioCodecOptions = "-an";
+        QTest::newRow("a profile without sound") << phone << out << noSound << false << none;
+    }
+    {
+        ConversionSettings s = device;
+        s.strResolution = "721x405";
+        SourceFacts out = phone;
+        out.video.width = 722;
+        out.video.height = 406;
+        QTest::newRow("a typed odd size, made even as the run makes it")
+                << phone << out << s << false << none;
+    }
+    {
+        SourceFacts turned = phone;
+        turned.video.rotation = 90;
+        QTest::newRow("a copy that kept its turn") << turned << turned << device << true << none;
+        QTest::newRow("a copy that lost its turn")
+                << turned << phone << device << true
+                << QStringList{"rotation lost: the picture plays sideways"};
+        SourceFacts upright = phone;
+        upright.video.width = 1080;
+        upright.video.height = 1920;
+        QTest::newRow("encoded upright, as it played")
+                << turned << upright << device << false << none;
+        QTest::newRow("encoded on its side")
+                << turned << phone << device << false
+                << QStringList{"rotation lost: the picture plays sideways"};
+        SourceFacts over = phone;
+        over.video.rotation = 180;
+        QTest::newRow("a copy that lost its half turn")
+                << over << phone << device << true
+                << QStringList{"rotation lost: the picture plays upside down"};
+    }
+    {
+        SourceFacts fields = phone;
+        fields.video.interlaced = true;
+        QTest::newRow("fields where whole frames were promised")
+                << fields << fields << device << false << QStringList{"interlaced"};
+        QTest::newRow("fields made whole") << fields << phone << device << false << none;
+    }
+    {
+        SourceFacts talk = soundFile(60'000);
+        SourceFacts out = talk;
+        out.audio.codec = "aac";
+        out.audio.profile = "LC";
+        out.audio.sampleRate = 48000;
+        QTest::newRow("sound alone, with its sound") << talk << out << device << false << none;
+        out.hasAudio = false;
+        QTest::newRow("sound alone, without it")
+                << talk << out << device << false << QStringList{"sound is missing"};
+    }
+}
+
+void TestPlan::outputProof()
+{
+    QFETCH(SourceFacts, source);
+    QFETCH(SourceFacts, output);
+    QFETCH(ConversionSettings, settings);
+    QFETCH(bool, videoCopied);
+    QFETCH(QStringList, misfits);
+    QCOMPARE(
+            TargetFit::outputMismatches(source, output, ProfileTarget::from(settings), videoCopied),
+            misfits);
 }
 
 void TestPlan::failureReasons_data()

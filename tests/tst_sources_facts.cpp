@@ -260,6 +260,8 @@ private Q_SLOTS:
     void probeCommandPrintsThem();
     void turnedPicture_data();
     void turnedPicture();
+    void storedAsFields_data();
+    void storedAsFields();
 };
 
 void TestSourcesFacts::initTestCase()
@@ -425,6 +427,39 @@ void TestSourcesFacts::turnedPicture()
     QCOMPARE(ProbeMediaFile(path, 0, 0, info), ProbeResult::Ok);
     QCOMPARE(info.video.rotation, turn);
     QCOMPARE(info.width, 320); // the stored picture; the turn is the player's to make
+}
+
+void TestSourcesFacts::storedAsFields_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("order"); // as ffprobe names it
+    QTest::newRow("whole frames") << TestMedia::make(QStringLiteral("frames.mp4"),
+                                                     picture("320x240", "25", 0.5) +
+                                                             QStringList{"-c:v", "libx264",
+                                                                         "-preset", "ultrafast"})
+                                  << "progressive";
+    QTest::newRow("a camera's 25i, top field first")
+            << TestMedia::interlacedClip(QStringLiteral("fields.mp4"), 0.5) << "tt";
+    QTest::newRow("MPEG-2 fields, bottom first")
+            << TestMedia::make(QStringLiteral("fields-bottom.mpg"),
+                               picture("720x576", "25", 0.5) + QStringList{"-c:v", "mpeg2video",
+                                                                           "-flags", "+ilme+ildct",
+                                                                           "-top", "0"})
+            << "bb";
+}
+
+void TestSourcesFacts::storedAsFields()
+{
+    // Fields fit no profile of whole frames, so the probe must tell them.
+    QFETCH(QString, path);
+    QFETCH(QString, order);
+    QVERIFY2(!path.isEmpty(), qPrintable(TestMedia::lastError()));
+    QCOMPARE(
+            TestMedia::firstStream(TestMedia::probe(path), "video").value("field_order").toString(),
+            order);
+    MediaInfo info;
+    QCOMPARE(ProbeMediaFile(path, 0, 0, info), ProbeResult::Ok);
+    QCOMPARE(info.video.fieldOrder, order);
 }
 
 QTEST_GUILESS_MAIN(TestSourcesFacts)

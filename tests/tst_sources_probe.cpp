@@ -1,5 +1,7 @@
 // The media probe against ffprobe on clips that ffmpeg makes from its lavfi sources, its
 // frame grab, and its handling of files that are no media.
+#include <climits>
+
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -288,6 +290,43 @@ void verifyAllZero(const MediaInfo &info, bool hasAudio)
     QVERIFY(info.thumbnail.isNull());
 }
 
+/// Which of the four colours of the quartered clip a pixel is nearest to.
+char quarterColour(QRgb pixel)
+{
+    const struct
+    {
+        char name;
+        QRgb rgb;
+    } colours[] = {{'r', qRgb(255, 0, 0)},
+                   {'g', qRgb(0, 255, 0)},
+                   {'b', qRgb(0, 0, 255)},
+                   {'w', qRgb(255, 255, 255)}};
+    char best = '?';
+    int bestDistance = INT_MAX;
+    for (const auto &c : colours) {
+        const int distance = std::abs(qRed(pixel) - qRed(c.rgb)) +
+                             std::abs(qGreen(pixel) - qGreen(c.rgb)) +
+                             std::abs(qBlue(pixel) - qBlue(c.rgb));
+        if (distance < bestDistance) {
+            bestDistance = distance;
+            best = c.name;
+        }
+    }
+    return best;
+}
+
+/// The colours at the middles of the four quarters of a rectangle of an image, row by row.
+QString quarters(const QImage &image, const QRect &area)
+{
+    QString colours;
+    for (const double y : {0.25, 0.75}) {
+        for (const double x : {0.25, 0.75})
+            colours += QLatin1Char(quarterColour(image.pixel(area.x() + int(x * area.width()),
+                                                             area.y() + int(y * area.height()))));
+    }
+    return colours;
+}
+
 QString writeFile(const QString &name, const QByteArray &bytes)
 {
     const QString path = QDir(TestMedia::folder()).filePath(name);
@@ -318,6 +357,8 @@ private Q_SLOTS:
     void streamWalk();
     void grabTime_data();
     void grabTime();
+    void turnedThumbnail_data();
+    void turnedThumbnail();
     void notMedia_data();
     void notMedia();
     void staysOnLocalFiles();
@@ -477,6 +518,66 @@ void TestSourcesProbe::grabTime()
              qPrintable(QStringLiteral("red %1, wanted the frame at %2 s")
                                 .arg(red)
                                 .arg(grabbedSecond)));
+}
+
+void TestSourcesProbe::turnedThumbnail_data()
+{
+    QTest::addColumn<int>("turn");
+    QTest::addColumn<QRect>("shown"); // where the picture stands in the thumbnail's box
+    const QRect whole(0, 0, ThumbWidth, ThumbHeight);
+    // Turned a quarter, the 160x90 picture stands 90x160: 29x52 between black bars.
+    const QRect upright((ThumbWidth - 29) / 2, 0, 29, ThumbHeight);
+    QTest::newRow("not turned") << 0 << whole;
+    QTest::newRow("a quarter") << 90 << upright;
+    QTest::newRow("half") << 180 << whole;
+    QTest::newRow("three quarters") << 270 << upright;
+}
+
+void TestSourcesProbe::turnedThumbnail()
+{
+    // A phone's picture stored on its side with a note to turn it: the list shows it as the
+    // encoder, which turns it before anything else, makes it. Four colours tell the way up.
+    QFETCH(int, turn);
+    QFETCH(QRect, shown);
+    const QString stored = TestMedia::make(
+            QStringLiteral("quartered.mp4"),
+            {"-f", "lavfi", "-i",
+             "color=red:s=80x45:d=0.5,format=rgb24[a];color=blue:s=80x45:d=0.5,format=rgb24[b];"
+             "color=lime:s=80x45:d=0.5,format=rgb24[c];color=white:s=80x45:d=0.5,format=rgb24[d];"
+             "[a][b]hstack[top];[c][d]hstack[bottom];[top][bottom]vstack,format=yuv420p",
+             "-c:v", "libx264", "-preset", "ultrafast", "-qp", "10"});
+    QVERIFY2(!stored.isEmpty(), qPrintable(TestMedia::lastError()));
+    const QString path = TestMedia::make(
+            QStringLiteral("quartered%1.mp4").arg(turn),
+            {"-i", stored, "-c", "copy", "-metadata:s:v:0", QStringLiteral("rotate=%1").arg(turn)});
+    QVERIFY2(!path.isEmpty(), qPrintable(TestMedia::lastError()));
+
+    // The encoder's own first frame, turned as it turns it.
+    QByteArray rgb;
+    const QString raw =
+            QDir(TestMedia::folder()).filePath(QStringLiteral("quartered%1.rgb").arg(turn));
+    QCOMPARE(TestMedia::run("ffmpeg", {"-v", "error", "-y", "-nostdin", "-i", path, "-frames:v",
+                                       "1", "-f", "rawvideo", "-pix_fmt", "rgb24", raw}),
+             0);
+    QFile frame(raw);
+    QVERIFY(frame.open(QIODevice::ReadOnly));
+    rgb = frame.readAll();
+    const bool sideways = turn % 180 == 90;
+    const QImage played(reinterpret_cast<const uchar *>(rgb.constData()), sideways ? 90 : 160,
+                        sideways ? 160 : 90, (sideways ? 90 : 160) * 3, QImage::Format_RGB888);
+    QCOMPARE(qsizetype(played.sizeInBytes()), rgb.size());
+
+    MediaInfo info;
+    QCOMPARE(ProbeMediaFile(path, ThumbWidth, ThumbHeight, info), ProbeResult::Ok);
+    QCOMPARE(info.video.rotation, turn);
+    // The size stays the stored picture's; the list turns it where it shows it.
+    QCOMPARE(QSize(info.width, info.height), QSize(160, 90));
+    QCOMPARE(info.thumbnail.size(), QSize(ThumbWidth, ThumbHeight));
+    QCOMPARE(quarters(info.thumbnail, shown), quarters(played, played.rect()));
+    if (shown.left() > 0) {
+        QCOMPARE(info.thumbnail.pixel(1, ThumbHeight / 2), qRgb(0, 0, 0));
+        QCOMPARE(info.thumbnail.pixel(ThumbWidth - 2, ThumbHeight / 2), qRgb(0, 0, 0));
+    }
 }
 
 void TestSourcesProbe::notMedia_data()

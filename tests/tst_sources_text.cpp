@@ -20,6 +20,13 @@ MediaInfo record(int width, int height, int bitRate, int frameRate, int seconds,
     return info;
 }
 
+MediaInfo turned(int width, int height, int rotation)
+{
+    MediaInfo info = record(width, height, 0, 30, 12, true);
+    info.video.rotation = rotation;
+    return info;
+}
+
 QString native(const QString &path)
 {
     return QDir::toNativeSeparators(path);
@@ -62,6 +69,16 @@ void TestSourcesText::displayText_data()
             << record(640, 0, 0, 0, 0, false) << "holiday.avi|(00:00:00)\n(No Audio)";
     QTest::newRow("negative height")
             << record(640, -480, 0, 0, 0, false) << "holiday.avi|(00:00:00)\n(No Audio)";
+    // A phone held upright stores its picture on its side with a note to turn it; the list
+    // shows the picture as it plays. The limits are the stored picture's.
+    QTest::newRow("a phone clip held upright")
+            << turned(1920, 1080, 90) << "holiday.avi|(1080 x 1920, 30fps, 00:00:12)\n(Has Audio)";
+    QTest::newRow("held the other way up")
+            << turned(1280, 720, 270) << "holiday.avi|(720 x 1280, 30fps, 00:00:12)\n(Has Audio)";
+    QTest::newRow("upside down keeps its sides")
+            << turned(1920, 1080, 180) << "holiday.avi|(1920 x 1080, 30fps, 00:00:12)\n(Has Audio)";
+    QTest::newRow("a 4K clip held upright")
+            << turned(3840, 2160, 90) << "holiday.avi|(30fps, 00:00:12)\n(Has Audio)";
     QTest::newRow("under 1 Kbps") << record(0, 0, 1023, 0, 0, false)
                                   << "holiday.avi|(0Kbps, 00:00:00)\n(No Audio)";
     QTest::newRow("exactly 1 Kbps")

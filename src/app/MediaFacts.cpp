@@ -35,6 +35,8 @@ SourceFacts fromMediaInfo(const QString &path, const MediaInfo &info)
         v.fpsDen = 1;
     }
     v.rotation = info.video.rotation;
+    v.interlaced = !info.video.fieldOrder.isEmpty() &&
+                   info.video.fieldOrder != QLatin1String("progressive");
     v.pixelFormat = info.video.pixelFormat;
     v.bitsPerComponent = info.video.bitsPerComponent;
     v.colorTransfer = info.video.colorTransfer;

@@ -419,13 +419,10 @@ EntryOutcome BatchJob::convertEntry(Slot &slot, EncoderRunner &runner)
     if (outcome.reason.isEmpty())
         outcome = finishWritten(outcome, source, workPath);
     if (outcome.state == EntryOutcome::State::Converted) {
-        // The proof that the output fits: what was written, read back, against the profile.
-        if (target.video.present && source.facts.hasVideo)
-            outcome.misfits << TargetFit::videoMismatches(outcome.output, target,
-                                                          TargetFit::Check::Output);
-        if (target.audio.present && outcome.output.hasAudio)
-            outcome.misfits << TargetFit::audioMismatches(outcome.output, target,
-                                                          TargetFit::Check::Output);
+        // The proof that the output fits: what was written, read back, against the profile
+        // and against what the source had.
+        outcome.misfits << TargetFit::outputMismatches(source.facts, outcome.output, target,
+                                                       plan.copiesVideo);
     }
     if (outcome.state != EntryOutcome::State::Converted)
         QFile::remove(workPath);

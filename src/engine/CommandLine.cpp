@@ -30,8 +30,15 @@ QList<Piece> pieces(const CommandParts &p)
     }
     if (!p.resolution.isEmpty())
         list.append({QStringLiteral(" -s ") + p.resolution, false});
-    for (const QString *words : {&p.videoRate, &p.frameRate, &p.videoTags, &p.audioCodecOptions,
-                                 &p.audioRate, &p.sampleRate, &p.passOptions}) {
+    for (const QString *words : {&p.videoRate, &p.frameRate, &p.videoTags, &p.audioCodecOptions}) {
+        if (!words->isEmpty())
+            list.append({QStringLiteral(" ") + *words, false});
+    }
+    if (!p.audioFilters.isEmpty()) {
+        list.append({QStringLiteral(" -af "), false});
+        list.append({p.audioFilters, true});
+    }
+    for (const QString *words : {&p.audioRate, &p.sampleRate, &p.passOptions}) {
         if (!words->isEmpty())
             list.append({QStringLiteral(" ") + *words, false});
     }
@@ -40,7 +47,8 @@ QList<Piece> pieces(const CommandParts &p)
         list.append({p.passLogFile, true});
     }
     list.append({QStringLiteral(" -y "), false});
-    list.append({QStringLiteral("-strict experimental "), false});
+    if (!p.compliance.isEmpty())
+        list.append({p.compliance + QLatin1Char(' '), false});
     list.append({QStringLiteral("-scodec copy "), false});
     list.append({p.output, true});
     return list;
@@ -116,6 +124,7 @@ CommandParts partsOf(const ConversionSettings &s, const QString &sourcePath, con
         p.audioRate = QStringLiteral("-ab ") + s.strAudioBitrate + QStringLiteral("k");
     if (!s.strSampleRate.isEmpty())
         p.sampleRate = QStringLiteral("-ar ") + s.strSampleRate;
+    p.compliance = QStringLiteral("-strict experimental");
     p.output = outputPath;
     return p;
 }

@@ -32,10 +32,14 @@ struct CommandParts
     QString frameRate;     ///< words: "-r 25", "-fpsmax 30"
     QString videoTags;     ///< words after the rates: colour tags
     QString audioCodecOptions;
+    QString audioFilters;  ///< one "-af" argument
     QString audioRate;     ///< words: "-ab 128k"
     QString sampleRate;    ///< words: "-ar 44100"
     QString passOptions;   ///< words before the output options: "-pass 1", "-an"
     QString passLogFile;   ///< one "-passlogfile" argument
+    /// Words after "-y": the "-strict experimental" every command once carried, for encoders
+    /// long since out of their trial; a plan leaves it out.
+    QString compliance;
     QString output;
 };
 

@@ -68,14 +68,32 @@ int evenNearest(int value)
     return std::max(2, 2 * int(std::lround(value / 2.0)));
 }
 
-// The picture's size as the filters see it: the encoder turns a rotated picture upright first.
-QSize filteredSize(const SourceFacts::Video &v)
+// Sound whose stamps jump or overlap (millisecond stamps of Matroska, a camera's MP3) makes
+// an encoder stamp its packets out of order; stretching or padding the samples to the stamps
+// keeps them in order.
+const QString StampsInOrder = QStringLiteral("aresample=async=1");
+
+// The sound chain of a converted stream: the filters the codec options name ("-af"), with the
+// one that keeps the stamps in order.
+QString soundFilters(const QStringList &words)
 {
-    QSize size(v.width, v.height);
-    if (v.rotation == 90 || v.rotation == 270)
-        size.transpose();
-    return size;
+    QStringList chain;
+    for (const char *option : {"-af", "-filter:a"}) {
+        const QString given = CodecArgs::value(words, {option});
+        if (!given.isEmpty())
+            chain << given;
+    }
+    const bool inStep = std::any_of(chain.cbegin(), chain.cend(), [](const QString &filters) {
+        return filters.split(QLatin1Char(',')).contains(StampsInOrder);
+    });
+    if (!inStep)
+        chain << StampsInOrder;
+    return chain.join(QLatin1Char(','));
 }
+
+// A field-stored picture for a target of whole frames: one frame per frame, each made whole
+// from both its fields; frames already whole are left alone.
+const QString Deinterlace = QStringLiteral("bwdif=mode=send_frame:deint=interlaced");
 
 QString gifPalette()
 {
@@ -141,6 +159,9 @@ EncodePlan plan(const PlanRequest &request)
     const bool sizeTarget = videoRate->kind == VideoRate::Kind::TargetSize;
 
     CommandLine::CommandParts parts = CommandLine::partsOf(s, request.sourcePath, request.outputPath);
+    // The classic line's trial flag: no encoder our profiles name needs it, and without it an
+    // encoder still on trial is refused rather than used unasked.
+    parts.compliance.clear();
     parts.videoCodecOptions = EncoderSpeeds::apply(s.strVideoCodecOptions, s.speed);
     parts.resolution.clear();
     parts.videoRate.clear();
@@ -170,6 +191,10 @@ EncodePlan plan(const PlanRequest &request)
     } else if (target.video.present) {
         QStringList filters;
         const bool known = source.known && source.hasVideo && source.video.width > 0 && source.video.height > 0;
+        // Fields are made whole before anything looks at the picture: frames dropped, scaled
+        // or tone-mapped as fields would show their comb.
+        if (source.known && source.video.interlaced && !target.video.interlaced)
+            filters << Deinterlace;
         // A rate above the cap is brought down first, so that nothing after it works on
         // frames that will be dropped; a rate at or under the cap is left alone. Without the
         // source's rate the encoder applies the cap itself.
@@ -192,7 +217,7 @@ EncodePlan plan(const PlanRequest &request)
                                                           resolution->height);
                 const bool square = source.video.sarNum <= 0 || source.video.sarDen <= 0
                                     || source.video.sarNum == source.video.sarDen;
-                if (fitted != filteredSize(source.video) || !square)
+                if (fitted != TargetFit::turnedSize(source.video) || !square)
                     filters << QStringLiteral("scale=%1:%2,setsar=1").arg(fitted.width()).arg(fitted.height());
             } else {
                 filters << QStringLiteral("scale='min(%1,iw)':'min(%2,ih)':force_original_aspect_ratio=decrease"
@@ -201,16 +226,15 @@ EncodePlan plan(const PlanRequest &request)
                                    .arg(resolution->height);
             }
             break;
-        case Resolution::Kind::Exact:
-            parts.resolution = needsEven ? QStringLiteral("%1x%2")
-                                                   .arg(evenNearest(resolution->width))
-                                                   .arg(evenNearest(resolution->height))
-                                         : QStringLiteral("%1x%2").arg(resolution->width).arg(resolution->height);
+        case Resolution::Kind::Exact: {
+            const QSize size = TargetFit::exactSize(target);
+            parts.resolution = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
             break;
+        }
         case Resolution::Kind::Source:
             // 4:2:0 pictures have even sides; an odd source goes to the nearest even size.
             if (known && needsEven) {
-                const QSize size = filteredSize(source.video);
+                const QSize size = TargetFit::turnedSize(source.video);
                 if (size.width() % 2 || size.height() % 2)
                     filters << QStringLiteral("scale=%1:%2").arg(evenNearest(size.width())).arg(evenNearest(size.height()));
             }
@@ -238,6 +262,10 @@ EncodePlan plan(const PlanRequest &request)
         parts.audioCodecOptions = copyOptions(QStringLiteral("-acodec copy"), audioWords);
         parts.audioRate.clear();
         parts.sampleRate.clear();
+    } else if (target.audio.present && (source.hasAudio || !source.known)) {
+        parts.audioCodecOptions =
+                CodecArgs::without(audioWords, {"-af", "-filter:a"}).join(QLatin1Char(' '));
+        parts.audioFilters = soundFilters(audioWords);
     }
 
     const auto step = [](const CommandLine::CommandParts &p, double share, bool writes) {
@@ -258,6 +286,23 @@ EncodePlan plan(const PlanRequest &request)
     }
     result.sizeLimitBytes = qint64(videoRate->megabytes * 1e6);
     const double budgetKbps = result.sizeLimitBytes * 8 * (1 - ContainerShare) / seconds / 1000;
+    if (!target.video.present || (source.known && !source.hasVideo)) {
+        // Sound alone has no passes: its rate is what the size leaves, up to the box's.
+        const double fitting = budgetKbps * request.rateScale;
+        if (target.audio.present && source.hasAudio) {
+            if (fitting < MinSoundKbps) {
+                result.problem = QStringLiteral("%1 MB is too small for %2 s of sound")
+                                         .arg(videoRate->megabytes)
+                                         .arg(std::lround(seconds));
+                return result;
+            }
+            result.soundKbps =
+                    std::min(*audioKbps > 0 ? *audioKbps : DefaultSoundKbps, int(fitting));
+            parts.audioRate = QStringLiteral("-ab %1k").arg(result.soundKbps);
+        }
+        result.steps << step(parts, 1.0, true);
+        return result;
+    }
     int soundKbps = 0;
     if (target.audio.present && source.hasAudio && !result.copiesAudio) {
         soundKbps = *audioKbps > 0 ? *audioKbps : DefaultSoundKbps;
@@ -268,6 +313,7 @@ EncodePlan plan(const PlanRequest &request)
     } else if (result.copiesAudio) {
         soundKbps = int(source.audio.bitRate / 1000);
     }
+    result.soundKbps = soundKbps;
     result.videoKbps = int((budgetKbps - soundKbps) * request.rateScale);
     if (result.videoKbps < MinVideoKbps) {
         result.problem = QStringLiteral("%1 MB is too small for %2 s of video").arg(videoRate->megabytes).arg(std::lround(seconds));
@@ -278,6 +324,7 @@ EncodePlan plan(const PlanRequest &request)
     CommandLine::CommandParts first = parts;
     first.format = QStringLiteral("null");
     first.audioCodecOptions.clear();
+    first.audioFilters.clear();
     first.audioRate.clear();
     first.sampleRate.clear();
     // Both passes must see the same frames: the null muxer of the first and the file's muxer

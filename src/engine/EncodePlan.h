@@ -33,6 +33,7 @@ struct EncodePlan
     /// A size target: the output must not be larger (bytes); 0 for none.
     qint64 sizeLimitBytes = 0;
     int videoKbps = 0; ///< the rate a size target led to
+    int soundKbps = 0; ///< the sound's rate under a size target (copied sound: the source's)
 };
 
 struct PlanRequest

@@ -12,6 +12,9 @@ namespace OutputEstimate {
 
 namespace {
 
+// The container's own share: headers and index, about 2 %.
+constexpr double ContainerShare = 1.02;
+
 // Bits per pixel of the picture at the three qualities (high, standard, low), measured on
 // camera footage and screen recordings at 720p and 1080p (bench/bench_quality.sh).
 double bitsPerPixel(const QString &encoder, int quality)
@@ -70,8 +73,13 @@ qint64 expectedBytes(const PlanRequest &request, const EncodePlan &plan)
     const double seconds = source.durationMs / 1000.0;
     if (seconds <= 0 || !plan.problem.isEmpty())
         return 0;
-    if (plan.sizeLimitBytes > 0)
+    // A size target with a picture fills its size; sound alone takes the rate the size allowed,
+    // which the box's rate may hold below it.
+    if (plan.sizeLimitBytes > 0 && plan.videoKbps > 0)
         return plan.sizeLimitBytes;
+    if (plan.sizeLimitBytes > 0)
+        return std::min(plan.sizeLimitBytes,
+                        qint64(plan.soundKbps * 1000.0 * seconds / 8 * ContainerShare));
     const ProfileTarget target = ProfileTarget::from(request.settings);
 
     double videoBitsPerSecond = 0;
@@ -106,8 +114,7 @@ qint64 expectedBytes(const PlanRequest &request, const EncodePlan &plan)
         else
             audioBitsPerSecond = (target.audio.kbps > 0 ? target.audio.kbps : 128) * 1000.0;
     }
-    // The container's own share: headers and index, about 2 %.
-    return qint64((videoBitsPerSecond + audioBitsPerSecond) * seconds / 8 * 1.02);
+    return qint64((videoBitsPerSecond + audioBitsPerSecond) * seconds / 8 * ContainerShare);
 }
 
 double pixelsPerSecond(const PlanRequest &request, const EncodePlan &plan)

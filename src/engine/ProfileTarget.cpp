@@ -105,6 +105,47 @@ int evenNearest(double value)
     return std::max(2, 2 * int(std::lround(value / 2)));
 }
 
+QString containerName(const QString &format)
+{
+    if (format == QLatin1String("mkv"))
+        return QStringLiteral("MKV");
+    if (format == QLatin1String("webm"))
+        return QStringLiteral("WebM");
+    return format.toUpper();
+}
+
+// A copy takes each packet's times from the source. AVI stores no presentation times, and a
+// raw stream none at all: the copy would invent them, and B-frames come out of order.
+QString untrustedTimes(const QString &container, bool video)
+{
+    const QStringList names = container.split(QLatin1Char(','));
+    if (names.contains(QLatin1String("avi")))
+        return QStringLiteral("from an AVI, whose timestamps cannot be trusted for a copy");
+    if (video && (names.contains(QLatin1String("h264")) || names.contains(QLatin1String("hevc"))))
+        return QStringLiteral("from a raw stream without timestamps");
+    return {};
+}
+
+bool makesFields(const QStringList &words)
+{
+    const QString flags = CodecArgs::value(words, {"-flags", "-flags:v"});
+    if (flags.contains(QLatin1String("+ildct")) || flags.contains(QLatin1String("+ilme")))
+        return true;
+    for (const char *option : {"-x264opts", "-x264-params"}) {
+        const QString list = CodecArgs::value(words, {option});
+        for (const char *key : {"interlaced", "tff", "bff"}) {
+            if (CodecArgs::parameter(list, QString::fromLatin1(key)) == QLatin1String("1"))
+                return true;
+        }
+    }
+    return false;
+}
+
+bool isPortrait(const QSize &size)
+{
+    return size.height() > size.width();
+}
+
 } // namespace
 
 ProfileTarget ProfileTarget::from(const ConversionSettings &s)
@@ -125,6 +166,7 @@ ProfileTarget ProfileTarget::from(const ConversionSettings &s)
     t.video.peakBitRate = bitsPerSecond(CodecArgs::value(v, {"-maxrate:v", "-maxrate"}));
     t.video.placesKeyFrames = CodecArgs::has(v, "-force_key_frames") || CodecArgs::has(v, "-g")
                               || CodecArgs::has(v, "-g:v");
+    t.video.interlaced = makesFields(v);
     t.video.size = OptionValues::parseResolution(s.strResolution).value_or(OptionValues::Resolution{});
     t.video.rate = OptionValues::parseFrameRate(s.strFrameRate).value_or(OptionValues::FrameRate{});
     t.video.bitRate = OptionValues::parseVideoRate(s.strVideoBitrate).value_or(OptionValues::VideoRate{});
@@ -170,6 +212,32 @@ QSize displaySize(const SourceFacts::Video &video)
     return size;
 }
 
+QSize turnedSize(const SourceFacts::Video &video)
+{
+    QSize size(video.width, video.height);
+    if (video.rotation == 90 || video.rotation == 270)
+        size.transpose();
+    return size;
+}
+
+QSize exactSize(const ProfileTarget &target)
+{
+    const OptionValues::Resolution &size = target.video.size;
+    if (target.format == QLatin1String("gif") || target.video.encoder == QLatin1String("gif"))
+        return {size.width, size.height};
+    return {evenNearest(size.width), evenNearest(size.height)};
+}
+
+bool keepsRotation(const QString &format)
+{
+    static const char *const kept[] = {"mp4", "mov", "m4a", "m4v", "3gp", "3g2"};
+    for (const char *name : kept) {
+        if (format.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
 QSize fitWithin(int displayWidth, int displayHeight, int boxWidth, int boxHeight)
 {
     if (displayWidth <= 0 || displayHeight <= 0)
@@ -194,6 +262,10 @@ QStringList videoMismatches(const SourceFacts &facts, const ProfileTarget &targe
     if (!facts.known || !facts.hasVideo)
         return {QStringLiteral("no picture")};
     QStringList out;
+    if (check == Check::Copy) {
+        if (const QString times = untrustedTimes(facts.container, true); !times.isEmpty())
+            out << times;
+    }
     if (v.codec != t.codec)
         out << QStringLiteral("%1, not %2").arg(codecName(v.codec), codecName(t.codec));
     const QStringList profiles = allowedProfiles(t.codec, t.profile);
@@ -208,11 +280,23 @@ QStringList videoMismatches(const SourceFacts &facts, const ProfileTarget &targe
                                                  t.pixelFormat);
     if (v.isHdr() && t.pixelFormat == QLatin1String("yuv420p"))
         out << QStringLiteral("HDR picture");
+    if (v.interlaced && !t.interlaced)
+        out << QStringLiteral("interlaced");
+    if (check == Check::Copy && v.rotation != 0 && !keepsRotation(target.format))
+        out << QStringLiteral("rotation would be lost in %1").arg(containerName(target.format));
 
     using R = OptionValues::Resolution;
     const QSize shown = displaySize(v);
-    if (t.size.kind == R::Kind::Exact && (v.width != t.size.width || v.height != t.size.height))
-        out << QStringLiteral("%1x%2, not %3x%4").arg(v.width).arg(v.height).arg(t.size.width).arg(t.size.height);
+    if (t.size.kind == R::Kind::Exact) {
+        const QSize made = turnedSize(v);
+        const QSize asked = exactSize(target);
+        if (made != asked)
+            out << QStringLiteral("%1x%2, not %3x%4")
+                            .arg(made.width())
+                            .arg(made.height())
+                            .arg(asked.width())
+                            .arg(asked.height());
+    }
     if (t.size.kind == R::Kind::FitWithin) {
         const bool square = v.sarNum <= 0 || v.sarDen <= 0 || v.sarNum == v.sarDen;
         if (fitWithin(shown.width(), shown.height(), t.size.width, t.size.height) != shown || !square
@@ -258,6 +342,10 @@ QStringList audioMismatches(const SourceFacts &facts, const ProfileTarget &targe
     if (!facts.known || !facts.hasAudio)
         return {QStringLiteral("no sound")};
     QStringList out;
+    if (check == Check::Copy) {
+        if (const QString times = untrustedTimes(facts.container, false); !times.isEmpty())
+            out << times;
+    }
     if (a.codec != t.codec)
         out << QStringLiteral("%1, not %2").arg(codecName(a.codec), codecName(t.codec));
     else if (t.codec == QLatin1String("aac") && a.profile != QLatin1String("LC"))
@@ -272,6 +360,35 @@ QStringList audioMismatches(const SourceFacts &facts, const ProfileTarget &targe
             out << QStringLiteral("sound bit rate unknown");
         else if (a.bitRate > qint64(t.kbps) * 1020)
             out << QStringLiteral("sound at %1 kbps is above %2").arg(a.bitRate / 1000).arg(t.kbps);
+    }
+    return out;
+}
+
+QStringList outputMismatches(const SourceFacts &source, const SourceFacts &output,
+                             const ProfileTarget &target, bool videoCopied)
+{
+    QStringList out;
+    if (target.video.present && source.known && source.hasVideo) {
+        out << videoMismatches(output, target, Check::Output);
+        if (output.known && output.hasVideo) {
+            // A copy keeps the stored picture, so it must keep its turn too; an encoded
+            // picture is stored upright and must show the way the source did.
+            const int off =
+                    videoCopied ? (output.video.rotation - source.video.rotation + 360) % 360 : 0;
+            const QSize was = displaySize(source.video);
+            const QSize is = displaySize(output.video);
+            if (off == 180)
+                out << QStringLiteral("rotation lost: the picture plays upside down");
+            else if (off != 0 || (was.width() != was.height() && is.width() != is.height() &&
+                                  isPortrait(was) != isPortrait(is)))
+                out << QStringLiteral("rotation lost: the picture plays sideways");
+        }
+    }
+    if (target.audio.present && source.known && source.hasAudio) {
+        if (output.known && !output.hasAudio)
+            out << QStringLiteral("sound is missing");
+        else
+            out << audioMismatches(output, target, Check::Output);
     }
     return out;
 }

@@ -31,6 +31,9 @@ struct ProfileTarget
         /// The arguments place key frames ("-g", "-force_key_frames"): a stream made
         /// elsewhere cannot be known to have them there.
         bool placesKeyFrames = false;
+        /// The arguments make fields ("-flags +ildct", x264's "interlaced=1"); every profile
+        /// of ours makes whole frames.
+        bool interlaced = false;
     };
     struct Audio
     {
@@ -62,6 +65,18 @@ enum class Check { Copy, Output };
 QStringList videoMismatches(const SourceFacts &facts, const ProfileTarget &target, Check check);
 QStringList audioMismatches(const SourceFacts &facts, const ProfileTarget &target, Check check);
 
+/**
+ * The proof that a written output is what the run promised: each stream the source had and
+ * the profile keeps is there and meets the target, and the picture plays turned as the
+ * source's did. `videoCopied`: the picture was taken over as it is, so its turn must be too.
+ */
+QStringList outputMismatches(const SourceFacts &source, const SourceFacts &output,
+                             const ProfileTarget &target, bool videoCopied);
+
+/// Whether the container of an output format keeps a picture's turn when a stream is copied
+/// into it: MP4 and its kin carry it (ffmpeg 5.1); Matroska, WebM and the rest drop it.
+bool keepsRotation(const QString &format);
+
 /// A file's streams in a few words: "H.264 High 4.1, 1920x1080, 30 fps, AAC stereo".
 QString describe(const SourceFacts &facts);
 
@@ -74,5 +89,12 @@ QSize fitWithin(int displayWidth, int displayHeight, int boxWidth, int boxHeight
 
 /// The facts' picture as shown: sample aspect ratio applied and rotation taken into account.
 QSize displaySize(const SourceFacts::Video &video);
+
+/// The stored picture turned upright, as the encoder's filters get it (pixels, not shape).
+QSize turnedSize(const SourceFacts::Video &video);
+
+/// The size a typed exact size ("721x405") gives an output: 4:2:0 pictures have even sides,
+/// so each side goes to its nearest even number; a GIF keeps what was typed.
+QSize exactSize(const ProfileTarget &target);
 
 } // namespace TargetFit

@@ -22,6 +22,8 @@ struct SourceFacts
         int fpsNum = 0;      ///< the stream's frame rate as a fraction
         int fpsDen = 0;
         int rotation = 0;    ///< the display turn the file asks for (0, 90, 180, 270): 90 and 270 swap the sides
+        /// stored as fields, as the file says; unknown counts as progressive
+        bool interlaced = false;
         QString pixelFormat; ///< "yuv420p", "yuv420p10le", …
         int bitsPerComponent = 0;
         QString colorTransfer;  ///< "bt709", "smpte2084", "arib-std-b67", …

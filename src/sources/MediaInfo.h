@@ -67,6 +67,9 @@ struct MediaInfo
         /// "rotate" tag and ffprobe give it: a phone held upright records a landscape picture
         /// with a note to turn it a quarter.
         int rotation = 0;
+        /// How the picture is stored, as ffprobe names it: "progressive", or the fields' order
+        /// for an interlaced picture ("tt", "bb", "tb", "bt"); empty when the file does not say.
+        QString fieldOrder;
     };
 
     struct AudioFacts

@@ -49,6 +49,7 @@ QJsonObject video(const MediaInfo::VideoFacts &facts)
             {QStringLiteral("frameRate"), ratio(facts.frameRate, QLatin1Char('/'))},
             {QStringLiteral("bitRate"), count(facts.bitRate)},
             {QStringLiteral("durationMs"), count(facts.durationMs)},
+            {QStringLiteral("fieldOrder"), text(facts.fieldOrder)},
     };
 }
 

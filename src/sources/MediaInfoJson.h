@@ -14,7 +14,8 @@ namespace MediaInfoJson {
 /// {"format", "bitRate", "durationMs"}
 QJsonObject container(const MediaInfo::ContainerFacts &facts);
 /// {"codec", "profile", "level", "pixelFormat", "bitsPerComponent", "colorTransfer",
-///  "colorPrimaries", "colorMatrix", "sampleAspectRatio", "frameRate", "bitRate", "durationMs"}
+///  "colorPrimaries", "colorMatrix", "sampleAspectRatio", "frameRate", "bitRate", "durationMs",
+///  "fieldOrder"}
 QJsonObject video(const MediaInfo::VideoFacts &facts);
 /// {"codec", "profile", "sampleRate", "channels", "bitRate"}
 QJsonObject audio(const MediaInfo::AudioFacts &facts);

@@ -45,6 +45,25 @@ int64_t statedBitRate(const AVCodecParameters *parameters)
     return std::max<int64_t>(parameters->bit_rate, 0);
 }
 
+QString fieldOrderName(AVFieldOrder order)
+{
+    switch (order) {
+    case AV_FIELD_PROGRESSIVE:
+        return QStringLiteral("progressive");
+    case AV_FIELD_TT:
+        return QStringLiteral("tt");
+    case AV_FIELD_BB:
+        return QStringLiteral("bb");
+    case AV_FIELD_TB:
+        return QStringLiteral("tb");
+    case AV_FIELD_BT:
+        return QStringLiteral("bt");
+    case AV_FIELD_UNKNOWN:
+        break;
+    }
+    return {};
+}
+
 } // namespace
 
 int64_t milliseconds(int64_t length, int num, int den)
@@ -108,6 +127,7 @@ void readVideo(AVFormatContext *format, AVStream *stream, MediaInfo::VideoFacts 
         rate = stream->r_frame_rate;
     facts.frameRate = ratio(rate);
     facts.bitRate = statedBitRate(parameters);
+    facts.fieldOrder = fieldOrderName(parameters->field_order);
 
     // The encoder turns such a picture upright before anything else; its size follows.
     if (const uint8_t *matrix = av_stream_get_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, nullptr)) {

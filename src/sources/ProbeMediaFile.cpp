@@ -5,6 +5,8 @@
 #include <memory>
 
 #include <QFileInfo>
+#include <QPainter>
+#include <QTransform>
 
 #include "sources/ProbeFacts.h"
 
@@ -141,6 +143,44 @@ Grab decodeFrameAt(AVFormatContext *format, AVCodecContext *decoder, int streamI
     return haveBest ? Grab::Done : Grab::Failed;
 }
 
+Grab scaleToImage(const AVFrame *frame, int width, int height, QImage &image);
+
+/**
+ * The frame as it plays, in the thumbnail's box: a picture stored on its side is turned. A
+ * quarter turn makes an upright picture of a landscape one, so it keeps its shape within the
+ * box, between black bars, as a player shows it; any other picture fills the box as it always did.
+ */
+Grab turnedImage(const AVFrame *frame, int rotation, int width, int height, QImage &image)
+{
+    if (rotation != 90 && rotation != 270) {
+        const Grab grabbed = scaleToImage(frame, width, height, image);
+        if (grabbed == Grab::Done && rotation == 180)
+            image = image.mirrored(true, true);
+        return grabbed;
+    }
+    if (frame->width <= 0 || frame->height <= 0)
+        return Grab::Failed;
+    // The upright picture is frame->height wide and frame->width tall.
+    const double scale = std::min(double(width) / frame->height, double(height) / frame->width);
+    const int shownWidth = std::clamp(int(std::lround(frame->height * scale)), 1, width);
+    const int shownHeight = std::clamp(int(std::lround(frame->width * scale)), 1, height);
+    QImage stored;
+    const Grab grabbed = scaleToImage(frame, shownHeight, shownWidth, stored);
+    if (grabbed != Grab::Done)
+        return grabbed;
+    // The turn is counter-clockwise, as the display matrix states it; Qt turns clockwise.
+    const QImage upright = stored.transformed(QTransform().rotate(-rotation));
+    QImage boxed(width, height, QImage::Format_RGB888);
+    if (boxed.isNull())
+        return Grab::NoMemory;
+    boxed.fill(Qt::black);
+    QPainter painter(&boxed);
+    painter.drawImage((width - upright.width()) / 2, (height - upright.height()) / 2, upright);
+    painter.end();
+    image = std::move(boxed);
+    return Grab::Done;
+}
+
 Grab scaleToImage(const AVFrame *frame, int width, int height, QImage &image)
 {
     if (frame->width <= 0 || frame->height <= 0 || frame->format < 0)
@@ -190,8 +230,8 @@ bool rewind(AVFormatContext *format, int streamIndex, int64_t start)
            av_seek_frame(format, -1, 0, AVSEEK_FLAG_BYTE) >= 0;
 }
 
-Grab grabThumbnail(AVFormatContext *format, int streamIndex, int grabSeconds, int width, int height,
-                   const std::atomic<bool> *cancel, QImage &image)
+Grab grabThumbnail(AVFormatContext *format, int streamIndex, int grabSeconds, int rotation,
+                   int width, int height, const std::atomic<bool> *cancel, QImage &image)
 {
     AVStream *stream = format->streams[streamIndex];
     const AVCodec *codec = avcodec_find_decoder(stream->codecpar->codec_id);
@@ -228,10 +268,11 @@ Grab grabThumbnail(AVFormatContext *format, int streamIndex, int grabSeconds, in
         if (grabbed == Grab::NoMemory)
             return grabbed;
         if (grabbed == Grab::Done && !firstWasLate)
-            return scaleToImage(best.get(), width, height, image);
+            return turnedImage(best.get(), rotation, width, height, image);
         // The seek landed past the grab time (an imprecise index); read from the start instead.
         if (!rewind(format, streamIndex, start)) {
-            return grabbed == Grab::Done ? scaleToImage(best.get(), width, height, image) : grabbed;
+            return grabbed == Grab::Done ? turnedImage(best.get(), rotation, width, height, image)
+                                         : grabbed;
         }
         avcodec_flush_buffers(decoder.get());
         av_frame_unref(best.get());
@@ -242,7 +283,7 @@ Grab grabThumbnail(AVFormatContext *format, int streamIndex, int grabSeconds, in
                             firstWasLate);
     if (grabbed != Grab::Done)
         return grabbed;
-    return scaleToImage(best.get(), width, height, image);
+    return turnedImage(best.get(), rotation, width, height, image);
 }
 
 struct Length
@@ -353,7 +394,8 @@ ProbeResult ProbeMediaFile(const QString &path, int thumbnailWidth, int thumbnai
 
     if (thumbnailWidth <= 0 || thumbnailHeight <= 0)
         return ProbeResult::Ok;
-    const Grab grabbed = grabThumbnail(format.get(), videoIndex, length.grabSeconds, thumbnailWidth,
-                                       thumbnailHeight, cancel, info.thumbnail);
+    const Grab grabbed =
+            grabThumbnail(format.get(), videoIndex, length.grabSeconds, info.video.rotation,
+                          thumbnailWidth, thumbnailHeight, cancel, info.thumbnail);
     return grabbed == Grab::NoMemory ? ProbeResult::OutOfMemory : ProbeResult::Ok;
 }

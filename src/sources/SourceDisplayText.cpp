@@ -29,9 +29,15 @@ QString sourceFileTitle(const QString &path)
 QString sourceDisplayText(const QString &path, const MediaInfo &info)
 {
     QString text = sourceFileTitle(path) + QStringLiteral("|(");
+    // The size as the picture plays: a phone's upright clip, stored on its side with a note
+    // to turn it, shows 1080 x 1920. The limits are those of the stored picture.
     if (info.width >= 1 && info.width <= kMaxShownWidth && info.height >= 1 &&
-        info.height <= kMaxShownHeight)
-        text += QStringLiteral("%1 x %2, ").arg(info.width).arg(info.height);
+        info.height <= kMaxShownHeight) {
+        const bool turned = info.video.rotation == 90 || info.video.rotation == 270;
+        text += QStringLiteral("%1 x %2, ")
+                        .arg(turned ? info.height : info.width)
+                        .arg(turned ? info.width : info.height);
+    }
     if (info.bitRate > 0)
         text += QStringLiteral("%1Kbps, ").arg(info.bitRate / 1024);
     if (info.frameRate > 0)

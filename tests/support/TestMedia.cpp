@@ -135,6 +135,95 @@ QString clip(const QString &fileName, double seconds, const QString &size, const
     return make(fileName, args);
 }
 
+namespace {
+
+QStringList pattern(const QString &size, const QString &rate, double seconds)
+{
+    return {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+            QStringLiteral("testsrc2=size=%1:rate=%2:duration=%3")
+                    .arg(size, rate)
+                    .arg(seconds, 0, 'f', 3)};
+}
+
+QStringList tone(int sampleRate, double seconds)
+{
+    return {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+            QStringLiteral("sine=frequency=440:sample_rate=%1:duration=%2")
+                    .arg(sampleRate)
+                    .arg(seconds, 0, 'f', 3)};
+}
+
+const QStringList kAacStereo{"-c:a", "aac", "-profile:a", "aac_low", "-ac", "2", "-b:a", "128k"};
+
+QString baseName(const QString &fileName)
+{
+    return QFileInfo(fileName).completeBaseName();
+}
+
+} // namespace
+
+QString millisecondSound(const QString &fileName, double seconds)
+{
+    const QString even = make(
+            baseName(fileName) + QStringLiteral("-even.mkv"),
+            pattern(QStringLiteral("320x240"), QStringLiteral("25"), seconds) +
+                    tone(44100, seconds) +
+                    QStringList{"-pix_fmt", "yuv420p", "-c:v", "libx264", "-preset", "ultrafast"} +
+                    kAacStereo);
+    if (even.isEmpty())
+        return {};
+    // Each AAC frame lasts 1024/44100 s; the stamps, in Matroska's milliseconds, run 0, 10 or
+    // 20 ms late by turns.
+    return make(fileName, {"-i", even, "-c", "copy", "-bsf:a",
+                           "setts=ts=round(N*1024000/44100)+mod(N\\,3)*10"});
+}
+
+QString aviWithBFrames(const QString &fileName, double seconds)
+{
+    return make(fileName, pattern(QStringLiteral("320x240"), QStringLiteral("25"), seconds) +
+                                  tone(48000, seconds) +
+                                  QStringList{"-pix_fmt", "yuv420p", "-c:v", "libx264", "-preset",
+                                              "veryfast", "-profile:v", "high", "-bf", "2"} +
+                                  kAacStereo);
+}
+
+QString turnedPhoneClip(const QString &fileName, double seconds, const QString &encoder)
+{
+    QStringList codec{"-pix_fmt", "yuv420p", "-c:v", encoder, "-preset", "ultrafast"};
+    if (encoder == QLatin1String("libx265"))
+        codec << QStringLiteral("-x265-params") << QStringLiteral("log-level=error");
+    const QString upright = make(baseName(fileName) + QStringLiteral("-stored.mp4"),
+                                 pattern(QStringLiteral("640x360"), QStringLiteral("30"), seconds) +
+                                         tone(48000, seconds) + codec + kAacStereo);
+    if (upright.isEmpty())
+        return {};
+    // ffmpeg 5.1 writes the turn of a copied stream from its "rotate" tag.
+    return make(fileName, {"-i", upright, "-c", "copy", "-metadata:s:v:0", "rotate=90"});
+}
+
+QString interlacedClip(const QString &fileName, double seconds)
+{
+    return make(fileName, pattern(QStringLiteral("720x576"), QStringLiteral("25"), seconds) +
+                                  tone(48000, seconds) +
+                                  QStringList{"-pix_fmt", "yuv420p", "-c:v", "libx264", "-preset",
+                                              "ultrafast", "-flags", "+ilme+ildct", "-top", "1",
+                                              "-x264opts", "interlaced=1"} +
+                                  kAacStereo);
+}
+
+QString cameraClip(const QString &fileName, double seconds)
+{
+    const QString recording = make(
+            baseName(fileName) + QStringLiteral("-whole.mp4"),
+            pattern(QStringLiteral("640x480"), QStringLiteral("30"), seconds + 4) +
+                    tone(16000, seconds + 4) +
+                    QStringList{"-pix_fmt", "yuv420p", "-c:v", "libx264", "-preset", "ultrafast",
+                                "-g", "30", "-bf", "2", "-c:a", "libmp3lame", "-ac", "1"});
+    if (recording.isEmpty())
+        return {};
+    return make(fileName, {"-i", recording, "-t", QString::number(seconds), "-c", "copy"});
+}
+
 QJsonObject probe(const QString &path)
 {
     QProcess process;

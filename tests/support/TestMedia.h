@@ -26,6 +26,27 @@ QString clip(const QString &fileName, double seconds, const QString &size = QStr
              const QString &rate = QStringLiteral("25"), bool withAudio = true,
              const QStringList &extraArgs = {});
 
+/**
+ * Clips shaped like the real files that trip conversions up, each `seconds` long with a test
+ * pattern and a tone, made once per name:
+ * - millisecondSound: H.264 and AAC (44.1 kHz) in Matroska, the sound stamped to the
+ *   millisecond and wandering up to 20 ms from where its samples put it, as muxers that
+ *   stamp sound by a clock write it;
+ * - aviWithBFrames: H.264 High with two B-frames between references, and AAC-LC stereo at
+ *   48 kHz, in AVI, which stores no presentation times;
+ * - turnedPhoneClip: a phone held upright: the picture stored 640x360 with a note to turn it
+ *   a quarter (rotation 90) in MP4, H.264 or H.265 ("libx264", "libx265"), AAC-LC stereo at 48 kHz;
+ * - interlacedClip: a camera's 25i: 720x576 H.264 stored as fields, top field first, AAC-LC
+ *   stereo at 48 kHz, in MP4;
+ * - cameraClip: H.264 with mono MP3 at 16 kHz in MP4, cut from a longer recording with
+ *   "-c copy", as a camera's clip is trimmed.
+ */
+QString millisecondSound(const QString &fileName, double seconds);
+QString aviWithBFrames(const QString &fileName, double seconds);
+QString turnedPhoneClip(const QString &fileName, double seconds, const QString &encoder);
+QString interlacedClip(const QString &fileName, double seconds);
+QString cameraClip(const QString &fileName, double seconds);
+
 /// ffprobe -show_format -show_streams as JSON; an empty object when ffprobe failed.
 QJsonObject probe(const QString &path);
 
