@@ -69,7 +69,7 @@ const QHash<int, Target> &targets()
              {"flv", "", "flv1", kSourceWidth, kSourceHeight, kSourceFps, "", 0, "mp3", 44100, 2}},
             {3, {kMov, "3gp", "h263", 176, 144, 15, "", 0, "aac", 44100, 2}},
             {4, {"mp3", "", "", 0, 0, 0, "", 0, "mp3", 44100, 2}},
-            {5, {"mpeg", "", "mpeg2video", 720, 576, 25, "", 0, "ac3", 48000, 6}},
+            {5, {"mpeg", "", "mpeg2video", 720, 576, 25, "", 0, "mp2", 48000, 2}},
             {6, device(320, 240, kSourceFps, "Baseline", 13, 48000)},
             {7, device(960, 640, kSourceFps, "Main", 31, 48000)},
             {8, device(480, 320, kSourceFps, "Baseline", 30, 48000)},
