@@ -20,7 +20,8 @@ void BatchProgress::started(int fileNumber)
 void BatchProgress::advanced(int fileNumber, double seconds)
 {
     Entry &entry = m_entries[fileNumber];
-    entry.done = entry.seconds > 0 ? std::clamp(seconds, 0.0, double(entry.seconds)) : std::max(0.0, seconds);
+    const double done = entry.seconds > 0 ? std::clamp(seconds, 0.0, double(entry.seconds)) : std::max(0.0, seconds);
+    entry.done = std::max(entry.done, done);
 }
 
 void BatchProgress::speed(int fileNumber, double timesRealTime)
@@ -84,6 +85,37 @@ int BatchProgress::secondsLeft() const
     if (speed <= 0)
         return -1;
     return int(std::ceil(left / speed));
+}
+
+double BatchProgress::speed() const
+{
+    double sum = 0;
+    for (const auto &[number, entry] : m_entries) {
+        if (entry.running)
+            sum += entry.speed;
+    }
+    return sum;
+}
+
+int BatchProgress::shownPermille()
+{
+    const qint64 total = totalSeconds();
+    double share = 0;
+    if (total > 0) {
+        // An entry of unknown length has no share of the run's seconds.
+        double done = 0;
+        for (const auto &[number, entry] : m_entries)
+            done += std::min(entry.done, double(entry.seconds));
+        share = done / double(total);
+    } else if (!m_entries.empty()) {
+        // No length is known: the files finished are all there is to count.
+        qsizetype finished = 0;
+        for (const auto &[number, entry] : m_entries)
+            finished += entry.finished ? 1 : 0;
+        share = double(finished) / double(m_entries.size());
+    }
+    m_shownPermille = std::max(m_shownPermille, int(std::clamp(share * 1000, 0.0, 1000.0)));
+    return m_shownPermille;
 }
 
 QString BatchProgress::countText(const QList<int> &running, int fileCount)
