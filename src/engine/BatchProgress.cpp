@@ -100,21 +100,30 @@ double BatchProgress::speed() const
 int BatchProgress::shownPermille()
 {
     const qint64 total = totalSeconds();
-    double share = 0;
+    double done = 0;
+    double whole = 0;
     if (total > 0) {
         // An entry of unknown length has no share of the run's seconds.
-        double done = 0;
         for (const auto &[number, entry] : m_entries)
             done += std::min(entry.done, double(entry.seconds));
-        share = done / double(total);
-    } else if (!m_entries.empty()) {
+        whole = double(total);
+    } else {
         // No length is known: the files finished are all there is to count.
-        qsizetype finished = 0;
         for (const auto &[number, entry] : m_entries)
-            finished += entry.finished ? 1 : 0;
-        share = double(finished) / double(m_entries.size());
+            done += entry.finished ? 1 : 0;
+        whole = double(m_entries.size());
     }
-    m_shownPermille = std::max(m_shownPermille, int(std::clamp(share * 1000, 0.0, 1000.0)));
+    // When the run grows (a file added to the list), what is shown so far stays, and the
+    // rest of the bar is shared out over the work that is left.
+    if (whole != m_anchorWhole) {
+        m_anchorWhole = whole;
+        m_anchorDone = done;
+        m_anchorPermille = m_shownPermille;
+    }
+    const double left = whole - m_anchorDone;
+    const double share = left > 0 ? (done - m_anchorDone) / left : 1.0;
+    const int permille = m_anchorPermille + int(std::clamp(share, 0.0, 1.0) * (1000 - m_anchorPermille));
+    m_shownPermille = std::clamp(std::max(m_shownPermille, permille), 0, 1000);
     return m_shownPermille;
 }
 

@@ -34,7 +34,7 @@ public:
     double speed() const;
     /// How far the whole run has come, in thousandths: its seconds done of all its seconds
     /// (finished entries, failed ones included, count whole). Never less than an earlier
-    /// answer, also when entries join the run and its length grows.
+    /// answer: when entries join the run, the rest of the way is shared out anew.
     int shownPermille();
 
     /// "2/5", or "2–3/5" and "2, 4/5" while several run.
@@ -55,4 +55,8 @@ private:
     // The speed of finished entries, for the time after them.
     double m_lastSpeed = 0;
     int m_shownPermille = 0;
+    // Where the shown share stood when the run last changed its length.
+    double m_anchorWhole = 0;
+    double m_anchorDone = 0;
+    int m_anchorPermille = 0;
 };
