@@ -212,13 +212,14 @@ void BatchJob::ConvertThreadProc()
             it->thread.join();
             m_slotsByNumber.erase(it->fileNumber);
             m_progress.finished(it->fileNumber);
-            showPosition();
             if (it->outcome.state == EntryOutcome::State::Stopped) {
                 stopping = true;
                 stopped.splice(stopped.end(), active, it++);
                 continue;
             }
+            // Told before the bar moves on, so that a failed file is not shown as done.
             record(*it);
+            showPosition();
             it = active.erase(it);
         }
 
