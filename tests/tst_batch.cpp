@@ -253,6 +253,7 @@ private Q_SLOTS:
     void stopEndsEveryEncoder();
     void keptPartialReplacesNothing_data();
     void keptPartialReplacesNothing();
+    void anUnfinishedPartialIsRemoved();
     void plantedNamesAreLeftAlone_data();
     void plantedNamesAreLeftAlone();
     void passLogsOfOtherEntriesSurvive();
@@ -855,6 +856,43 @@ void TestBatch::keptPartialReplacesNothing()
     for (auto it = untouched.cbegin(); it != untouched.cend(); ++it)
         QVERIFY2(contentsOf(outFile(it.key())) == it.value(), qPrintable(it.key()));
     QCOMPARE(hiddenIn(m_out->path()), QStringList());
+}
+
+void TestBatch::anUnfinishedPartialIsRemoved()
+{
+    // An encoder that writes a few bytes that are no video, then ignores "q" until it is
+    // ended: what it leaves does not read back, so it is not kept, whatever the answer.
+    QTemporaryDir programFolder;
+    QFile script(programFolder.filePath("vc"));
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write(QStringLiteral("#!/bin/sh\nfor last; do :; done\nprintf 'no index yet' > \"$last\"\n"
+                                "exec '%1' 'err:frame=1 time=00:00:01.00 bitrate=1 speed=1x\\r' 'sleep:60000'\n")
+                         .arg(binFolder() + "/cv_fake_encoder")
+                         .toUtf8());
+    script.close();
+    QVERIFY(script.setPermissions(script.permissions() | QFileDevice::ExeOwner));
+    const QString earlier = clipNamed("earlier.mp4");
+    QVERIFY(QFile::copy(earlier, outFile("cut.mp4")));
+    RecordingHost host;
+    host.sources << BatchSource{clipNamed("cut.mkv"), 2};
+    host.strings = {QStringLiteral("mp4"), QStringLiteral("-vcodec libx264 -sn"), QStringLiteral("-acodec aac -sn")};
+    host.onEntryProgress = [&](int, int percent) {
+        if (percent >= 50)
+            m_flags.m_bStopRequested = 1;
+    };
+    ConvertCommand command(host, m_flags);
+    command.setProgramFolder(programFolder.path());
+    command.setStopGraceMs(300);
+    FormValues form;
+    form.folder = m_out->path();
+    QCOMPARE(command.OnConvert(form), ConvertCommand::Outcome::Started);
+    command.waitForRun();
+
+    QCOMPARE(host.asked.size(), 1);
+    QCOMPARE(host.outcomes.value(0).state, EntryOutcome::State::Stopped);
+    QCOMPARE(host.outcomes.value(0).outputPath, QString());
+    QCOMPARE(contentsOf(outFile("cut.mp4")), contentsOf(earlier));
+    QCOMPARE(QDir(m_out->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"cut.mp4"});
 }
 
 void TestBatch::plantedNamesAreLeftAlone_data()
