@@ -1,10 +1,8 @@
 #include "engine/BatchJob.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>

@@ -81,7 +81,8 @@ QString randomWord(int letters)
 QString hiddenBeside(const QString &outputPath, const QString &suffix)
 {
     const QFileInfo info(keyOf(outputPath));
-    return info.path() + QLatin1Char('/') + fittedName(QStringLiteral(".") + info.fileName(), suffix);
+    return info.path() + QLatin1Char('/') +
+           fittedName(QStringLiteral(".") + info.fileName(), suffix);
 }
 
 struct ClaimFile
@@ -193,7 +194,8 @@ OutputClaims::ClaimState OutputClaims::stateOf(const QString &claimPath) const
     if (claim.readable && claim.token == m_token)
         return ClaimState::Stale;
     const QString boot = ProcessInfo::bootId();
-    const bool thisMachine = claim.readable && claim.host == ProcessInfo::hostName() && claim.boot == boot;
+    const bool thisMachine =
+            claim.readable && claim.host == ProcessInfo::hostName() && claim.boot == boot;
     if (thisMachine) {
         if (!ProcessInfo::isRunning(claim.pid))
             return ClaimState::Stale;
@@ -221,7 +223,8 @@ bool OutputClaims::takeOver(const QString &key, const FileIdentity::Id &judged)
 {
     const QString claimPath = claimPathFor(key);
     const QString takeover = hiddenBeside(key, QStringLiteral(".cindervale-takeover"));
-    const FileIdentity::Outcome lock = FileIdentity::createNew(takeover, claimText(), nullptr, true);
+    const FileIdentity::Outcome lock =
+            FileIdentity::createNew(takeover, claimText(), nullptr, true);
     if (lock == FileIdentity::Outcome::Taken) {
         if (nowMs() - FileIdentity::modifiedMs(takeover) > TakeoverStaleMs)
             QFile::remove(takeover);
@@ -234,7 +237,8 @@ bool OutputClaims::takeOver(const QString &key, const FileIdentity::Id &judged)
     // in between by a copy that held it before us.
     if (FileIdentity::ofLink(claimPath) == judged && stateOf(claimPath) == ClaimState::Stale) {
         QFile::remove(claimPath);
-        taken = FileIdentity::createNew(claimPath, claimText(), nullptr, true) == FileIdentity::Outcome::Done;
+        taken = FileIdentity::createNew(claimPath, claimText(), nullptr, true) ==
+                FileIdentity::Outcome::Done;
     }
     QFile::remove(takeover);
     return taken;
@@ -278,7 +282,8 @@ void OutputClaims::keepFresh()
 {
     std::unique_lock lock(m_heldMutex);
     while (!m_ending) {
-        m_heldChanged.wait_for(lock, std::chrono::milliseconds(RefreshMs), [this] { return m_ending; });
+        m_heldChanged.wait_for(lock, std::chrono::milliseconds(RefreshMs),
+                               [this] { return m_ending; });
         if (m_ending)
             break;
         for (const auto &[key, held] : m_held) {
@@ -289,7 +294,8 @@ void OutputClaims::keepFresh()
     }
 }
 
-QString OutputClaims::choose(const QString &folder, const QString &sourcePath, const QString &format, bool claim)
+QString OutputClaims::choose(const QString &folder, const QString &sourcePath,
+                             const QString &format, bool claim)
 {
     const QString composed = CommandLine::ComposeOutputName(sourcePath, format);
     const auto isFree = [&](const QString &path, bool mustNotExist) {
@@ -308,7 +314,8 @@ QString OutputClaims::choose(const QString &folder, const QString &sourcePath, c
         const QString base = composed.left(dot);
         const QString extension = composed.mid(dot);
         for (int n = 1;; ++n) {
-            path = PlatformPaths::join(folder, QStringLiteral("%1 (%2)%3").arg(base).arg(n).arg(extension));
+            path = PlatformPaths::join(folder,
+                                       QStringLiteral("%1 (%2)%3").arg(base).arg(n).arg(extension));
             if (isFree(path, true))
                 break;
         }
@@ -332,13 +339,17 @@ QString OutputClaims::createWorkFile(const QString &outputPath, QString *reason)
 {
     const NameParts parts = partsOf(outputPath);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const QString name = fittedName(QStringLiteral(".") + parts.base,
-                                        QStringLiteral(".cindervale-") + randomWord(8) + parts.extension);
+        const QString name =
+                fittedName(QStringLiteral(".") + parts.base,
+                           QStringLiteral(".cindervale-") + randomWord(8) + parts.extension);
         const QString path = PlatformPaths::join(parts.folder, name);
         switch (FileIdentity::createNew(path, {}, reason)) {
-        case FileIdentity::Outcome::Done: return path;
-        case FileIdentity::Outcome::Taken: continue;
-        case FileIdentity::Outcome::Failed: return {};
+        case FileIdentity::Outcome::Done:
+            return path;
+        case FileIdentity::Outcome::Taken:
+            continue;
+        case FileIdentity::Outcome::Failed:
+            return {};
         }
     }
     if (reason)
@@ -346,16 +357,22 @@ QString OutputClaims::createWorkFile(const QString &outputPath, QString *reason)
     return {};
 }
 
-QString OutputClaims::keepPartial(const QString &workPath, const QString &outputPath, QString *reason)
+QString OutputClaims::keepPartial(const QString &workPath, const QString &outputPath,
+                                  QString *reason)
 {
     const NameParts parts = partsOf(outputPath);
     for (int n = 1; n < 1000; ++n) {
-        const QString mark = n == 1 ? QStringLiteral(" (partial)") : QStringLiteral(" (partial %1)").arg(n);
-        const QString path = PlatformPaths::join(parts.folder, fittedName(parts.base, mark + parts.extension));
+        const QString mark =
+                n == 1 ? QStringLiteral(" (partial)") : QStringLiteral(" (partial %1)").arg(n);
+        const QString path =
+                PlatformPaths::join(parts.folder, fittedName(parts.base, mark + parts.extension));
         switch (FileIdentity::moveToNew(workPath, path, reason)) {
-        case FileIdentity::Outcome::Done: return path;
-        case FileIdentity::Outcome::Taken: continue;
-        case FileIdentity::Outcome::Failed: return {};
+        case FileIdentity::Outcome::Done:
+            return path;
+        case FileIdentity::Outcome::Taken:
+            continue;
+        case FileIdentity::Outcome::Failed:
+            return {};
         }
     }
     if (reason)

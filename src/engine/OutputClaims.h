@@ -51,7 +51,8 @@ public:
 
     /// The output path for a source: folder, separator, the source's base name and the format,
     /// or the first free numbered name. With claim, the name is held until release().
-    QString choose(const QString &folder, const QString &sourcePath, const QString &format, bool claim);
+    QString choose(const QString &folder, const QString &sourcePath, const QString &format,
+                   bool claim);
     /// Lets go of a name once its file is settled (renamed into place or removed).
     void release(const QString &outputPath);
 
@@ -68,7 +69,8 @@ public:
     /// Moves a kept partial file to "name (partial).ext", or "name (partial 2).ext" and on
     /// when that is taken, never over any file. The path it went to; empty with the reason
     /// when it could not be moved.
-    static QString keepPartial(const QString &workPath, const QString &outputPath, QString *reason = nullptr);
+    static QString keepPartial(const QString &workPath, const QString &outputPath,
+                               QString *reason = nullptr);
 
     /// The claim file of an output.
     static QString claimPathFor(const QString &outputPath);
