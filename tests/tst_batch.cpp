@@ -192,7 +192,8 @@ public:
 // What the run leaves that the user does not see: work files, claims (none, once it is over).
 QStringList hiddenIn(const QString &folder)
 {
-    return QDir(folder).entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden | QDir::System);
+    return QDir(folder).entryList({QStringLiteral(".*")},
+                                  QDir::Files | QDir::Hidden | QDir::System);
 }
 
 QByteArray contentsOf(const QString &path)
@@ -203,7 +204,12 @@ QByteArray contentsOf(const QString &path)
 
 double durationOf(const QString &path)
 {
-    return TestMedia::probe(path).value("format").toObject().value("duration").toString().toDouble();
+    return TestMedia::probe(path)
+            .value("format")
+            .toObject()
+            .value("duration")
+            .toString()
+            .toDouble();
 }
 
 // Long enough that a stop lands in the middle, large enough that finishing takes a while.
@@ -453,8 +459,12 @@ void TestBatch::stopAsksAboutThePartialFile()
     QVERIFY(!QFileInfo::exists(outFile("slow.mp4")));
     QCOMPARE(QFileInfo::exists(outFile("slow (partial).mp4")), !answerYes);
     if (!answerYes) {
-        const double duration = TestMedia::probe(outFile("slow (partial).mp4")).value("format").toObject()
-                                        .value("duration").toString().toDouble();
+        const double duration = TestMedia::probe(outFile("slow (partial).mp4"))
+                                        .value("format")
+                                        .toObject()
+                                        .value("duration")
+                                        .toString()
+                                        .toDouble();
         QVERIFY2(duration > 0.5 && duration < 40, "the kept partial file is not playable");
         QCOMPARE(host.outcomes.value(1).outputPath, outFile("slow (partial).mp4"));
     }
@@ -812,7 +822,8 @@ void TestBatch::keptPartialReplacesNothing_data()
 {
     QTest::addColumn<QStringList>("before"); // files of earlier runs in the output folder
     QTest::addColumn<QString>("kept");
-    QTest::newRow("a complete output of an earlier run") << QStringList{"clip.mp4"} << "clip (partial).mp4";
+    QTest::newRow("a complete output of an earlier run")
+            << QStringList{"clip.mp4"} << "clip (partial).mp4";
     QTest::newRow("an earlier partial as well")
             << QStringList{"clip.mp4", "clip (partial).mp4"} << "clip (partial 2).mp4";
 }
@@ -834,9 +845,11 @@ void TestBatch::keptPartialReplacesNothing()
     host.sources << BatchSource{source, 40};
     // A slow preset's look-ahead takes seconds to empty, and "+faststart" rewrites the file
     // after it: more than the few seconds an encoder used to get before it was killed.
-    host.strings = {QStringLiteral("mp4"),
-                    QStringLiteral("-vcodec libx264 -preset veryslow -pix_fmt yuv420p -movflags +faststart -sn"),
-                    QStringLiteral("-acodec aac -sn")};
+    host.strings = {
+            QStringLiteral("mp4"),
+            QStringLiteral(
+                    "-vcodec libx264 -preset veryslow -pix_fmt yuv420p -movflags +faststart -sn"),
+            QStringLiteral("-acodec aac -sn")};
     host.onEntryProgress = [&](int, int percent) {
         if (percent >= 3)
             m_flags.m_bStopRequested = 1;
@@ -848,7 +861,8 @@ void TestBatch::keptPartialReplacesNothing()
 
     // The window said the file was being finished, then asked.
     const qsizetype finishing = host.events.indexOf("finishing: Finishing the partial file\u2026");
-    QVERIFY2(finishing >= 0 && finishing < host.events.indexOf("asked"), qPrintable(host.events.join(" | ")));
+    QVERIFY2(finishing >= 0 && finishing < host.events.indexOf("asked"),
+             qPrintable(host.events.join(" | ")));
     QCOMPARE(host.outcomes.value(0).state, EntryOutcome::State::Stopped);
     QCOMPARE(host.outcomes.value(0).outputPath, outFile(kept));
     const double duration = durationOf(outFile(kept));
@@ -865,17 +879,20 @@ void TestBatch::anUnfinishedPartialIsRemoved()
     QTemporaryDir programFolder;
     QFile script(programFolder.filePath("vc"));
     QVERIFY(script.open(QIODevice::WriteOnly));
-    script.write(QStringLiteral("#!/bin/sh\nfor last; do :; done\nprintf 'no index yet' > \"$last\"\n"
-                                "exec '%1' 'err:frame=1 time=00:00:01.00 bitrate=1 speed=1x\\r' 'sleep:60000'\n")
-                         .arg(binFolder() + "/cv_fake_encoder")
-                         .toUtf8());
+    script.write(
+            QStringLiteral("#!/bin/sh\nfor last; do :; done\nprintf 'no index yet' > \"$last\"\n"
+                           "exec '%1' 'err:frame=1 time=00:00:01.00 bitrate=1 speed=1x\\r' "
+                           "'sleep:60000'\n")
+                    .arg(binFolder() + "/cv_fake_encoder")
+                    .toUtf8());
     script.close();
     QVERIFY(script.setPermissions(script.permissions() | QFileDevice::ExeOwner));
     const QString earlier = clipNamed("earlier.mp4");
     QVERIFY(QFile::copy(earlier, outFile("cut.mp4")));
     RecordingHost host;
     host.sources << BatchSource{clipNamed("cut.mkv"), 2};
-    host.strings = {QStringLiteral("mp4"), QStringLiteral("-vcodec libx264 -sn"), QStringLiteral("-acodec aac -sn")};
+    host.strings = {QStringLiteral("mp4"), QStringLiteral("-vcodec libx264 -sn"),
+                    QStringLiteral("-acodec aac -sn")};
     host.onEntryProgress = [&](int, int percent) {
         if (percent >= 50)
             m_flags.m_bStopRequested = 1;
@@ -898,15 +915,22 @@ void TestBatch::anUnfinishedPartialIsRemoved()
 void TestBatch::plantedNamesAreLeftAlone_data()
 {
     QTest::addColumn<QString>("planted"); // a name in the output folder
-    QTest::addColumn<QString>("kind");    // "listed": a video of the list; "download"; "link" to a file elsewhere
-    QTest::addColumn<bool>("stop");       // stopped, the partial kept
-    QTest::addColumn<QString>("output");  // where the output (or the kept partial) lands
-    QTest::newRow("a listed video named as a work file was") << "clip.mp4.part" << "listed" << false << "clip.mp4";
-    QTest::newRow("a browser's partial download") << "clip.mp4.part" << "download" << false << "clip.mp4";
-    QTest::newRow("a link under the old work name") << "clip.mp4.part" << "link" << false << "clip.mp4";
-    QTest::newRow("a link under the claim's name") << ".clip.mp4.cindervale-claim" << "link" << false << "clip (1).mp4";
-    QTest::newRow("a link under the takeover's name") << ".clip.mp4.cindervale-takeover" << "link" << false << "clip.mp4";
-    QTest::newRow("a link under the partial's name") << "clip (partial).mp4" << "link" << true << "clip (partial 2).mp4";
+    QTest::addColumn<QString>(
+            "kind"); // "listed": a video of the list; "download"; "link" to a file elsewhere
+    QTest::addColumn<bool>("stop");      // stopped, the partial kept
+    QTest::addColumn<QString>("output"); // where the output (or the kept partial) lands
+    QTest::newRow("a listed video named as a work file was") << "clip.mp4.part"
+                                                             << "listed" << false << "clip.mp4";
+    QTest::newRow("a browser's partial download") << "clip.mp4.part"
+                                                  << "download" << false << "clip.mp4";
+    QTest::newRow("a link under the old work name") << "clip.mp4.part"
+                                                    << "link" << false << "clip.mp4";
+    QTest::newRow("a link under the claim's name") << ".clip.mp4.cindervale-claim"
+                                                   << "link" << false << "clip (1).mp4";
+    QTest::newRow("a link under the takeover's name") << ".clip.mp4.cindervale-takeover"
+                                                      << "link" << false << "clip.mp4";
+    QTest::newRow("a link under the partial's name") << "clip (partial).mp4"
+                                                     << "link" << true << "clip (partial 2).mp4";
 }
 
 void TestBatch::plantedNamesAreLeftAlone()
@@ -935,9 +959,11 @@ void TestBatch::plantedNamesAreLeftAlone()
             host.sources << BatchSource{plantedPath, 2};
     }
     const QByteArray before = contentsOf(plantedPath);
-    host.strings = {QStringLiteral("mp4"),
-                    QStringLiteral("-vcodec libx264 -preset fast -pix_fmt yuv420p -movflags +faststart -sn"),
-                    QStringLiteral("-acodec aac -sn")};
+    host.strings = {
+            QStringLiteral("mp4"),
+            QStringLiteral(
+                    "-vcodec libx264 -preset fast -pix_fmt yuv420p -movflags +faststart -sn"),
+            QStringLiteral("-acodec aac -sn")};
     if (stop) {
         host.onEntryProgress = [&](int, int percent) {
             if (percent >= 3)
@@ -955,7 +981,8 @@ void TestBatch::plantedNamesAreLeftAlone()
     if (kind == "link")
         QCOMPARE(contentsOf(victim), QByteArray("the user's own file\n"));
     const double duration = durationOf(out + "/" + output);
-    QVERIFY2(stop ? duration > 0.5 && duration < 40 : std::abs(duration - 2) < 0.5, qPrintable(QString::number(duration)));
+    QVERIFY2(stop ? duration > 0.5 && duration < 40 : std::abs(duration - 2) < 0.5,
+             qPrintable(QString::number(duration)));
     QCOMPARE(host.outcomes.value(0).outputPath, out + "/" + output);
     QStringList left = hiddenIn(out);
     left.removeOne(planted);
@@ -971,8 +998,8 @@ void TestBatch::passLogsOfOtherEntriesSurvive()
     qputenv("TMPDIR", QFile::encodeName(temp.path()));
     const auto restore = qScopeGuard([&] { qputenv("TMPDIR", previousTemp); });
     const QString pid = QString::number(QCoreApplication::applicationPid());
-    const QStringList others{"cindervale-" + pid + "-10-0.log", "cindervale-" + pid + "-12-0.log.mbtree",
-                             "cindervale-" + pid + "-1x"};
+    const QStringList others{"cindervale-" + pid + "-10-0.log",
+                             "cindervale-" + pid + "-12-0.log.mbtree", "cindervale-" + pid + "-1x"};
     for (const QString &name : others) {
         QFile file(temp.filePath(name));
         QVERIFY(file.open(QIODevice::WriteOnly) && file.write("not yours\n") > 0);
@@ -991,7 +1018,8 @@ void TestBatch::passLogsOfOtherEntriesSurvive()
         source.facts.video.fpsDen = 1;
         host.sources << source;
     }
-    host.strings = {QStringLiteral("mp4"), QStringLiteral("-vcodec libx264 -preset fast -pix_fmt yuv420p -sn"),
+    host.strings = {QStringLiteral("mp4"),
+                    QStringLiteral("-vcodec libx264 -preset fast -pix_fmt yuv420p -sn"),
                     QStringLiteral("-acodec aac -sn")};
     ConvertCommand command(host, m_flags);
     command.setEncodersAtOnce(2);
@@ -1008,7 +1036,8 @@ void TestBatch::passLogsOfOtherEntriesSurvive()
         QVERIFY2(bytes > 0 && bytes <= 1000000, qPrintable(QString::number(bytes)));
     }
     // Every log of the run has gone, and nothing else.
-    QStringList left = QDir(temp.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    QStringList left =
+            QDir(temp.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     left.sort();
     QStringList expected = others;
     expected.sort();

@@ -102,10 +102,11 @@ QString tinyClip()
 // still claims eight seconds.
 QString damagedAvi(const QString &name, bool soundToo)
 {
-    const QString whole = TestMedia::make(QStringLiteral("whole.avi"),
-                                          {"-f", "lavfi", "-i", "testsrc2=size=160x120:rate=25:duration=8", "-f",
-                                           "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=8",
-                                           "-c:v", "mpeg4", "-g", "25", "-c:a", "libmp3lame"});
+    const QString whole =
+            TestMedia::make(QStringLiteral("whole.avi"),
+                            {"-f", "lavfi", "-i", "testsrc2=size=160x120:rate=25:duration=8", "-f",
+                             "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=8",
+                             "-c:v", "mpeg4", "-g", "25", "-c:a", "libmp3lame"});
     QFile in(whole);
     if (whole.isEmpty() || !in.open(QIODevice::ReadOnly))
         return {};
@@ -116,7 +117,8 @@ QString damagedAvi(const QString &name, bool soundToo)
     qsizetype at = bytes.indexOf("movi") + 4;
     // 25 pictures a second; 44100 / 1152 sound frames a second, one a chunk.
     QMap<QByteArray, int> seen;
-    const QMap<QByteArray, int> kept{{"00dc", 3 * 25}, {"01wb", soundToo ? 3 * 44100 / 1152 : INT_MAX}};
+    const QMap<QByteArray, int> kept{{"00dc", 3 * 25},
+                                     {"01wb", soundToo ? 3 * 44100 / 1152 : INT_MAX}};
     while (at > 4 && at + 8 <= bytes.size()) {
         const QByteArray tag = bytes.mid(at, 4);
         const qsizetype size = number(at + 4);
@@ -127,12 +129,14 @@ QString damagedAvi(const QString &name, bool soundToo)
             continue;
         }
         if (kept.contains(tag) && ++seen[tag] > kept.value(tag))
-            std::fill(bytes.begin() + at + 8, bytes.begin() + std::min(at + 8 + size, bytes.size()), '\0');
+            std::fill(bytes.begin() + at + 8, bytes.begin() + std::min(at + 8 + size, bytes.size()),
+                      '\0');
         at += 8 + size + (size & 1);
     }
     const QString path = QFileInfo(whole).dir().filePath(name);
     QFile out(path);
-    if (seen.value("00dc") < 8 * 25 || !out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size())
+    if (seen.value("00dc") < 8 * 25 || !out.open(QIODevice::WriteOnly) ||
+        out.write(bytes) != bytes.size())
         return {};
     return path;
 }
@@ -141,8 +145,9 @@ QString damagedAvi(const QString &name, bool soundToo)
 bool programWithFakeEncoder(const QDir &folder, const QString &steps)
 {
     const QString copy = folder.filePath("Cindervale");
-    if (::link(QFile::encodeName(program()).constData(), QFile::encodeName(copy).constData()) != 0
-        && !QFile::copy(program(), copy))
+    if (::link(QFile::encodeName(program()).constData(), QFile::encodeName(copy).constData()) !=
+                0 &&
+        !QFile::copy(program(), copy))
         return false;
     if (!copyFolder(ProfileSession::defaultDataFolder(), folder.filePath("data")))
         return false;
@@ -159,7 +164,8 @@ bool programWithFakeEncoder(const QDir &folder, const QString &steps)
 // Every percent the progress lines print, in order.
 QList<int> percentsIn(const QString &text)
 {
-    static const QRegularExpression percent(QStringLiteral("^files? [^%]*?(\\d+)%"), QRegularExpression::MultilineOption);
+    static const QRegularExpression percent(QStringLiteral("^files? [^%]*?(\\d+)%"),
+                                            QRegularExpression::MultilineOption);
     QList<int> found;
     for (auto it = percent.globalMatch(text); it.hasNext();)
         found << it.next().captured(1).toInt();
@@ -606,7 +612,9 @@ void TestCli::aHugeStampStaysOnTheBar()
     QTemporaryDir temporary;
     const QDir folder(QFileInfo(temporary.path()).canonicalFilePath());
     const QString copy = folder.filePath("Cindervale");
-    QVERIFY(programWithFakeEncoder(folder, "'err:frame=1 time=9999:00:00.00 bitrate=1 speed=1.5x\\r' 'sleep:300' 'exit:0'"));
+    QVERIFY(programWithFakeEncoder(
+            folder,
+            "'err:frame=1 time=9999:00:00.00 bitrate=1 speed=1.5x\\r' 'sleep:300' 'exit:0'"));
     // Long enough for a bar of whole seconds.
     const QString clip = TestMedia::clip("two-seconds.mkv", 2.0, "160x120");
     QVERIFY2(!clip.isEmpty(), qPrintable(TestMedia::lastError()));
@@ -638,10 +646,12 @@ void TestCli::thePercentNeverGoesBack()
     QFETCH(QString, jobs);
     QStringList clips;
     for (int i = 1; i <= 5; ++i)
-        clips << TestMedia::clip(QStringLiteral("part%1.mkv").arg(i), 1.0 + (i % 3) * 0.5, "160x120", "25", true,
-                                 {"-c:v", "mpeg4"});
+        clips << TestMedia::clip(QStringLiteral("part%1.mkv").arg(i), 1.0 + (i % 3) * 0.5,
+                                 "160x120", "25", true, {"-c:v", "mpeg4"});
     QTemporaryDir out;
-    const Run run = runProgram(QStringList{"--convert", "--profile", "MP4", "--jobs", jobs, "--output", out.path()} + clips);
+    const Run run = runProgram(
+            QStringList{"--convert", "--profile", "MP4", "--jobs", jobs, "--output", out.path()} +
+            clips);
     QVERIFY2(run.code == 0, qPrintable(run.err));
     const QList<int> percents = percentsIn(run.out);
     QVERIFY2(percents.size() >= 3 && percents.constLast() == 100, qPrintable(run.out));
@@ -655,21 +665,24 @@ void TestCli::aFailedFileGetsNoLastLine()
     // finished off with the last percent and a speed, as if it had gone on.
     QTemporaryDir temporary;
     const QDir folder(QFileInfo(temporary.path()).canonicalFilePath());
-    QVERIFY(programWithFakeEncoder(folder, "'err:frame=1 time=00:00:01.00 bitrate=1 speed=131.74x\\r' 'sleep:300' "
-                                           "'err:frame=2 time=00:00:01.10 bitrate=1 speed=131.74x\\r' 'sleep:300' "
-                                           "'err:Conversion failed!\\n' 'exit:1'"));
+    QVERIFY(programWithFakeEncoder(
+            folder, "'err:frame=1 time=00:00:01.00 bitrate=1 speed=131.74x\\r' 'sleep:300' "
+                    "'err:frame=2 time=00:00:01.10 bitrate=1 speed=131.74x\\r' 'sleep:300' "
+                    "'err:Conversion failed!\\n' 'exit:1'"));
     const QString clip = TestMedia::clip("two-seconds.mkv", 2.0, "160x120");
     QTemporaryDir out;
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(folder.filePath("Cindervale"), {"--convert", "--profile", "MP4", "--output", out.path(), clip});
+    p.start(folder.filePath("Cindervale"),
+            {"--convert", "--profile", "MP4", "--output", out.path(), clip});
     QVERIFY(p.waitForFinished(60000));
     QCOMPARE(p.exitCode(), 1);
     const QString text = QString::fromLocal8Bit(p.readAllStandardOutput());
     QVERIFY2(text.contains("two-seconds.mkv   50%"), qPrintable(text));
     QVERIFY2(!text.contains("55%"), qPrintable(text));
     const QStringList lines = text.split('\n', Qt::SkipEmptyParts);
-    const qsizetype report = lines.indexOf("Converting finished, but 1 file could not be converted:");
+    const qsizetype report =
+            lines.indexOf("Converting finished, but 1 file could not be converted:");
     QVERIFY2(report > 0 && lines.at(report - 1).contains("50%"), qPrintable(text));
     QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
@@ -688,14 +701,16 @@ void TestCli::aShortOutputIsNamedOnlyWhenItIs()
 {
     QFETCH(bool, soundToo);
     QFETCH(bool, named);
-    const QString source = damagedAvi(soundToo ? "damaged-both.avi" : "damaged-picture.avi", soundToo);
+    const QString source =
+            damagedAvi(soundToo ? "damaged-both.avi" : "damaged-picture.avi", soundToo);
     QVERIFY2(!source.isEmpty(), qPrintable(TestMedia::lastError()));
     QTemporaryDir out;
     const Run run = runProgram({"--convert", "--profile", "AVI", "--output", out.path(), source});
     QVERIFY2(run.code == 0, qPrintable(run.err));
     QCOMPARE(run.out.contains("the source may be cut short"), named);
     if (named)
-        QVERIFY2(run.out.contains("the output lasts 3 s, but the source claimed 8 s"), qPrintable(run.out));
+        QVERIFY2(run.out.contains("the output lasts 3 s, but the source claimed 8 s"),
+                 qPrintable(run.out));
 }
 
 QTEST_MAIN(TestCli)

@@ -4,8 +4,8 @@
 
 #include <QDateTime>
 #include <QDir>
-#include <QFileInfo>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -292,21 +292,33 @@ void TestEngine::claimsOfOthers_data()
     QTest::addColumn<bool>("holds");
     const QByteArray mine = "cindervale claim\nhost={HOST}\nboot={BOOT}\n";
     QTest::newRow("this machine, the owner has ended")
-            << mine + "pid={DEAD}\nprocess=\nsince=1\ntoken=t1\n" << 0 << false;
+            << mine + "pid={DEAD}\nprocess=\nsince=1\ntoken=t1\n"
+            << 0 << false;
     QTest::newRow("this machine, the owner runs")
-            << mine + "pid={SELF}\nprocess={MARK}\nsince=1\ntoken=t2\n" << 0 << true;
+            << mine + "pid={SELF}\nprocess={MARK}\nsince=1\ntoken=t2\n"
+            << 0 << true;
     QTest::newRow("this machine, the owner runs, long untouched")
-            << mine + "pid={SELF}\nprocess={MARK}\nsince=1\ntoken=t2\n" << 60 << true;
+            << mine + "pid={SELF}\nprocess={MARK}\nsince=1\ntoken=t2\n"
+            << 60 << true;
     QTest::newRow("this machine, the id now a later process's")
-            << mine + "pid={SELF}\nprocess=1\nsince=1\ntoken=t3\n" << 0 << false;
+            << mine + "pid={SELF}\nprocess=1\nsince=1\ntoken=t3\n"
+            << 0 << false;
     QTest::newRow("another machine, touched lately")
-            << QByteArray("cindervale claim\nhost=elsewhere\nboot=b\npid={SELF}\nprocess=1\ntoken=t4\n") << 2 << true;
+            << QByteArray("cindervale "
+                          "claim\nhost=elsewhere\nboot=b\npid={SELF}\nprocess=1\ntoken=t4\n")
+            << 2 << true;
     QTest::newRow("another machine, untouched for long")
-            << QByteArray("cindervale claim\nhost=elsewhere\nboot=b\npid={SELF}\nprocess=1\ntoken=t5\n") << 11 << false;
+            << QByteArray("cindervale "
+                          "claim\nhost=elsewhere\nboot=b\npid={SELF}\nprocess=1\ntoken=t5\n")
+            << 11 << false;
     QTest::newRow("this machine before it was started again")
-            << QByteArray("cindervale claim\nhost={HOST}\nboot=an-earlier-boot\npid={SELF}\ntoken=t6\n") << 1 << true;
-    QTest::newRow("cut short while being written, lately") << QByteArray("cindervale claim\nhost=") << 0 << true;
-    QTest::newRow("cut short, untouched for long") << QByteArray("cindervale claim\nhost=") << 11 << false;
+            << QByteArray("cindervale "
+                          "claim\nhost={HOST}\nboot=an-earlier-boot\npid={SELF}\ntoken=t6\n")
+            << 1 << true;
+    QTest::newRow("cut short while being written, lately")
+            << QByteArray("cindervale claim\nhost=") << 0 << true;
+    QTest::newRow("cut short, untouched for long")
+            << QByteArray("cindervale claim\nhost=") << 11 << false;
     QTest::newRow("something else under the name, lately") << QByteArray("GIF89a") << 0 << true;
 }
 
@@ -333,14 +345,16 @@ void TestEngine::claimsOfOthers()
     QCOMPARE(claimPath, out + "/.y.mp4.cindervale-claim");
     QFile file(claimPath);
     QVERIFY(file.open(QIODevice::WriteOnly) && file.write(claim) == claim.size() && file.flush());
-    QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-60 * ageMinutes), QFileDevice::FileModificationTime));
+    QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-60 * ageMinutes),
+                             QFileDevice::FileModificationTime));
     file.close();
 
     OutputClaims claims;
     claims.setSources({"/in/y.avi"});
     QCOMPARE(claims.claimedByLiveOther(target), holds);
     const QString chosen = claims.choose(out, "/in/y.avi", "mp4", true);
-    QCOMPARE(QFileInfo(chosen).fileName(), holds ? QStringLiteral("y (1).mp4") : QStringLiteral("y.mp4"));
+    QCOMPARE(QFileInfo(chosen).fileName(),
+             holds ? QStringLiteral("y (1).mp4") : QStringLiteral("y.mp4"));
     QFile after(claimPath);
     QVERIFY(after.open(QIODevice::ReadOnly));
     const QByteArray now = after.readAll();
@@ -349,7 +363,8 @@ void TestEngine::claimsOfOthers()
         QCOMPARE(now, claim);
     } else {
         // Taken over: the claim is this process's now, and goes with its release.
-        QVERIFY2(now.startsWith("cindervale claim\n") && now.contains("\npid=" + QByteArray::number(self) + "\n"),
+        QVERIFY2(now.startsWith("cindervale claim\n") &&
+                         now.contains("\npid=" + QByteArray::number(self) + "\n"),
                  now.constData());
         QVERIFY(!claims.claimedByLiveOther(target));
         OutputClaims other;
@@ -369,19 +384,22 @@ void TestEngine::claimsMeetThroughLinks()
     QVERIFY(QFile::link(dir.filePath("real"), dir.filePath("spelt")));
     OutputClaims first;
     first.setSources({"/in/y.avi"});
-    QCOMPARE(first.choose(dir.filePath("real"), "/in/y.avi", "mp4", true), dir.filePath("real/y.mp4"));
+    QCOMPARE(first.choose(dir.filePath("real"), "/in/y.avi", "mp4", true),
+             dir.filePath("real/y.mp4"));
     QVERIFY(QFileInfo::exists(dir.filePath("real/.y.mp4.cindervale-claim")));
     OutputClaims second;
     second.setSources({"/in/y.avi"});
     QVERIFY(second.claimedByLiveOther(dir.filePath("spelt/y.mp4")));
-    QCOMPARE(second.choose(dir.filePath("spelt"), "/in/y.avi", "mp4", true), dir.filePath("spelt/y (1).mp4"));
+    QCOMPARE(second.choose(dir.filePath("spelt"), "/in/y.avi", "mp4", true),
+             dir.filePath("spelt/y (1).mp4"));
     // A link planted under a claim's name is not followed, nor replaced while it is fresh.
     const QString victim = dir.filePath("victim.txt");
     QFile file(victim);
     QVERIFY(file.open(QIODevice::WriteOnly) && file.write("mine") == 4);
     file.close();
     QVERIFY(QFile::link(victim, dir.filePath("real/.z.mp4.cindervale-claim")));
-    QCOMPARE(second.choose(dir.filePath("real"), "/in/z.avi", "mp4", true), dir.filePath("real/z (1).mp4"));
+    QCOMPARE(second.choose(dir.filePath("real"), "/in/z.avi", "mp4", true),
+             dir.filePath("real/z (1).mp4"));
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), QByteArray("mine"));
     QVERIFY(QFileInfo(dir.filePath("real/.z.mp4.cindervale-claim")).isSymLink());
@@ -422,24 +440,27 @@ void TestEngine::runShareNeverGoesBack_data()
     QTest::addColumn<QStringList>("steps");
     QTest::addColumn<QList<int>>("shown");
     QTest::newRow("one file at a time")
-            << QStringList{"plan 1 10", "plan 2 30", "start 1", "at 1 5", "end 1", "start 2", "at 2 15", "end 2"}
+            << QStringList{"plan 1 10", "plan 2 30", "start 1", "at 1 5",
+                           "end 1",     "start 2",   "at 2 15", "end 2"}
             << QList<int>{0, 0, 0, 125, 250, 250, 625, 1000};
     QTest::newRow("several at once, the shorter ending first")
-            << QStringList{"plan 1 40", "plan 2 10", "plan 3 50", "start 1", "start 2", "at 1 20", "at 2 10",
-                           "end 2", "start 3", "at 3 10", "end 1", "end 3"}
+            << QStringList{"plan 1 40", "plan 2 10", "plan 3 50", "start 1", "start 2", "at 1 20",
+                           "at 2 10",   "end 2",     "start 3",   "at 3 10", "end 1",   "end 3"}
             << QList<int>{0, 0, 0, 0, 0, 200, 300, 300, 300, 400, 600, 1000};
     QTest::newRow("a pass run again")
             << QStringList{"plan 1 10", "start 1", "at 1 8", "at 1 3", "at 1 9", "end 1"}
             << QList<int>{0, 0, 800, 800, 900, 1000};
     QTest::newRow("a file that fails early counts as done")
-            << QStringList{"plan 1 10", "plan 2 10", "start 1", "end 1", "start 2", "at 2 5", "end 2"}
+            << QStringList{"plan 1 10", "plan 2 10", "start 1", "end 1",
+                           "start 2",   "at 2 5",    "end 2"}
             << QList<int>{0, 0, 0, 500, 500, 750, 1000};
     QTest::newRow("a file joins the run")
-            << QStringList{"plan 1 10", "start 1", "at 1 8", "plan 2 10", "at 1 10", "end 1", "start 2", "at 2 5",
-                           "end 2"}
+            << QStringList{"plan 1 10", "start 1", "at 1 8", "plan 2 10", "at 1 10",
+                           "end 1",     "start 2", "at 2 5", "end 2"}
             << QList<int>{0, 0, 800, 800, 833, 833, 833, 916, 1000};
     QTest::newRow("lengths unknown: files count")
-            << QStringList{"plan 1 0", "plan 2 0", "start 1", "at 1 30", "end 1", "start 2", "end 2"}
+            << QStringList{"plan 1 0", "plan 2 0", "start 1", "at 1 30",
+                           "end 1",    "start 2",  "end 2"}
             << QList<int>{0, 0, 0, 0, 500, 500, 1000};
 }
 

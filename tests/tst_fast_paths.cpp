@@ -78,7 +78,8 @@ QString noisyClip(const QString &name, int seconds, const QString &size, int fps
 // Forty seconds that take a while to convert.
 QString longClip()
 {
-    return TestMedia::clip(QStringLiteral("both.mkv"), 40.0, "640x480", "25", true, {"-c:v", "mpeg4", "-q:v", "5"});
+    return TestMedia::clip(QStringLiteral("both.mkv"), 40.0, "640x480", "25", true,
+                           {"-c:v", "mpeg4", "-q:v", "5"});
 }
 
 QString claimIn(const QString &folder, const QString &output)
@@ -90,11 +91,15 @@ QString claimIn(const QString &folder, const QString &output)
 QString wholeProblem(const QString &path, double seconds)
 {
     QByteArray messages;
-    if (TestMedia::run("ffmpeg", {"-v", "error", "-i", path, "-f", "null", "-"}, &messages) != 0
-        || !messages.trimmed().isEmpty())
+    if (TestMedia::run("ffmpeg", {"-v", "error", "-i", path, "-f", "null", "-"}, &messages) != 0 ||
+        !messages.trimmed().isEmpty())
         return path + QStringLiteral(": ") + QString::fromLocal8Bit(messages);
-    const double duration =
-            TestMedia::probe(path).value("format").toObject().value("duration").toString().toDouble();
+    const double duration = TestMedia::probe(path)
+                                    .value("format")
+                                    .toObject()
+                                    .value("duration")
+                                    .toString()
+                                    .toDouble();
     if (std::abs(duration - seconds) > 1.0)
         return path + QStringLiteral(" lasts %1 s").arg(duration);
     return {};
@@ -206,7 +211,8 @@ void TestFastPaths::sizeTargetIsMet()
     // The passes' logs go to the temporary folder; none may stay behind. (Only this run's:
     // other programs may leave theirs.)
     const auto passLogs = [] {
-        return QDir(programTemp().path()).entryList({QStringLiteral("cindervale-*")}, QDir::AllEntries | QDir::Hidden);
+        return QDir(programTemp().path())
+                .entryList({QStringLiteral("cindervale-*")}, QDir::AllEntries | QDir::Hidden);
     };
     const QStringList logsBefore = passLogs();
     // A bare number in the size profile's box means megabytes.
@@ -254,7 +260,7 @@ void TestFastPaths::twoCopiesNeverShareAFile()
 void TestFastPaths::twoCopiesMeetBesideTheOutput_data()
 {
     QTest::addColumn<bool>("ownRuntimeFolders"); // as a copy from cron or under sudo has
-    QTest::addColumn<bool>("throughALink");       // the second names the folder through a link
+    QTest::addColumn<bool>("throughALink");      // the second names the folder through a link
     QTest::newRow("runtime folders of their own") << true << false;
     QTest::newRow("the folder spelt through a link") << false << true;
 }
@@ -285,7 +291,8 @@ void TestFastPaths::twoCopiesMeetBesideTheOutput()
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(claimIn(out, "both.mp4")), 120000);
     QCOMPARE(::kill(pid_t(first.processId()), SIGSTOP), 0);
     QProcess second;
-    start(second, ownRuntimeFolders ? runtimeB.path() : runtimeA.path(), throughALink ? dir.filePath("spelt") : out);
+    start(second, ownRuntimeFolders ? runtimeB.path() : runtimeA.path(),
+          throughALink ? dir.filePath("spelt") : out);
     const bool secondEnded = second.waitForFinished(600000);
     ::kill(pid_t(first.processId()), SIGCONT);
     QVERIFY(secondEnded);
@@ -297,7 +304,8 @@ void TestFastPaths::twoCopiesMeetBesideTheOutput()
     QCOMPARE(second.exitCode(), 0);
     QVERIFY2(firstSaid.trimmed().endsWith("Converting completed."), qPrintable(firstSaid));
     QVERIFY2(secondSaid.trimmed().endsWith("Converting completed."), qPrintable(secondSaid));
-    QCOMPARE(QDir(out).entryList(QDir::Files | QDir::Hidden, QDir::Name), (QStringList{"both (1).mp4", "both.mp4"}));
+    QCOMPARE(QDir(out).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+             (QStringList{"both (1).mp4", "both.mp4"}));
     for (const QString &name : {QStringLiteral("both.mp4"), QStringLiteral("both (1).mp4")}) {
         const QString problem = wholeProblem(out + "/" + name, 40.0);
         QVERIFY2(problem.isEmpty(), qPrintable(problem));

@@ -53,8 +53,9 @@ QString partialIn(const QTemporaryDir &out)
 // under a hidden name of the program's own.
 QString workIn(const QTemporaryDir &out)
 {
-    const QStringList work =
-            QDir(out.path()).entryList({QStringLiteral(".long.cindervale-*.mp4")}, QDir::Files | QDir::Hidden);
+    const QStringList work = QDir(out.path())
+                                     .entryList({QStringLiteral(".long.cindervale-*.mp4")},
+                                                QDir::Files | QDir::Hidden);
     return work.size() == 1 ? out.filePath(work.first()) : QString();
 }
 
@@ -198,8 +199,11 @@ void TestSignals::commandLineStops()
     seen += p.readAllStandardOutput();
     // The file is being finished, then the question; nothing about the progress follows it.
     const QStringList lines = QString::fromLocal8Bit(seen).split('\n', Qt::SkipEmptyParts);
-    QVERIFY2(lines.size() >= 2 && lines.constLast().startsWith("Converting canceled. Delete the partial converting file?")
-                     && lines.at(lines.size() - 2).endsWith(QStringLiteral("Finishing the partial file\u2026")),
+    QVERIFY2(lines.size() >= 2 &&
+                     lines.constLast().startsWith(
+                             "Converting canceled. Delete the partial converting file?") &&
+                     lines.at(lines.size() - 2)
+                             .endsWith(QStringLiteral("Finishing the partial file\u2026")),
              seen.constData());
     QTRY_VERIFY_WITH_TIMEOUT(hasEnded(encoders.first()), GoneMs);
     QVERIFY(encodersWritingInto(out.path()).isEmpty());

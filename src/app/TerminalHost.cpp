@@ -139,8 +139,8 @@ void TerminalHost::printLine(bool final)
     const qint64 done = m_maximum > 0 ? std::clamp<qint64>(m_position, 0, m_maximum) : 0;
     const int percent = m_maximum > 0 ? int(done * 100 / m_maximum) : 0;
     // Without a terminal every update would be a line of its own: print tenths only.
-    if (!m_tty && m_lastPercentPrinted >= 0
-        && (final ? percent == m_lastPercentPrinted : percent / 10 == m_lastPercentPrinted / 10)) {
+    if (!m_tty && m_lastPercentPrinted >= 0 &&
+        (final ? percent == m_lastPercentPrinted : percent / 10 == m_lastPercentPrinted / 10)) {
         m_lineEnded = final;
         return;
     }

@@ -130,14 +130,16 @@ void BatchJob::showRunning()
         m_shownRunning = running;
         // The bar spans the whole run, however many files run at once, so that it never
         // goes back when one file ends and the next begins.
-        m_host.startProgress(BarSteps, running.first(), std::max(running.last(), m_progress.fileCount()));
+        m_host.startProgress(BarSteps, running.first(),
+                             std::max(running.last(), m_progress.fileCount()));
         m_shownPosition = -1;
     }
     const int left = m_progress.secondsLeft();
     const double speed = m_progress.speed();
     // The time left is said in minutes, the speed to a few digits; telling the host more
     // often would only cost.
-    if (changed || left / 30 != m_shownSecondsLeft / 30 || std::abs(speed - m_shownSpeed) > 0.01 * speed) {
+    if (changed || left / 30 != m_shownSecondsLeft / 30 ||
+        std::abs(speed - m_shownSpeed) > 0.01 * speed) {
         m_shownSecondsLeft = left;
         m_shownSpeed = speed;
         m_host.setProgressDetails(ProgressDetails{running, m_progress.fileCount(), left, speed});
@@ -377,7 +379,8 @@ EntryOutcome BatchJob::convertEntry(Slot &slot, EncoderRunner &runner)
     {
         std::lock_guard lock(m_mutex);
         request.settings = m_settings;
-        outputPath = m_claims.choose(m_settings.strOutputFolder, source.path, m_settings.strFormat, true);
+        outputPath = m_claims.choose(m_settings.strOutputFolder, source.path, m_settings.strFormat,
+                                     true);
     }
     slot.outputPath = outputPath;
     outcome.outputPath = outputPath;
@@ -389,7 +392,8 @@ EntryOutcome BatchJob::convertEntry(Slot &slot, EncoderRunner &runner)
     // no other entry's logs can be taken for its.
     const QTemporaryDir passLogs(QDir::temp().filePath(QStringLiteral("cindervale-XXXXXX")));
     if (!passLogs.isValid()) {
-        outcome.reason = QStringLiteral("the temporary folder %1 cannot be written").arg(QDir::tempPath());
+        outcome.reason =
+                QStringLiteral("the temporary folder %1 cannot be written").arg(QDir::tempPath());
         release();
         return outcome;
     }

@@ -20,7 +20,8 @@ void BatchProgress::started(int fileNumber)
 void BatchProgress::advanced(int fileNumber, double seconds)
 {
     Entry &entry = m_entries[fileNumber];
-    const double done = entry.seconds > 0 ? std::clamp(seconds, 0.0, double(entry.seconds)) : std::max(0.0, seconds);
+    const double done = entry.seconds > 0 ? std::clamp(seconds, 0.0, double(entry.seconds))
+                                          : std::max(0.0, seconds);
     entry.done = std::max(entry.done, done);
 }
 
@@ -122,7 +123,8 @@ int BatchProgress::shownPermille()
     }
     const double left = whole - m_anchorDone;
     const double share = left > 0 ? (done - m_anchorDone) / left : 1.0;
-    const int permille = m_anchorPermille + int(std::clamp(share, 0.0, 1.0) * (1000 - m_anchorPermille));
+    const int permille =
+            m_anchorPermille + int(std::clamp(share, 0.0, 1.0) * (1000 - m_anchorPermille));
     m_shownPermille = std::clamp(std::max(m_shownPermille, permille), 0, 1000);
     return m_shownPermille;
 }

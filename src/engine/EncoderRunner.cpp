@@ -125,7 +125,8 @@ void EncoderRunner::setFinishingCallback(std::function<void()> callback)
 
 qint64 EncoderRunner::finishBoundMs(int graceMs, qint64 fileBytes)
 {
-    return std::max(0, graceMs) + std::max<qint64>(0, fileBytes) * 1000 / SlowestFinishBytesPerSecond;
+    return std::max(0, graceMs) +
+           std::max<qint64>(0, fileBytes) * 1000 / SlowestFinishBytesPerSecond;
 }
 
 int EncoderRunner::RunEncoder(const QStringList &arguments)
@@ -185,8 +186,9 @@ int EncoderRunner::RunEncoder(const QStringList &arguments)
         QElapsedTimer grace;
         grace.start();
         while (grace.elapsed() < boundMs) {
-            const qint64 n = child.read(buffer.data(), ReadSize,
-                                        int(std::clamp<qint64>(boundMs - grace.elapsed(), 1, PollMs)));
+            const qint64 n =
+                    child.read(buffer.data(), ReadSize,
+                               int(std::clamp<qint64>(boundMs - grace.elapsed(), 1, PollMs)));
             if (n == 0)
                 break;
             if (n > 0)

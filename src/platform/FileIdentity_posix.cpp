@@ -45,7 +45,8 @@ Id ofLink(const QString &path)
 bool isPlainFile(const QString &path)
 {
     struct stat info {};
-    return !path.isEmpty() && ::stat(bytesOf(path).constData(), &info) == 0 && S_ISREG(info.st_mode);
+    return !path.isEmpty() && ::stat(bytesOf(path).constData(), &info) == 0 &&
+           S_ISREG(info.st_mode);
 }
 
 QString reasonFor(int error)
@@ -73,8 +74,9 @@ Outcome createNew(const QString &path, const QByteArray &contents, QString *reas
 {
     // O_EXCL fails on anything under the name, a dangling link included; O_NOFOLLOW is for
     // systems that read O_EXCL more loosely.
-    const int fd = ::open(bytesOf(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                          shared ? 0644 : 0666);
+    const int fd =
+            ::open(bytesOf(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                   shared ? 0644 : 0666);
     if (fd < 0) {
         const int error = errno;
         if (error == EEXIST || error == ELOOP)
@@ -86,7 +88,8 @@ Outcome createNew(const QString &path, const QByteArray &contents, QString *reas
         ::fchmod(fd, 0644); // readable by the other users who write into the folder
     qsizetype written = 0;
     while (written < contents.size()) {
-        const ssize_t n = ::write(fd, contents.constData() + written, size_t(contents.size() - written));
+        const ssize_t n =
+                ::write(fd, contents.constData() + written, size_t(contents.size() - written));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {
@@ -111,7 +114,9 @@ Outcome moveToNew(const QString &from, const QString &to, QString *reason)
 {
     const QByteArray source = bytesOf(from);
     const QByteArray target = bytesOf(to);
-    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
+    const int renamed =
+            ::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE);
+    if (renamed == 0)
         return Outcome::Done;
     int error = errno;
     if (error == EINVAL || error == ENOSYS || error == ENOTSUP) {
@@ -130,7 +135,8 @@ Outcome moveToNew(const QString &from, const QString &to, QString *reason)
 
 QByteArray readSmall(const QString &path, qint64 maxBytes)
 {
-    const int fd = ::open(bytesOf(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    const int fd =
+            ::open(bytesOf(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return {};
     QByteArray bytes;
