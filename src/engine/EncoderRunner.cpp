@@ -1,5 +1,6 @@
 #include "engine/EncoderRunner.h"
 
+#include <algorithm>
 #include <array>
 #include <climits>
 
