@@ -34,6 +34,15 @@ QString lengthText(qint64 ms)
     return s < 120 ? QStringLiteral("%1 s").arg(s) : QStringLiteral("%1 min %2 s").arg(s / 60).arg(s % 60);
 }
 
+bool usesPassLogs(const EncodePlan &plan)
+{
+    for (const EncodeStep &step : plan.steps) {
+        if (step.arguments.contains(QStringLiteral("-passlogfile")))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 BatchJob::BatchJob(ConversionHost &host, RunFlags &flags, const ConversionSettings &settings)
@@ -388,16 +397,6 @@ EntryOutcome BatchJob::convertEntry(Slot &slot, EncoderRunner &runner)
         std::lock_guard lock(m_mutex);
         m_claims.release(outputPath);
     };
-    // The passes' logs in a folder of the entry's own, which goes with everything in it:
-    // no other entry's logs can be taken for its.
-    const QTemporaryDir passLogs(QDir::temp().filePath(QStringLiteral("cindervale-XXXXXX")));
-    if (!passLogs.isValid()) {
-        outcome.reason =
-                QStringLiteral("the temporary folder %1 cannot be written").arg(QDir::tempPath());
-        release();
-        return outcome;
-    }
-    request.passLogPrefix = passLogs.filePath(QStringLiteral("pass"));
     QString workProblem;
     const QString workPath = OutputClaims::createWorkFile(outputPath, &workProblem);
     if (workPath.isEmpty()) {
@@ -415,7 +414,25 @@ EntryOutcome BatchJob::convertEntry(Slot &slot, EncoderRunner &runner)
     const ProfileTarget target = ProfileTarget::from(request.settings);
     const FailureContext context{source.path, !target.video.present, source.facts.hasAudio || !source.facts.known};
 
+    // A stand-in for the passes' logs, to learn whether the plan has passes at all.
+    request.passLogPrefix = QDir::temp().filePath(QStringLiteral("cindervale-pass"));
     EncodePlan plan = EncodePlanner::plan(request);
+    // The passes' logs in a folder of the entry's own, which goes with everything in it: no
+    // other entry's logs can be taken for its. Made only for an entry that has passes.
+    std::unique_ptr<QTemporaryDir> passLogs;
+    if (usesPassLogs(plan)) {
+        passLogs = std::make_unique<QTemporaryDir>(
+                QDir::temp().filePath(QStringLiteral("cindervale-XXXXXX")));
+        if (!passLogs->isValid()) {
+            outcome.reason =
+                    QStringLiteral("the temporary folder %1 cannot be written").arg(QDir::tempPath());
+            QFile::remove(workPath);
+            release();
+            return outcome;
+        }
+        request.passLogPrefix = passLogs->filePath(QStringLiteral("pass"));
+        plan = EncodePlanner::plan(request);
+    }
     outcome.copiedVideo = plan.copiesVideo;
     outcome.copiedAudio = plan.copiesAudio;
     double stepBase = 0;
