@@ -43,8 +43,11 @@ public:
     QStringList told;
     QStringList asked;
     QList<int> ranges;
+    QList<int> positions;
     std::function<void(int fileNumber)> onStart;
-    std::function<void(int seconds)> onPosition;
+    std::function<void(int position)> onPosition;
+    /// An entry's own progress: its list position and its percent.
+    std::function<void(int position, int percent)> onEntryProgress;
     bool vanishAfterCount = false;
 
     int sourceCount() override
@@ -92,10 +95,19 @@ public:
         if (onStart)
             onStart(fileNumber);
     }
-    void setProgressPosition(int seconds) override
+    void setProgressPosition(int position) override
     {
+        {
+            std::lock_guard lock(mutex);
+            positions << position;
+        }
         if (onPosition)
-            onPosition(seconds);
+            onPosition(position);
+    }
+    void showFinishing(const QString &text) override
+    {
+        std::lock_guard lock(mutex);
+        events << QStringLiteral("finishing: ") + text;
     }
     void setProgressDetails(const ProgressDetails &details) override
     {
@@ -118,6 +130,7 @@ public:
     bool askYesNo(const QString &text) override
     {
         std::lock_guard lock(mutex);
+        events << QStringLiteral("asked");
         asked << text;
         return answerYes;
     }
@@ -136,6 +149,11 @@ public:
         facts.hasVideo = !TestMedia::firstStream(probe, "video").isEmpty();
         facts.hasAudio = !TestMedia::firstStream(probe, "audio").isEmpty();
         return facts;
+    }
+    void entryProgress(int position, int percent) override
+    {
+        if (onEntryProgress)
+            onEntryProgress(position, percent);
     }
     void entryFinished(int position, const EntryOutcome &outcome) override
     {
@@ -170,6 +188,35 @@ public:
         return texts.value(option);
     }
 };
+
+// What the run leaves that the user does not see: work files, claims (none, once it is over).
+QStringList hiddenIn(const QString &folder)
+{
+    return QDir(folder).entryList({QStringLiteral(".*")},
+                                  QDir::Files | QDir::Hidden | QDir::System);
+}
+
+QByteArray contentsOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+double durationOf(const QString &path)
+{
+    return TestMedia::probe(path)
+            .value("format")
+            .toObject()
+            .value("duration")
+            .toString()
+            .toDouble();
+}
+
+// Long enough that a stop lands in the middle, large enough that finishing takes a while.
+QString slowClip()
+{
+    return TestMedia::clip("slow.mkv", 40.0, "640x480", "25", true, {"-c:v", "mpeg4", "-q:v", "5"});
+}
 
 QString clipNamed(const QString &name, double seconds = 2.0)
 {
@@ -210,6 +257,12 @@ private Q_SLOTS:
     void severalAtOnceKeepOrderAndCount();
     void stopEndsEveryEncoder_data();
     void stopEndsEveryEncoder();
+    void keptPartialReplacesNothing_data();
+    void keptPartialReplacesNothing();
+    void anUnfinishedPartialIsRemoved();
+    void plantedNamesAreLeftAlone_data();
+    void plantedNamesAreLeftAlone();
+    void passLogsOfOtherEntriesSurvive();
 
 private:
     void runToEnd(ConvertCommand &command, FormValues &form, RecordingHost &host);
@@ -390,10 +443,8 @@ void TestBatch::stopAsksAboutThePartialFile()
     host.strings = {QStringLiteral("mp4"), QStringLiteral("-vcodec libx264 -preset slow -pix_fmt yuv420p -sn"),
                     QStringLiteral("-acodec aac -sn")};
     host.answerYes = answerYes;
-    int currentFile = 0;
-    host.onStart = [&](int fileNumber) { currentFile = fileNumber; };
-    host.onPosition = [&](int seconds) {
-        if (currentFile == 2 && seconds >= 1)
+    host.onEntryProgress = [&](int position, int percent) {
+        if (position == 1 && percent >= 3)
             m_flags.m_bStopRequested = 1;
     };
     ConvertCommand command(host, m_flags);
@@ -405,13 +456,20 @@ void TestBatch::stopAsksAboutThePartialFile()
     QCOMPARE(host.asked, QStringList{QStringLiteral("Converting canceled. Delete the partial converting file?")});
     QVERIFY(host.told.isEmpty()); // no completion message after a stop
     QVERIFY(QFileInfo::exists(outFile("one.mp4")));
-    QCOMPARE(QFileInfo::exists(outFile("slow.mp4")), !answerYes);
+    QVERIFY(!QFileInfo::exists(outFile("slow.mp4")));
+    QCOMPARE(QFileInfo::exists(outFile("slow (partial).mp4")), !answerYes);
     if (!answerYes) {
-        const double duration = TestMedia::probe(outFile("slow.mp4")).value("format").toObject()
-                                        .value("duration").toString().toDouble();
+        const double duration = TestMedia::probe(outFile("slow (partial).mp4"))
+                                        .value("format")
+                                        .toObject()
+                                        .value("duration")
+                                        .toString()
+                                        .toDouble();
         QVERIFY2(duration > 0.5 && duration < 40, "the kept partial file is not playable");
+        QCOMPARE(host.outcomes.value(1).outputPath, outFile("slow (partial).mp4"));
     }
     QVERIFY(!QFileInfo::exists(outFile("three.mp4")));
+    QCOMPARE(hiddenIn(m_out->path()), QStringList());
     QCOMPARE(host.events.last(), QStringLiteral("idle"));
 }
 
@@ -494,7 +552,9 @@ void TestBatch::longSourceGetsItsWholeRange()
     FormValues form;
     form.folder = m_out->path();
     runToEnd(command, form, host);
-    QCOMPARE(host.ranges, QList<int>{70000});
+    // The bar spans the run in steps of its own, whatever the length, and reaches its end.
+    QCOMPARE(host.ranges, QList<int>{BatchJob::BarSteps});
+    QCOMPARE(host.positions.constLast(), BatchJob::BarSteps);
 }
 
 void TestBatch::typedValuesAreCheckedFirst_data()
@@ -565,8 +625,8 @@ void TestBatch::vanishedOutputFolderIsNoSuccess()
     const QString folder = m_out->filePath("goes");
     QVERIFY(QDir().mkpath(folder));
     bool removed = false;
-    host.onPosition = [&](int seconds) {
-        if (seconds >= 1 && !removed)
+    host.onEntryProgress = [&](int, int percent) {
+        if (percent >= 5 && !removed)
             removed = QDir(folder).removeRecursively();
     };
     host.strings.videoCodecArgs = QStringLiteral("-vcodec mpeg4 -sn");
@@ -627,8 +687,8 @@ void TestBatch::failuresBeforeAStopAreStillTold()
     host.sources << BatchSource{text, 0} << BatchSource{slow, 40};
     host.strings = {QStringLiteral("mp4"), QStringLiteral("-vcodec libx264 -preset slow -pix_fmt yuv420p -sn"),
                     QStringLiteral("-acodec aac -sn")};
-    host.onPosition = [&](int seconds) {
-        if (seconds >= 1)
+    host.onEntryProgress = [&](int position, int percent) {
+        if (position == 1 && percent >= 3)
             m_flags.m_bStopRequested = 1;
     };
     ConvertCommand command(host, m_flags);
@@ -675,7 +735,7 @@ void TestBatch::outputsNeverDestroyAFile()
     QVERIFY(after.open(QIODevice::ReadOnly));
     QCOMPARE(after.readAll(), before);
     QVERIFY(QFileInfo(m_out->filePath("out/y (1).avi")).size() > 0);
-    QVERIFY(!QFileInfo::exists(m_out->filePath("out/y (1).avi.part")));
+    QCOMPARE(hiddenIn(m_out->filePath("out")), QStringList());
 }
 
 void TestBatch::severalAtOnceKeepOrderAndCount()
@@ -713,7 +773,7 @@ void TestBatch::severalAtOnceKeepOrderAndCount()
         QVERIFY2(!e.startsWith("details") || e.endsWith("of 5"), qPrintable(e));
     QVERIFY(host.events.contains("details 1,2 of 5"));
     QCOMPARE(host.selected, 4);
-    QVERIFY(QDir(form.folder).entryList({"*.part"}, QDir::Files).isEmpty());
+    QCOMPARE(hiddenIn(form.folder), QStringList());
 }
 
 void TestBatch::stopEndsEveryEncoder_data()
@@ -733,8 +793,8 @@ void TestBatch::stopEndsEveryEncoder()
     host.strings = {QStringLiteral("mp4"), QStringLiteral("-vcodec libx264 -preset veryslow -pix_fmt yuv420p -sn"),
                     QStringLiteral("-acodec aac -sn")};
     host.answerYes = answerYes;
-    host.onPosition = [&](int seconds) {
-        if (seconds >= 2)
+    host.onEntryProgress = [&](int, int percent) {
+        if (percent >= 5)
             m_flags.m_bStopRequested = 1;
     };
     ConvertCommand command(host, m_flags);
@@ -750,10 +810,240 @@ void TestBatch::stopEndsEveryEncoder()
     QCOMPARE(host.outcomes.value(0).state, EntryOutcome::State::Stopped);
     QCOMPARE(host.outcomes.value(1).state, EntryOutcome::State::Stopped);
     QVERIFY(!host.outcomes.contains(2));
-    for (const char *name : {"long-a.mp4", "long-b.mp4"})
+    for (const char *name : {"long-a (partial).mp4", "long-b (partial).mp4"})
         QCOMPARE(QFileInfo::exists(outFile(name)), !answerYes);
     QVERIFY(!QFileInfo::exists(outFile("after.mp4")));
-    QVERIFY(QDir(m_out->path()).entryList({"*.part"}, QDir::Files).isEmpty());
+    QCOMPARE(hiddenIn(m_out->path()), QStringList());
+    // One word that both files are being finished, before the question.
+    QCOMPARE(host.events.filter("finishing: ").size(), 1);
+}
+
+void TestBatch::keptPartialReplacesNothing_data()
+{
+    QTest::addColumn<QStringList>("before"); // files of earlier runs in the output folder
+    QTest::addColumn<QString>("kept");
+    QTest::newRow("a complete output of an earlier run")
+            << QStringList{"clip.mp4"} << "clip (partial).mp4";
+    QTest::newRow("an earlier partial as well")
+            << QStringList{"clip.mp4", "clip (partial).mp4"} << "clip (partial 2).mp4";
+}
+
+void TestBatch::keptPartialReplacesNothing()
+{
+    QFETCH(QStringList, before);
+    QFETCH(QString, kept);
+    const QString earlier = clipNamed("earlier.mp4");
+    QMap<QString, QByteArray> untouched;
+    for (const QString &name : before) {
+        QVERIFY(QFile::copy(earlier, outFile(name)));
+        untouched[name] = contentsOf(outFile(name));
+    }
+    QVERIFY(QDir().mkpath(m_out->filePath("in")));
+    const QString source = m_out->filePath("in/clip.mkv");
+    QVERIFY(QFile::copy(slowClip(), source));
+    RecordingHost host;
+    host.sources << BatchSource{source, 40};
+    // A slow preset's look-ahead takes seconds to empty, and "+faststart" rewrites the file
+    // after it: more than the few seconds an encoder used to get before it was killed.
+    host.strings = {
+            QStringLiteral("mp4"),
+            QStringLiteral(
+                    "-vcodec libx264 -preset veryslow -pix_fmt yuv420p -movflags +faststart -sn"),
+            QStringLiteral("-acodec aac -sn")};
+    host.onEntryProgress = [&](int, int percent) {
+        if (percent >= 3)
+            m_flags.m_bStopRequested = 1;
+    };
+    ConvertCommand command(host, m_flags);
+    FormValues form;
+    form.folder = m_out->path();
+    runToEnd(command, form, host);
+
+    // The window said the file was being finished, then asked.
+    const qsizetype finishing = host.events.indexOf("finishing: Finishing the partial file\u2026");
+    QVERIFY2(finishing >= 0 && finishing < host.events.indexOf("asked"),
+             qPrintable(host.events.join(" | ")));
+    QCOMPARE(host.outcomes.value(0).state, EntryOutcome::State::Stopped);
+    QCOMPARE(host.outcomes.value(0).outputPath, outFile(kept));
+    const double duration = durationOf(outFile(kept));
+    QVERIFY2(duration > 0.5 && duration < 40, qPrintable(QString::number(duration)));
+    for (auto it = untouched.cbegin(); it != untouched.cend(); ++it)
+        QVERIFY2(contentsOf(outFile(it.key())) == it.value(), qPrintable(it.key()));
+    QCOMPARE(hiddenIn(m_out->path()), QStringList());
+}
+
+void TestBatch::anUnfinishedPartialIsRemoved()
+{
+    // An encoder that writes a few bytes that are no video, then ignores "q" until it is
+    // ended: what it leaves does not read back, so it is not kept, whatever the answer.
+    QTemporaryDir programFolder;
+    QFile script(programFolder.filePath("vc"));
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write(
+            QStringLiteral("#!/bin/sh\nfor last; do :; done\nprintf 'no index yet' > \"$last\"\n"
+                           "exec '%1' 'err:frame=1 time=00:00:01.00 bitrate=1 speed=1x\\r' "
+                           "'sleep:60000'\n")
+                    .arg(binFolder() + "/cv_fake_encoder")
+                    .toUtf8());
+    script.close();
+    QVERIFY(script.setPermissions(script.permissions() | QFileDevice::ExeOwner));
+    const QString earlier = clipNamed("earlier.mp4");
+    QVERIFY(QFile::copy(earlier, outFile("cut.mp4")));
+    RecordingHost host;
+    host.sources << BatchSource{clipNamed("cut.mkv"), 2};
+    host.strings = {QStringLiteral("mp4"), QStringLiteral("-vcodec libx264 -sn"),
+                    QStringLiteral("-acodec aac -sn")};
+    host.onEntryProgress = [&](int, int percent) {
+        if (percent >= 50)
+            m_flags.m_bStopRequested = 1;
+    };
+    ConvertCommand command(host, m_flags);
+    command.setProgramFolder(programFolder.path());
+    command.setStopGraceMs(300);
+    FormValues form;
+    form.folder = m_out->path();
+    QCOMPARE(command.OnConvert(form), ConvertCommand::Outcome::Started);
+    command.waitForRun();
+
+    QCOMPARE(host.asked.size(), 1);
+    QCOMPARE(host.outcomes.value(0).state, EntryOutcome::State::Stopped);
+    QCOMPARE(host.outcomes.value(0).outputPath, QString());
+    QCOMPARE(contentsOf(outFile("cut.mp4")), contentsOf(earlier));
+    QCOMPARE(QDir(m_out->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"cut.mp4"});
+}
+
+void TestBatch::plantedNamesAreLeftAlone_data()
+{
+    QTest::addColumn<QString>("planted"); // a name in the output folder
+    QTest::addColumn<QString>(
+            "kind"); // "listed": a video of the list; "download"; "link" to a file elsewhere
+    QTest::addColumn<bool>("stop");      // stopped, the partial kept
+    QTest::addColumn<QString>("output"); // where the output (or the kept partial) lands
+    QTest::newRow("a listed video named as a work file was") << "clip.mp4.part"
+                                                             << "listed" << false << "clip.mp4";
+    QTest::newRow("a browser's partial download") << "clip.mp4.part"
+                                                  << "download" << false << "clip.mp4";
+    QTest::newRow("a link under the old work name") << "clip.mp4.part"
+                                                    << "link" << false << "clip.mp4";
+    QTest::newRow("a link under the claim's name") << ".clip.mp4.cindervale-claim"
+                                                   << "link" << false << "clip (1).mp4";
+    QTest::newRow("a link under the takeover's name") << ".clip.mp4.cindervale-takeover"
+                                                      << "link" << false << "clip.mp4";
+    QTest::newRow("a link under the partial's name") << "clip (partial).mp4"
+                                                     << "link" << true << "clip (partial 2).mp4";
+}
+
+void TestBatch::plantedNamesAreLeftAlone()
+{
+    QFETCH(QString, planted);
+    QFETCH(QString, kind);
+    QFETCH(bool, stop);
+    QFETCH(QString, output);
+    const QString in = m_out->filePath("in");
+    const QString out = m_out->filePath("out");
+    QVERIFY(QDir().mkpath(in) && QDir().mkpath(out));
+    const QString source = in + "/clip.mkv";
+    QVERIFY(QFile::copy(stop ? slowClip() : clipNamed("short.mkv"), source));
+    const QString plantedPath = out + "/" + planted;
+    const QString victim = m_out->filePath("victim.bin");
+    RecordingHost host;
+    host.sources << BatchSource{source, stop ? 40 : 2};
+    if (kind == "link") {
+        QFile file(victim);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("the user's own file\n") > 0);
+        file.close();
+        QVERIFY(QFile::link(victim, plantedPath));
+    } else {
+        QVERIFY(QFile::copy(clipNamed("planted.mp4"), plantedPath));
+        if (kind == "listed")
+            host.sources << BatchSource{plantedPath, 2};
+    }
+    const QByteArray before = contentsOf(plantedPath);
+    host.strings = {
+            QStringLiteral("mp4"),
+            QStringLiteral(
+                    "-vcodec libx264 -preset fast -pix_fmt yuv420p -movflags +faststart -sn"),
+            QStringLiteral("-acodec aac -sn")};
+    if (stop) {
+        host.onEntryProgress = [&](int, int percent) {
+            if (percent >= 3)
+                m_flags.m_bStopRequested = 1;
+        };
+    }
+    ConvertCommand command(host, m_flags);
+    FormValues form;
+    form.count = int(host.sources.size());
+    form.folder = out;
+    runToEnd(command, form, host);
+
+    QCOMPARE(QFileInfo(plantedPath).isSymLink(), kind == "link");
+    QCOMPARE(contentsOf(plantedPath), before);
+    if (kind == "link")
+        QCOMPARE(contentsOf(victim), QByteArray("the user's own file\n"));
+    const double duration = durationOf(out + "/" + output);
+    QVERIFY2(stop ? duration > 0.5 && duration < 40 : std::abs(duration - 2) < 0.5,
+             qPrintable(QString::number(duration)));
+    QCOMPARE(host.outcomes.value(0).outputPath, out + "/" + output);
+    QStringList left = hiddenIn(out);
+    left.removeOne(planted);
+    QCOMPARE(left, QStringList());
+}
+
+void TestBatch::passLogsOfOtherEntriesSurvive()
+{
+    // The passes' logs go to the temporary folder, where the files of others (entries of
+    // this run or of other runs) lie too, named much like them.
+    QTemporaryDir temp;
+    const QByteArray previousTemp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temp.path()));
+    const auto restore = qScopeGuard([&] { qputenv("TMPDIR", previousTemp); });
+    const QString pid = QString::number(QCoreApplication::applicationPid());
+    const QStringList others{"cindervale-" + pid + "-10-0.log",
+                             "cindervale-" + pid + "-12-0.log.mbtree", "cindervale-" + pid + "-1x"};
+    for (const QString &name : others) {
+        QFile file(temp.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("not yours\n") > 0);
+    }
+
+    RecordingHost host;
+    for (const char *name : {"fit-a.mkv", "fit-b.mkv", "fit-c.mkv"}) {
+        BatchSource source{clipNamed(QString::fromLatin1(name), 4.0), 4};
+        source.facts.known = true;
+        source.facts.durationMs = 4000;
+        source.facts.hasVideo = true;
+        source.facts.hasAudio = true;
+        source.facts.video.width = 160;
+        source.facts.video.height = 120;
+        source.facts.video.fpsNum = 25;
+        source.facts.video.fpsDen = 1;
+        host.sources << source;
+    }
+    host.strings = {QStringLiteral("mp4"),
+                    QStringLiteral("-vcodec libx264 -preset fast -pix_fmt yuv420p -sn"),
+                    QStringLiteral("-acodec aac -sn")};
+    ConvertCommand command(host, m_flags);
+    command.setEncodersAtOnce(2);
+    FormValues form;
+    form.count = 3;
+    form.folder = m_out->path();
+    form.texts[ConvertCommand::Option::VideoBitrate] = QStringLiteral("1 MB");
+    runToEnd(command, form, host);
+
+    QCOMPARE(host.told, QStringList{QStringLiteral("Converting completed.")});
+    QCOMPARE(host.maxAtOnce, 2);
+    for (const char *name : {"fit-a.mp4", "fit-b.mp4", "fit-c.mp4"}) {
+        const qint64 bytes = QFileInfo(outFile(name)).size();
+        QVERIFY2(bytes > 0 && bytes <= 1000000, qPrintable(QString::number(bytes)));
+    }
+    // Every log of the run has gone, and nothing else.
+    QStringList left =
+            QDir(temp.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    left.sort();
+    QStringList expected = others;
+    expected.sort();
+    QCOMPARE(left, expected);
+    for (const QString &name : others)
+        QCOMPARE(contentsOf(temp.filePath(name)), QByteArray("not yours\n"));
 }
 
 QTEST_GUILESS_MAIN(TestBatch)

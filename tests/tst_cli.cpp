@@ -1,5 +1,6 @@
 // The program without its window, run as a user runs it from a shell: the real executable,
 // real clips, the real encoder, and an install into a temporary prefix.
+#include <climits>
 #include <cstdio>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,6 +17,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtEndian>
 
 #include "MainWindowRig.h"
 #include "ProfileSettings.h"
@@ -75,6 +77,81 @@ QString tinyClip()
                            true, {"-c:v", "mpeg4"});
 }
 
+// An AVI of eight seconds whose chunks after the first three seconds hold only zero bytes:
+// those of the picture ("00dc"), and of the sound ("01wb") too when soundToo. The header
+// still claims eight seconds.
+QString damagedAvi(const QString &name, bool soundToo)
+{
+    const QString whole =
+            TestMedia::make(QStringLiteral("whole.avi"),
+                            {"-f", "lavfi", "-i", "testsrc2=size=160x120:rate=25:duration=8", "-f",
+                             "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=8",
+                             "-c:v", "mpeg4", "-g", "25", "-c:a", "libmp3lame"});
+    QFile in(whole);
+    if (whole.isEmpty() || !in.open(QIODevice::ReadOnly))
+        return {};
+    QByteArray bytes = in.readAll();
+    const auto number = [&](qsizetype at) {
+        return qFromLittleEndian<quint32>(reinterpret_cast<const uchar *>(bytes.constData() + at));
+    };
+    qsizetype at = bytes.indexOf("movi") + 4;
+    // 25 pictures a second; 44100 / 1152 sound frames a second, one a chunk.
+    QMap<QByteArray, int> seen;
+    const QMap<QByteArray, int> kept{{"00dc", 3 * 25},
+                                     {"01wb", soundToo ? 3 * 44100 / 1152 : INT_MAX}};
+    while (at > 4 && at + 8 <= bytes.size()) {
+        const QByteArray tag = bytes.mid(at, 4);
+        const qsizetype size = number(at + 4);
+        if (tag == "idx1")
+            break;
+        if (tag == "LIST") {
+            at += 12;
+            continue;
+        }
+        if (kept.contains(tag) && ++seen[tag] > kept.value(tag))
+            std::fill(bytes.begin() + at + 8, bytes.begin() + std::min(at + 8 + size, bytes.size()),
+                      '\0');
+        at += 8 + size + (size & 1);
+    }
+    const QString path = QFileInfo(whole).dir().filePath(name);
+    QFile out(path);
+    if (seen.value("00dc") < 8 * 25 || !out.open(QIODevice::WriteOnly) ||
+        out.write(bytes) != bytes.size())
+        return {};
+    return path;
+}
+
+// A program folder of its own whose encoder is the stand-in, run with the given steps.
+bool programWithFakeEncoder(const QDir &folder, const QString &steps)
+{
+    const QString copy = folder.filePath("Cindervale");
+    if (::link(QFile::encodeName(program()).constData(), QFile::encodeName(copy).constData()) !=
+                0 &&
+        !QFile::copy(program(), copy))
+        return false;
+    if (!copyFolder(ProfileSession::defaultDataFolder(), folder.filePath("data")))
+        return false;
+    QFile script(folder.filePath("vc"));
+    if (!script.open(QIODevice::WriteOnly))
+        return false;
+    script.write(QStringLiteral("#!/bin/sh\nexec '%1' %2\n")
+                         .arg(QCoreApplication::applicationDirPath() + "/cv_fake_encoder", steps)
+                         .toUtf8());
+    script.close();
+    return script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+}
+
+// Every percent the progress lines print, in order.
+QList<int> percentsIn(const QString &text)
+{
+    static const QRegularExpression percent(QStringLiteral("^files? [^%]*?(\\d+)%"),
+                                            QRegularExpression::MultilineOption);
+    QList<int> found;
+    for (auto it = percent.globalMatch(text); it.hasNext();)
+        found << it.next().captured(1).toInt();
+    return found;
+}
+
 } // namespace
 
 class TestCli : public QObject
@@ -101,6 +178,11 @@ private Q_SLOTS:
     void aNameThatIsNotUtf8IsNamed();
     void anOddSizeConverts();
     void aHugeStampStaysOnTheBar();
+    void thePercentNeverGoesBack_data();
+    void thePercentNeverGoesBack();
+    void aFailedFileGetsNoLastLine();
+    void aShortOutputIsNamedOnlyWhenItIs_data();
+    void aShortOutputIsNamedOnlyWhenItIs();
 };
 
 void TestCli::initTestCase()
@@ -516,17 +598,9 @@ void TestCli::aHugeStampStaysOnTheBar()
     QTemporaryDir temporary;
     const QDir folder(QFileInfo(temporary.path()).canonicalFilePath());
     const QString copy = folder.filePath("Cindervale");
-    QVERIFY(::link(QFile::encodeName(program()).constData(), QFile::encodeName(copy).constData()) == 0
-            || QFile::copy(program(), copy));
-    QVERIFY(copyFolder(ProfileSession::defaultDataFolder(), folder.filePath("data")));
-    QFile script(folder.filePath("vc"));
-    QVERIFY(script.open(QIODevice::WriteOnly));
-    script.write(QStringLiteral("#!/bin/sh\nexec '%1' 'err:frame=1 time=9999:00:00.00 bitrate=1 speed=1.5x\\r' "
-                                "'sleep:300' 'exit:0'\n")
-                         .arg(QCoreApplication::applicationDirPath() + "/cv_fake_encoder")
-                         .toUtf8());
-    script.close();
-    QVERIFY(script.setPermissions(script.permissions() | QFileDevice::ExeOwner));
+    QVERIFY(programWithFakeEncoder(
+            folder,
+            "'err:frame=1 time=9999:00:00.00 bitrate=1 speed=1.5x\\r' 'sleep:300' 'exit:0'"));
     // Long enough for a bar of whole seconds.
     const QString clip = TestMedia::clip("two-seconds.mkv", 2.0, "160x120");
     QVERIFY2(!clip.isEmpty(), qPrintable(TestMedia::lastError()));
@@ -544,6 +618,85 @@ void TestCli::aHugeStampStaysOnTheBar()
         QVERIFY2(m.captured(2).toDouble() < 1000, qPrintable(text));
     }
     QVERIFY2(lines >= 2 && text.contains("100%"), qPrintable(text));
+}
+
+void TestCli::thePercentNeverGoesBack_data()
+{
+    QTest::addColumn<QString>("jobs");
+    QTest::newRow("one file at a time") << "1";
+    QTest::newRow("two at a time") << "2";
+}
+
+void TestCli::thePercentNeverGoesBack()
+{
+    QFETCH(QString, jobs);
+    QStringList clips;
+    for (int i = 1; i <= 5; ++i)
+        clips << TestMedia::clip(QStringLiteral("part%1.mkv").arg(i), 1.0 + (i % 3) * 0.5,
+                                 "160x120", "25", true, {"-c:v", "mpeg4"});
+    QTemporaryDir out;
+    const Run run = runProgram(
+            QStringList{"--convert", "--profile", "MP4", "--jobs", jobs, "--output", out.path()} +
+            clips);
+    QVERIFY2(run.code == 0, qPrintable(run.err));
+    const QList<int> percents = percentsIn(run.out);
+    QVERIFY2(percents.size() >= 3 && percents.constLast() == 100, qPrintable(run.out));
+    QVERIFY2(std::is_sorted(percents.begin(), percents.end()), qPrintable(run.out));
+    QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden).size(), 5);
+}
+
+void TestCli::aFailedFileGetsNoLastLine()
+{
+    // Half-way, a little further, then the encoder fails: the line of that file is not
+    // finished off with the last percent and a speed, as if it had gone on.
+    QTemporaryDir temporary;
+    const QDir folder(QFileInfo(temporary.path()).canonicalFilePath());
+    QVERIFY(programWithFakeEncoder(
+            folder, "'err:frame=1 time=00:00:01.00 bitrate=1 speed=131.74x\\r' 'sleep:300' "
+                    "'err:frame=2 time=00:00:01.10 bitrate=1 speed=131.74x\\r' 'sleep:300' "
+                    "'err:Conversion failed!\\n' 'exit:1'"));
+    const QString clip = TestMedia::clip("two-seconds.mkv", 2.0, "160x120");
+    QTemporaryDir out;
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(folder.filePath("Cindervale"),
+            {"--convert", "--profile", "MP4", "--output", out.path(), clip});
+    QVERIFY(p.waitForFinished(60000));
+    QCOMPARE(p.exitCode(), 1);
+    const QString text = QString::fromLocal8Bit(p.readAllStandardOutput());
+    QVERIFY2(text.contains("two-seconds.mkv   50%"), qPrintable(text));
+    QVERIFY2(!text.contains("55%"), qPrintable(text));
+    const QStringList lines = text.split('\n', Qt::SkipEmptyParts);
+    const qsizetype report =
+            lines.indexOf("Converting finished, but 1 file could not be converted:");
+    QVERIFY2(report > 0 && lines.at(report - 1).contains("50%"), qPrintable(text));
+    QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+void TestCli::aShortOutputIsNamedOnlyWhenItIs_data()
+{
+    QTest::addColumn<bool>("soundToo");
+    QTest::addColumn<bool>("named");
+    // The picture breaks off after three seconds, the sound plays to the end: the source is
+    // whole, and the output lasts as long as it.
+    QTest::newRow("the picture damaged, the sound whole") << false << false;
+    QTest::newRow("both damaged") << true << true;
+}
+
+void TestCli::aShortOutputIsNamedOnlyWhenItIs()
+{
+    QFETCH(bool, soundToo);
+    QFETCH(bool, named);
+    const QString source =
+            damagedAvi(soundToo ? "damaged-both.avi" : "damaged-picture.avi", soundToo);
+    QVERIFY2(!source.isEmpty(), qPrintable(TestMedia::lastError()));
+    QTemporaryDir out;
+    const Run run = runProgram({"--convert", "--profile", "AVI", "--output", out.path(), source});
+    QVERIFY2(run.code == 0, qPrintable(run.err));
+    QCOMPARE(run.out.contains("the source may be cut short"), named);
+    if (named)
+        QVERIFY2(run.out.contains("the output lasts 3 s, but the source claimed 8 s"),
+                 qPrintable(run.out));
 }
 
 QTEST_MAIN(TestCli)

@@ -2,11 +2,13 @@
 // no encoder involved.
 #include <limits>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <QDateTime>
 #include <QDir>
-#include <QFileInfo>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -15,6 +17,7 @@
 #include "engine/OutputClaims.h"
 #include "engine/ProgressParser.h"
 #include "engine/ShellQuote.h"
+#include "platform/ProcessInfo.h"
 
 Q_DECLARE_METATYPE(ConversionSettings)
 
@@ -88,6 +91,12 @@ private Q_SLOTS:
     void outputNeverOverwritesSource();
     void outputCollisions_data();
     void outputCollisions();
+    void claimsOfOthers_data();
+    void claimsOfOthers();
+    void claimsMeetThroughLinks();
+    void workFilesAreNewAndHidden();
+    void runShareNeverGoesBack_data();
+    void runShareNeverGoesBack();
     void progress_data();
     void progress();
     void shellQuote_data();
@@ -313,6 +322,209 @@ void TestEngine::outputCollisions()
     OutputClaims claims;
     claims.setSources(list);
     QCOMPARE(QFileInfo(claims.choose(dir.filePath("out"), source, "mp4", true)).fileName(), expected);
+}
+
+void TestEngine::claimsOfOthers_data()
+{
+    // A claim as another copy of the program leaves it ({HOST}, {BOOT}, {SELF}, {MARK} and
+    // {DEAD} stand for this machine, its boot, this process, its start mark and a process
+    // that has ended), its age, and whether it holds.
+    QTest::addColumn<QByteArray>("claim");
+    QTest::addColumn<int>("ageMinutes");
+    QTest::addColumn<bool>("holds");
+    const QByteArray mine = "cindervale claim\nhost={HOST}\nboot={BOOT}\n";
+    QTest::newRow("this machine, the owner has ended")
+            << mine + "pid={DEAD}\nprocess=\nsince=1\ntoken=t1\n"
+            << 0 << false;
+    QTest::newRow("this machine, the owner runs")
+            << mine + "pid={SELF}\nprocess={MARK}\nsince=1\ntoken=t2\n"
+            << 0 << true;
+    QTest::newRow("this machine, the owner runs, long untouched")
+            << mine + "pid={SELF}\nprocess={MARK}\nsince=1\ntoken=t2\n"
+            << 60 << true;
+    QTest::newRow("this machine, the id now a later process's")
+            << mine + "pid={SELF}\nprocess=1\nsince=1\ntoken=t3\n"
+            << 0 << false;
+    QTest::newRow("another machine, touched lately")
+            << QByteArray("cindervale "
+                          "claim\nhost=elsewhere\nboot=b\npid={SELF}\nprocess=1\ntoken=t4\n")
+            << 2 << true;
+    QTest::newRow("another machine, untouched for long")
+            << QByteArray("cindervale "
+                          "claim\nhost=elsewhere\nboot=b\npid={SELF}\nprocess=1\ntoken=t5\n")
+            << 11 << false;
+    QTest::newRow("this machine before it was started again")
+            << QByteArray("cindervale "
+                          "claim\nhost={HOST}\nboot=an-earlier-boot\npid={SELF}\ntoken=t6\n")
+            << 1 << true;
+    QTest::newRow("cut short while being written, lately")
+            << QByteArray("cindervale claim\nhost=") << 0 << true;
+    QTest::newRow("cut short, untouched for long")
+            << QByteArray("cindervale claim\nhost=") << 11 << false;
+    QTest::newRow("something else under the name, lately") << QByteArray("GIF89a") << 0 << true;
+}
+
+void TestEngine::claimsOfOthers()
+{
+    QFETCH(QByteArray, claim);
+    QFETCH(int, ageMinutes);
+    QFETCH(bool, holds);
+    QTemporaryDir dir;
+    const QString out = dir.path();
+    const QString target = out + "/y.mp4";
+    const pid_t dead = ::fork();
+    if (dead == 0)
+        ::_exit(0);
+    QVERIFY(dead > 0);
+    QCOMPARE(::waitpid(dead, nullptr, 0), dead);
+    const qint64 self = ProcessInfo::currentPid();
+    claim.replace("{HOST}", ProcessInfo::hostName().toUtf8())
+            .replace("{BOOT}", ProcessInfo::bootId().toUtf8())
+            .replace("{SELF}", QByteArray::number(self))
+            .replace("{MARK}", ProcessInfo::startMark(self).toUtf8())
+            .replace("{DEAD}", QByteArray::number(qint64(dead)));
+    const QString claimPath = OutputClaims::claimPathFor(target);
+    QCOMPARE(claimPath, out + "/.y.mp4.cindervale-claim");
+    QFile file(claimPath);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(claim) == claim.size() && file.flush());
+    QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-60 * ageMinutes),
+                             QFileDevice::FileModificationTime));
+    file.close();
+
+    OutputClaims claims;
+    claims.setSources({"/in/y.avi"});
+    QCOMPARE(claims.claimedByLiveOther(target), holds);
+    const QString chosen = claims.choose(out, "/in/y.avi", "mp4", true);
+    QCOMPARE(QFileInfo(chosen).fileName(),
+             holds ? QStringLiteral("y (1).mp4") : QStringLiteral("y.mp4"));
+    QFile after(claimPath);
+    QVERIFY(after.open(QIODevice::ReadOnly));
+    const QByteArray now = after.readAll();
+    after.close();
+    if (holds) {
+        QCOMPARE(now, claim);
+    } else {
+        // Taken over: the claim is this process's now, and goes with its release.
+        QVERIFY2(now.startsWith("cindervale claim\n") &&
+                         now.contains("\npid=" + QByteArray::number(self) + "\n"),
+                 now.constData());
+        QVERIFY(!claims.claimedByLiveOther(target));
+        OutputClaims other;
+        QVERIFY(other.claimedByLiveOther(target));
+        claims.release(chosen);
+        QVERIFY(!QFileInfo::exists(claimPath));
+        QVERIFY(!other.claimedByLiveOther(target));
+    }
+    QVERIFY(!QFileInfo::exists(out + "/.y.mp4.cindervale-takeover"));
+}
+
+void TestEngine::claimsMeetThroughLinks()
+{
+    // One folder spelt two ways, one of them through a link: one claim.
+    QTemporaryDir dir;
+    QVERIFY(QDir().mkpath(dir.filePath("real")));
+    QVERIFY(QFile::link(dir.filePath("real"), dir.filePath("spelt")));
+    OutputClaims first;
+    first.setSources({"/in/y.avi"});
+    QCOMPARE(first.choose(dir.filePath("real"), "/in/y.avi", "mp4", true),
+             dir.filePath("real/y.mp4"));
+    QVERIFY(QFileInfo::exists(dir.filePath("real/.y.mp4.cindervale-claim")));
+    OutputClaims second;
+    second.setSources({"/in/y.avi"});
+    QVERIFY(second.claimedByLiveOther(dir.filePath("spelt/y.mp4")));
+    QCOMPARE(second.choose(dir.filePath("spelt"), "/in/y.avi", "mp4", true),
+             dir.filePath("spelt/y (1).mp4"));
+    // A link planted under a claim's name is not followed, nor replaced while it is fresh.
+    const QString victim = dir.filePath("victim.txt");
+    QFile file(victim);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write("mine") == 4);
+    file.close();
+    QVERIFY(QFile::link(victim, dir.filePath("real/.z.mp4.cindervale-claim")));
+    QCOMPARE(second.choose(dir.filePath("real"), "/in/z.avi", "mp4", true),
+             dir.filePath("real/z (1).mp4"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("mine"));
+    QVERIFY(QFileInfo(dir.filePath("real/.z.mp4.cindervale-claim")).isSymLink());
+    // Released, the claims go; the object's end lets go of the rest.
+    first.release(dir.filePath("real/y.mp4"));
+    QVERIFY(!QFileInfo::exists(dir.filePath("real/.y.mp4.cindervale-claim")));
+    QVERIFY(QFileInfo::exists(dir.filePath("real/.y (1).mp4.cindervale-claim")));
+}
+
+void TestEngine::workFilesAreNewAndHidden()
+{
+    QTemporaryDir dir;
+    const QString output = dir.filePath("clip.mp4");
+    QFile planted(dir.filePath("clip.mp4.part"));
+    QVERIFY(planted.open(QIODevice::WriteOnly) && planted.write("a download") > 0);
+    planted.close();
+    QSet<QString> made;
+    for (int i = 0; i < 20; ++i) {
+        const QString work = OutputClaims::createWorkFile(output);
+        const QString name = QFileInfo(work).fileName();
+        // Hidden, the program's, and the output's extension last so the container is known.
+        QVERIFY2(name.startsWith(".clip.cindervale-") && name.endsWith(".mp4"), qPrintable(name));
+        QCOMPARE(QFileInfo(work).size(), 0);
+        QVERIFY(!made.contains(work));
+        made.insert(work);
+    }
+    QVERIFY(planted.open(QIODevice::ReadOnly));
+    QCOMPARE(planted.readAll(), QByteArray("a download"));
+    QString reason;
+    QVERIFY(OutputClaims::createWorkFile(dir.filePath("gone/clip.mp4"), &reason).isEmpty());
+    QCOMPARE(reason, QStringLiteral("the output folder is gone"));
+}
+
+void TestEngine::runShareNeverGoesBack_data()
+{
+    // Steps as a run reports them ("plan n seconds", "start n", "at n seconds", "end n"),
+    // and the share of the run shown after each, in thousandths.
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QList<int>>("shown");
+    QTest::newRow("one file at a time")
+            << QStringList{"plan 1 10", "plan 2 30", "start 1", "at 1 5",
+                           "end 1",     "start 2",   "at 2 15", "end 2"}
+            << QList<int>{0, 0, 0, 125, 250, 250, 625, 1000};
+    QTest::newRow("several at once, the shorter ending first")
+            << QStringList{"plan 1 40", "plan 2 10", "plan 3 50", "start 1", "start 2", "at 1 20",
+                           "at 2 10",   "end 2",     "start 3",   "at 3 10", "end 1",   "end 3"}
+            << QList<int>{0, 0, 0, 0, 0, 200, 300, 300, 300, 400, 600, 1000};
+    QTest::newRow("a pass run again")
+            << QStringList{"plan 1 10", "start 1", "at 1 8", "at 1 3", "at 1 9", "end 1"}
+            << QList<int>{0, 0, 800, 800, 900, 1000};
+    QTest::newRow("a file that fails early counts as done")
+            << QStringList{"plan 1 10", "plan 2 10", "start 1", "end 1",
+                           "start 2",   "at 2 5",    "end 2"}
+            << QList<int>{0, 0, 0, 500, 500, 750, 1000};
+    QTest::newRow("a file joins the run")
+            << QStringList{"plan 1 10", "start 1", "at 1 8", "plan 2 10", "at 1 10",
+                           "end 1",     "start 2", "at 2 5", "end 2"}
+            << QList<int>{0, 0, 800, 800, 833, 833, 833, 916, 1000};
+    QTest::newRow("lengths unknown: files count")
+            << QStringList{"plan 1 0", "plan 2 0", "start 1", "at 1 30",
+                           "end 1",    "start 2",  "end 2"}
+            << QList<int>{0, 0, 0, 0, 500, 500, 1000};
+}
+
+void TestEngine::runShareNeverGoesBack()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QList<int>, shown);
+    BatchProgress progress;
+    QList<int> got;
+    for (const QString &step : steps) {
+        const QStringList w = step.split(' ');
+        if (w.at(0) == "plan")
+            progress.planned(w.at(1).toInt(), w.at(2).toInt());
+        else if (w.at(0) == "start")
+            progress.started(w.at(1).toInt());
+        else if (w.at(0) == "at")
+            progress.advanced(w.at(1).toInt(), w.at(2).toDouble());
+        else
+            progress.finished(w.at(1).toInt());
+        got << progress.shownPermille();
+    }
+    QCOMPARE(got, shown);
 }
 
 void TestEngine::progress_data()

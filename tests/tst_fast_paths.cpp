@@ -1,6 +1,8 @@
 // The quick ways to a file that plays, through the real program and the real encoder: streams
 // that already fit are copied (and the copy still meets the profile), a size target is met,
 // and two copies of the program into one folder never write one file.
+#include <csignal>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -73,6 +75,36 @@ QString noisyClip(const QString &name, int seconds, const QString &size, int fps
                                   "16", "-c:a", "aac", "-b:a", "128k"});
 }
 
+// Forty seconds that take a while to convert.
+QString longClip()
+{
+    return TestMedia::clip(QStringLiteral("both.mkv"), 40.0, "640x480", "25", true,
+                           {"-c:v", "mpeg4", "-q:v", "5"});
+}
+
+QString claimIn(const QString &folder, const QString &output)
+{
+    return folder + QStringLiteral("/.") + output + QStringLiteral(".cindervale-claim");
+}
+
+// Plays to the end without a decoding error, and lasts as long as the source.
+QString wholeProblem(const QString &path, double seconds)
+{
+    QByteArray messages;
+    if (TestMedia::run("ffmpeg", {"-v", "error", "-i", path, "-f", "null", "-"}, &messages) != 0 ||
+        !messages.trimmed().isEmpty())
+        return path + QStringLiteral(": ") + QString::fromLocal8Bit(messages);
+    const double duration = TestMedia::probe(path)
+                                    .value("format")
+                                    .toObject()
+                                    .value("duration")
+                                    .toString()
+                                    .toDouble();
+    if (std::abs(duration - seconds) > 1.0)
+        return path + QStringLiteral(" lasts %1 s").arg(duration);
+    return {};
+}
+
 QString codecOf(const QJsonObject &probe, const QString &kind)
 {
     return TestMedia::firstStream(probe, kind).value("codec_name").toString();
@@ -90,6 +122,9 @@ private Q_SLOTS:
     void sizeTargetIsMet_data();
     void sizeTargetIsMet();
     void twoCopiesNeverShareAFile();
+    void twoCopiesMeetBesideTheOutput_data();
+    void twoCopiesMeetBesideTheOutput();
+    void aClaimOfAKilledCopyIsTakenOver();
 };
 
 void TestFastPaths::fittingStreamsAreCopied()
@@ -176,7 +211,8 @@ void TestFastPaths::sizeTargetIsMet()
     // The passes' logs go to the temporary folder; none may stay behind. (Only this run's:
     // other programs may leave theirs.)
     const auto passLogs = [] {
-        return QDir(programTemp().path()).entryList({QStringLiteral("cindervale-*")}, QDir::Files);
+        return QDir(programTemp().path())
+                .entryList({QStringLiteral("cindervale-*")}, QDir::AllEntries | QDir::Hidden);
     };
     const QStringList logsBefore = passLogs();
     // A bare number in the size profile's box means megabytes.
@@ -219,6 +255,81 @@ void TestFastPaths::twoCopiesNeverShareAFile()
         QCOMPARE(TestMedia::run("ffmpeg", {"-v", "error", "-i", out.filePath(name), "-f", "null", "-"}, &messages), 0);
         QVERIFY2(messages.trimmed().isEmpty(), messages.constData());
     }
+}
+
+void TestFastPaths::twoCopiesMeetBesideTheOutput_data()
+{
+    QTest::addColumn<bool>("ownRuntimeFolders"); // as a copy from cron or under sudo has
+    QTest::addColumn<bool>("throughALink");      // the second names the folder through a link
+    QTest::newRow("runtime folders of their own") << true << false;
+    QTest::newRow("the folder spelt through a link") << false << true;
+}
+
+void TestFastPaths::twoCopiesMeetBesideTheOutput()
+{
+    QFETCH(bool, ownRuntimeFolders);
+    QFETCH(bool, throughALink);
+    const QString clip = longClip();
+    QVERIFY2(!clip.isEmpty(), qPrintable(TestMedia::lastError()));
+    QTemporaryDir dir;
+    const QString out = dir.filePath("out");
+    QVERIFY(QDir().mkpath(out));
+    QVERIFY(QFile::link(out, dir.filePath("spelt")));
+    QTemporaryDir runtimeA;
+    QTemporaryDir runtimeB;
+    const auto start = [&](QProcess &p, const QString &runtime, const QString &folder) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("TMPDIR"), programTemp().path());
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+        p.setProcessEnvironment(environment);
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(program(), {"--convert", "--profile", "MP4", "--output", folder, clip});
+    };
+    QProcess first;
+    start(first, runtimeA.path(), out);
+    // The first holds its claim and is held still, so the second runs while it writes.
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(claimIn(out, "both.mp4")), 120000);
+    QCOMPARE(::kill(pid_t(first.processId()), SIGSTOP), 0);
+    QProcess second;
+    start(second, ownRuntimeFolders ? runtimeB.path() : runtimeA.path(),
+          throughALink ? dir.filePath("spelt") : out);
+    const bool secondEnded = second.waitForFinished(600000);
+    ::kill(pid_t(first.processId()), SIGCONT);
+    QVERIFY(secondEnded);
+    QVERIFY(first.waitForFinished(600000));
+    const QString firstSaid = QString::fromLocal8Bit(first.readAll());
+    const QString secondSaid = QString::fromLocal8Bit(second.readAll());
+    // Both say what happened, and it did: each file written by one copy, whole.
+    QCOMPARE(first.exitCode(), 0);
+    QCOMPARE(second.exitCode(), 0);
+    QVERIFY2(firstSaid.trimmed().endsWith("Converting completed."), qPrintable(firstSaid));
+    QVERIFY2(secondSaid.trimmed().endsWith("Converting completed."), qPrintable(secondSaid));
+    QCOMPARE(QDir(out).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+             (QStringList{"both (1).mp4", "both.mp4"}));
+    for (const QString &name : {QStringLiteral("both.mp4"), QStringLiteral("both (1).mp4")}) {
+        const QString problem = wholeProblem(out + "/" + name, 40.0);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    }
+}
+
+void TestFastPaths::aClaimOfAKilledCopyIsTakenOver()
+{
+    const QString clip = longClip();
+    QTemporaryDir out;
+    QProcess killed;
+    killed.start(program(), {"--convert", "--profile", "MP4", "--output", out.path(), clip});
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(claimIn(out.path(), "both.mp4")), 120000);
+    killed.kill();
+    QVERIFY(killed.waitForFinished(30000));
+    QVERIFY(QFileInfo::exists(claimIn(out.path(), "both.mp4")));
+
+    // Its owner is gone: the next copy takes the name, not a numbered one.
+    const Run run = runProgram({"--convert", "--profile", "MP4", "--output", out.path(), clip});
+    QVERIFY2(run.code == 0, qPrintable(run.err));
+    const QString problem = wholeProblem(out.filePath("both.mp4"), 40.0);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    QVERIFY(!QFileInfo::exists(out.filePath("both (1).mp4")));
+    QVERIFY(!QFileInfo::exists(claimIn(out.path(), "both.mp4")));
 }
 
 QTEST_GUILESS_MAIN(TestFastPaths)

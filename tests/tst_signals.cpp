@@ -46,13 +46,17 @@ const QString FrameRate = QStringLiteral("30");
 // The kept partial file, once the run has stopped.
 QString partialIn(const QTemporaryDir &out)
 {
-    return out.filePath(QStringLiteral("long.mp4"));
+    return out.filePath(QStringLiteral("long (partial).mp4"));
 }
 
-// What the encoder writes while it runs: the output's work file beside its final name.
+// What the encoder writes while it runs: the output's work file beside its final name,
+// under a hidden name of the program's own.
 QString workIn(const QTemporaryDir &out)
 {
-    return partialIn(out) + QStringLiteral(".part");
+    const QStringList work = QDir(out.path())
+                                     .entryList({QStringLiteral(".long.cindervale-*.mp4")},
+                                                QDir::Files | QDir::Hidden);
+    return work.size() == 1 ? out.filePath(work.first()) : QString();
 }
 
 bool written(const QString &path)
@@ -179,6 +183,7 @@ void TestSignals::commandLineStops()
     if (deletePartial)
         args << "--delete-partial";
     QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
     startWithDefaultSignals(p, binFolder() + "/Cindervale", args);
     QByteArray seen;
     QTRY_VERIFY_WITH_TIMEOUT((seen += p.readAllStandardOutput(),
@@ -191,13 +196,22 @@ void TestSignals::commandLineStops()
     QVERIFY(p.waitForFinished(StopMs));
     QCOMPARE(p.exitStatus(), QProcess::NormalExit);
     QCOMPARE(p.exitCode(), 1);
-    const QString err = QString::fromLocal8Bit(p.readAllStandardError());
-    QVERIFY2(err.contains("Converting canceled. Delete the partial converting file?"), qPrintable(err));
+    seen += p.readAllStandardOutput();
+    // The file is being finished, then the question; nothing about the progress follows it.
+    const QStringList lines = QString::fromLocal8Bit(seen).split('\n', Qt::SkipEmptyParts);
+    QVERIFY2(lines.size() >= 2 &&
+                     lines.constLast().startsWith(
+                             "Converting canceled. Delete the partial converting file?") &&
+                     lines.at(lines.size() - 2)
+                             .endsWith(QStringLiteral("Finishing the partial file\u2026")),
+             seen.constData());
     QTRY_VERIFY_WITH_TIMEOUT(hasEnded(encoders.first()), GoneMs);
     QVERIFY(encodersWritingInto(out.path()).isEmpty());
     QCOMPARE(QFileInfo::exists(partialIn(out)), !deletePartial);
     if (!deletePartial)
         QVERIFY2(playableSeconds(partialIn(out)) > 0.5, "the kept partial file is not playable");
+    // Neither the work file nor the claim stays behind.
+    QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden).size(), deletePartial ? 0 : 1);
 }
 
 void TestSignals::commandLineKilled()

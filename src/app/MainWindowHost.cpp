@@ -146,18 +146,19 @@ void MainWindowHost::startProgress(int maximum, int fileNumber, int fileCount)
         m_fileNumber = fileNumber;
         m_fileCount = fileCount;
         QProgressBar *bar = m_widgets.progress;
-        // A source of unknown length still shows which file is running.
+        // The bar spans the run: it stays where it is while other files begin.
         bar->setRange(0, std::max(1, maximum));
-        bar->setValue(0);
+        if (bar->value() < bar->minimum())
+            bar->setValue(bar->minimum());
         bar->setFormat(QStringLiteral("%1/%2 \u00b7 %p%").arg(fileNumber).arg(fileCount));
     });
 }
 
-void MainWindowHost::setProgressPosition(int seconds)
+void MainWindowHost::setProgressPosition(int position)
 {
-    runOnThreadOf(m_widgets.window, [this, seconds] {
+    runOnThreadOf(m_widgets.window, [this, position] {
         QProgressBar *bar = m_widgets.progress;
-        bar->setValue(std::clamp(seconds, bar->minimum(), bar->maximum()));
+        bar->setValue(std::clamp(position, bar->minimum(), bar->maximum()));
         bar->repaint();
     });
 }
@@ -170,6 +171,14 @@ void MainWindowHost::setProgressDetails(const ProgressDetails &details)
         if (!left.isEmpty())
             format += QStringLiteral(" \u00b7 ") + left;
         m_widgets.progress->setFormat(format);
+    });
+}
+
+void MainWindowHost::showFinishing(const QString &text)
+{
+    runOnThreadOf(m_widgets.window, [this, text] {
+        m_widgets.progress->setFormat(text);
+        m_widgets.progress->repaint();
     });
 }
 

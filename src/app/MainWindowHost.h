@@ -72,8 +72,9 @@ public:
     SourceFacts inspect(const QString &path) override;
     void showProgress(bool visible) override;
     void startProgress(int maximum, int fileNumber, int fileCount) override;
-    void setProgressPosition(int seconds) override;
+    void setProgressPosition(int position) override;
     void setProgressDetails(const ProgressDetails &details) override;
+    void showFinishing(const QString &text) override;
     void entryStarted(int position) override;
     void entryProgress(int position, int percent) override;
     void entryFinished(int position, const EntryOutcome &outcome) override;

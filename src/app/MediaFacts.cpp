@@ -1,5 +1,7 @@
 #include "app/MediaFacts.h"
 
+#include <algorithm>
+
 #include <QFileInfo>
 
 #include "sources/MediaInfo.h"
@@ -18,6 +20,7 @@ SourceFacts fromMediaInfo(const QString &path, const MediaInfo &info)
     facts.durationMs = info.video.durationMs > 0 ? info.video.durationMs
                        : info.container.durationMs > 0 ? info.container.durationMs
                                                         : qint64(info.durationSeconds) * 1000;
+    facts.fileDurationMs = std::max(facts.durationMs, info.container.durationMs);
 
     SourceFacts::Video &v = facts.video;
     v.codec = info.video.codecName;

@@ -45,7 +45,7 @@ QString TerminalHost::optionText(ConvertCommand::Option option)
 
 void TerminalHost::selectSource(int position)
 {
-    m_current = position;
+    Q_UNUSED(position);
 }
 
 std::optional<BatchSource> TerminalHost::sourceAt(int position)
@@ -68,26 +68,28 @@ ProfileStringsCopy TerminalHost::profileStrings()
 
 void TerminalHost::showProgress(bool visible)
 {
-    if (!visible && m_fileNumber > 0)
-        printLine(true);
+    if (!visible) {
+        if (m_fileNumber > 0 && !m_lineEnded)
+            printLine(true);
+        m_closed = true;
+    }
 }
 
 void TerminalHost::startProgress(int maximum, int fileNumber, int fileCount)
 {
-    if (m_fileNumber > 0)
+    if (m_fileNumber > 0 && !m_lineEnded)
         printLine(true);
     m_fileNumber = fileNumber;
     m_fileCount = fileCount;
     m_maximum = maximum;
-    m_seconds = 0;
+    m_lineEnded = false;
     m_lastPercentPrinted = -1;
-    m_fileTimer.start();
-    printLine(false);
+    // The line itself waits for the details that name the files now being converted.
 }
 
-void TerminalHost::setProgressPosition(int seconds)
+void TerminalHost::setProgressPosition(int position)
 {
-    m_seconds = seconds;
+    m_position = position;
     printLine(false);
 }
 
@@ -97,34 +99,67 @@ void TerminalHost::setProgressDetails(const ProgressDetails &details)
     printLine(false);
 }
 
+void TerminalHost::entryFinished(int position, const EntryOutcome &outcome)
+{
+    // The line about a file that failed says nothing more: no last percent, no speed.
+    const bool shown = m_details.fileNumbers.size() <= 1 && position == m_fileNumber - 1;
+    if (outcome.state == EntryOutcome::State::Failed && shown && !m_lineEnded) {
+        eraseLine();
+        m_lineEnded = true;
+    }
+}
+
+void TerminalHost::showFinishing(const QString &text)
+{
+    if (m_closed)
+        return;
+    if (m_fileNumber > 0 && !m_lineEnded)
+        printLine(true);
+    m_closed = true;
+    const QByteArray bytes = text.toLocal8Bit();
+    std::fprintf(stdout, "%s\n", bytes.constData());
+    std::fflush(stdout);
+}
+
+void TerminalHost::eraseLine()
+{
+    if (m_tty && m_lineOpen) {
+        std::fprintf(stdout, "\r\033[K");
+        std::fflush(stdout);
+    }
+    m_lineOpen = false;
+}
+
 void TerminalHost::printLine(bool final)
 {
-    // A stamp far past the source's length (a damaged file's "time=9999:00:00.00") stops at
-    // the end of the bar, as the window's bar does; it must not wrap round in between.
-    const qint64 done = m_maximum > 0 ? std::clamp<qint64>(m_seconds, 0, m_maximum) : std::max(m_seconds, 0);
+    if (m_closed || m_lineEnded || m_fileNumber <= 0)
+        return;
+    // The bar's position spans the whole run; a position past its end (a damaged file's
+    // "time=9999:00:00.00") stops at the end, as the window's bar does.
+    const qint64 done = m_maximum > 0 ? std::clamp<qint64>(m_position, 0, m_maximum) : 0;
     const int percent = m_maximum > 0 ? int(done * 100 / m_maximum) : 0;
     // Without a terminal every update would be a line of its own: print tenths only.
-    if (!m_tty && m_lastPercentPrinted >= 0
-        && (final ? percent == m_lastPercentPrinted : percent / 10 == m_lastPercentPrinted / 10))
+    if (!m_tty && m_lastPercentPrinted >= 0 &&
+        (final ? percent == m_lastPercentPrinted : percent / 10 == m_lastPercentPrinted / 10)) {
+        m_lineEnded = final;
         return;
+    }
     m_lastPercentPrinted = percent;
-    const double elapsed = m_fileTimer.isValid() ? m_fileTimer.elapsed() / 1000.0 : 0.0;
-    const double speed = elapsed > 0.2 ? double(done) / elapsed : 0.0;
     QString line;
     if (m_details.fileNumbers.size() > 1) {
-        // Several files at once: the percent is of those together.
         line = QStringLiteral("files %1  %2%").arg(BatchProgress::countText(m_details.fileNumbers, m_details.fileCount))
                        .arg(percent, 3);
     } else {
-        const QString name = m_current >= 0 && m_current < m_sources.size()
-                                     ? PlatformPaths::fileName(m_sources.at(m_current).path)
+        // The run starts at the first file named, so file n is the n-th of them.
+        const QString name = m_fileNumber <= m_sources.size()
+                                     ? PlatformPaths::fileName(m_sources.at(m_fileNumber - 1).path)
                                      : QString();
         line = QStringLiteral("file %1/%2 %3  %4%  speed %5x")
                        .arg(m_fileNumber)
                        .arg(m_fileCount)
                        .arg(name)
                        .arg(percent, 3)
-                       .arg(speed, 0, 'f', 2);
+                       .arg(m_details.speed, 0, 'f', 2);
     }
     const QString left = BatchProgress::timeLeftText(m_details.secondsLeft);
     if (!left.isEmpty() && !final)
@@ -135,6 +170,8 @@ void TerminalHost::printLine(bool final)
     else
         std::fprintf(stdout, "%s\n", bytes.constData());
     std::fflush(stdout);
+    m_lineOpen = m_tty && !final;
+    m_lineEnded = final;
 }
 
 bool TerminalHost::askYesNo(const QString &text)

@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <functional>
 
-#include <QElapsedTimer>
 #include <QList>
 #include <QString>
 
@@ -14,8 +13,10 @@ class ProfileSession;
 
 /**
  * A conversion run in a terminal: the files named on the command line stand for the source
- * list, the profile session for the option pages, and a progress line per file for the bar.
- * It answers the question after a stop itself (delete the partial file or keep it).
+ * list, the profile session for the option pages, and a progress line for the bar (one per
+ * change of the files being converted). It answers the question after a stop itself (delete
+ * the partial file or keep it); nothing about the progress follows that answer, nor a failed
+ * file.
  */
 class TerminalHost final : public ConversionHost, public ConvertCommand::Form
 {
@@ -42,14 +43,17 @@ public:
     SourceFacts inspect(const QString &path) override;
     void showProgress(bool visible) override;
     void startProgress(int maximum, int fileNumber, int fileCount) override;
-    void setProgressPosition(int seconds) override;
+    void setProgressPosition(int position) override;
     void setProgressDetails(const ProgressDetails &details) override;
+    void entryFinished(int position, const EntryOutcome &outcome) override;
+    void showFinishing(const QString &text) override;
     void setConvertLook(ConvertLook) override {}
     bool askYesNo(const QString &text) override;
     void tell(const QString &text, bool problem) override;
 
 private:
     void printLine(bool final);
+    void eraseLine();
 
     ProfileSession &m_session;
     QList<BatchSource> m_sources;
@@ -58,12 +62,13 @@ private:
     EncoderSpeed m_speed = EncoderSpeed::Balanced;
     bool m_deletePartial = false;
     bool m_tty = false;
-    int m_current = -1;
     int m_fileNumber = 0;
     int m_fileCount = 0;
     int m_maximum = 0;
-    int m_seconds = 0;
+    int m_position = 0;
     int m_lastPercentPrinted = -1;
+    bool m_lineOpen = false;  ///< a terminal line shows the progress and has no line end yet
+    bool m_lineEnded = false; ///< the line of the files being converted has been ended
+    bool m_closed = false;    ///< the run's progress is over: nothing more is printed
     ProgressDetails m_details;
-    QElapsedTimer m_fileTimer;
 };

@@ -1,13 +1,12 @@
 #include "engine/BatchJob.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include "engine/EncodePlan.h"
 #include "engine/FailureReason.h"
@@ -35,12 +34,13 @@ QString lengthText(qint64 ms)
     return s < 120 ? QStringLiteral("%1 s").arg(s) : QStringLiteral("%1 min %2 s").arg(s / 60).arg(s % 60);
 }
 
-void removePassLogs(const QString &prefix)
+bool usesPassLogs(const EncodePlan &plan)
 {
-    const QFileInfo info(prefix);
-    QDir folder = info.dir();
-    for (const QString &name : folder.entryList({info.fileName() + QLatin1Char('*')}, QDir::Files))
-        folder.remove(name);
+    for (const EncodeStep &step : plan.steps) {
+        if (step.arguments.contains(QStringLiteral("-passlogfile")))
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -55,6 +55,12 @@ BatchJob::BatchJob(ConversionHost &host, RunFlags &flags, const ConversionSettin
 QString BatchJob::cancelQuestion()
 {
     return QStringLiteral("Converting canceled. Delete the partial converting file?");
+}
+
+QString BatchJob::finishingText(int files)
+{
+    return files > 1 ? QStringLiteral("Finishing the partial files\u2026")
+                     : QStringLiteral("Finishing the partial file\u2026");
 }
 
 QString BatchJob::completedMessage()
@@ -126,41 +132,63 @@ int BatchJob::encodersAtOnceFor(const BatchSource &source) const
 void BatchJob::showRunning()
 {
     const QList<int> running = m_progress.running();
-    if (running.isEmpty())
+    if (running.isEmpty() || m_finishing)
         return;
     const bool changed = running != m_shownRunning;
     if (changed) {
         m_shownRunning = running;
-        // One file at a time: the bar is that file's, as it always was. Several: the bar
-        // spans the files being converted together.
-        qint64 seconds = 0;
-        for (const auto &[number, slot] : m_slotsByNumber)
-            seconds += slot->source.durationSeconds;
-        m_host.startProgress(int(std::min<qint64>(seconds, INT_MAX)), running.first(),
+        // The bar spans the whole run, however many files run at once, so that it never
+        // goes back when one file ends and the next begins.
+        m_host.startProgress(BarSteps, running.first(),
                              std::max(running.last(), m_progress.fileCount()));
+        m_shownPosition = -1;
     }
     const int left = m_progress.secondsLeft();
-    // The time left is said in minutes; telling the host more often would only cost.
-    if (changed || left / 30 != m_shownSecondsLeft / 30) {
+    const double speed = m_progress.speed();
+    // The time left is said in minutes, the speed to a few digits; telling the host more
+    // often would only cost.
+    if (changed || left / 30 != m_shownSecondsLeft / 30 ||
+        std::abs(speed - m_shownSpeed) > 0.01 * speed) {
         m_shownSecondsLeft = left;
-        m_host.setProgressDetails(ProgressDetails{running, m_progress.fileCount(), left});
+        m_shownSpeed = speed;
+        m_host.setProgressDetails(ProgressDetails{running, m_progress.fileCount(), left, speed});
     }
+    showPosition();
+}
+
+// Called with m_mutex held.
+void BatchJob::showPosition()
+{
+    if (m_finishing || m_shownRunning.isEmpty())
+        return;
+    const int position = m_progress.shownPermille();
+    if (position != m_shownPosition) {
+        m_shownPosition = position;
+        m_host.setProgressPosition(position);
+    }
+}
+
+void BatchJob::showFinishing()
+{
+    std::lock_guard lock(m_mutex);
+    if (m_finishing)
+        return;
+    m_finishing = true;
+    m_host.showFinishing(finishingText(int(m_slotsByNumber.size())));
 }
 
 void BatchJob::reportProgress(int fileNumber, double entrySeconds)
 {
     std::lock_guard lock(m_mutex);
+    if (m_finishing)
+        return;
     m_progress.advanced(fileNumber, entrySeconds);
-    double position = 0;
-    for (const auto &[number, slot] : m_slotsByNumber)
-        position += std::min<double>(number == fileNumber ? entrySeconds : m_progressOf[number], slot->source.durationSeconds);
-    m_progressOf[fileNumber] = entrySeconds;
-    m_host.setProgressPosition(int(std::lround(position)));
     if (const auto slot = m_slotsByNumber.find(fileNumber); slot != m_slotsByNumber.end()) {
         const int length = slot->second->source.durationSeconds;
         const int percent =
                 length > 0 ? int(std::clamp(entrySeconds * 100 / length, 0.0, 100.0)) : 0;
-        if (percent != slot->second->percentShown) {
+        // A pass run again starts over; the entry's percent waits for it rather than drop.
+        if (percent > slot->second->percentShown) {
             slot->second->percentShown = percent;
             m_host.entryProgress(slot->second->position, percent);
         }
@@ -192,14 +220,15 @@ void BatchJob::ConvertThreadProc()
             }
             it->thread.join();
             m_slotsByNumber.erase(it->fileNumber);
-            m_progressOf.erase(it->fileNumber);
             m_progress.finished(it->fileNumber);
             if (it->outcome.state == EntryOutcome::State::Stopped) {
                 stopping = true;
                 stopped.splice(stopped.end(), active, it++);
                 continue;
             }
+            // Told before the bar moves on, so that a failed file is not shown as done.
             record(*it);
+            showPosition();
             it = active.erase(it);
         }
 
@@ -245,7 +274,6 @@ void BatchJob::ConvertThreadProc()
                 m_progress.planned(slot.fileNumber, next->durationSeconds);
                 m_progress.started(slot.fileNumber);
                 m_slotsByNumber[slot.fileNumber] = &slot;
-                m_progressOf[slot.fileNumber] = 0;
                 m_host.entryStarted(position);
                 showRunning();
                 slot.thread = std::thread([this, &slot] { runSlot(slot); });
@@ -257,11 +285,13 @@ void BatchJob::ConvertThreadProc()
     }
     lock.unlock();
 
+    // The progress display is closed before the question, so that nothing about the run's
+    // progress follows it.
+    m_host.showProgress(false);
     if (!stopped.empty()) {
         m_stopped = true;
         settleStopped(stopped);
     }
-    m_host.showProgress(false);
     for (const auto &[at, failure] : m_failuresAt)
         m_failures.append(failure);
     for (const auto &[at, note] : m_notesAt)
@@ -279,6 +309,7 @@ void BatchJob::runSlot(Slot &slot)
 {
     EncoderRunner runner(*slot.flags);
     runner.setStopGraceMs(m_stopGraceMs);
+    runner.setFinishingCallback([this] { showFinishing(); });
     runner.setSpeedCallback([this, number = slot.fileNumber](double speed) {
         std::lock_guard lock(m_mutex);
         m_progress.speed(number, speed);
@@ -312,12 +343,23 @@ void BatchJob::settleStopped(std::list<Slot> &stopped)
     stopped.sort([](const Slot &a, const Slot &b) { return a.position < b.position; });
     for (Slot &slot : stopped) {
         EntryOutcome &outcome = slot.outcome;
-        if (keep && QFileInfo(slot.workPath).size() > 0 && FileIdentity::replace(slot.workPath, outcome.outputPath)) {
-            outcome.outputBytes = QFileInfo(outcome.outputPath).size();
-        } else {
+        // Only a file that reads back is kept: an encoder that had to be ended before it
+        // finished leaves one without its index, which no player opens.
+        QString kept;
+        if (keep && QFileInfo(slot.workPath).size() > 0) {
+            const SourceFacts written = m_host.inspect(slot.workPath);
+            if (written.known && (written.hasVideo || written.hasAudio) && written.durationMs > 0)
+                kept = OutputClaims::keepPartial(slot.workPath, slot.outputPath);
+        }
+        if (kept.isEmpty()) {
             QFile::remove(slot.workPath);
             outcome.outputPath.clear();
+        } else {
+            outcome.outputPath = kept;
+            outcome.outputBytes = QFileInfo(kept).size();
         }
+        // Held until now, so that no other copy takes the name while the partial is settled.
+        m_claims.release(slot.outputPath);
         m_host.entryFinished(slot.position, outcome);
     }
 }
@@ -346,14 +388,24 @@ EntryOutcome BatchJob::convertEntry(Slot &slot, EncoderRunner &runner)
     {
         std::lock_guard lock(m_mutex);
         request.settings = m_settings;
-        outputPath = m_claims.choose(m_settings.strOutputFolder, source.path, m_settings.strFormat, true);
-        request.passLogPrefix = QDir::temp().filePath(QStringLiteral("cindervale-%1-%2")
-                                                              .arg(QCoreApplication::applicationPid())
-                                                              .arg(++m_passLogs));
+        outputPath = m_claims.choose(m_settings.strOutputFolder, source.path, m_settings.strFormat,
+                                     true);
     }
-    const QString workPath = OutputClaims::workPathFor(outputPath);
-    slot.workPath = workPath;
+    slot.outputPath = outputPath;
     outcome.outputPath = outputPath;
+    const auto release = [&] {
+        std::lock_guard lock(m_mutex);
+        m_claims.release(outputPath);
+    };
+    QString workProblem;
+    const QString workPath = OutputClaims::createWorkFile(outputPath, &workProblem);
+    if (workPath.isEmpty()) {
+        outcome.reason = workProblem;
+        release();
+        return outcome;
+    }
+    slot.workPath = workPath;
+    runner.setOutputFile(workPath);
     request.sourcePath = source.path;
     request.source = source.facts;
     request.outputPath = workPath;
@@ -362,7 +414,25 @@ EntryOutcome BatchJob::convertEntry(Slot &slot, EncoderRunner &runner)
     const ProfileTarget target = ProfileTarget::from(request.settings);
     const FailureContext context{source.path, !target.video.present, source.facts.hasAudio || !source.facts.known};
 
+    // A stand-in for the passes' logs, to learn whether the plan has passes at all.
+    request.passLogPrefix = QDir::temp().filePath(QStringLiteral("cindervale-pass"));
     EncodePlan plan = EncodePlanner::plan(request);
+    // The passes' logs in a folder of the entry's own, which goes with everything in it: no
+    // other entry's logs can be taken for its. Made only for an entry that has passes.
+    std::unique_ptr<QTemporaryDir> passLogs;
+    if (usesPassLogs(plan)) {
+        passLogs = std::make_unique<QTemporaryDir>(
+                QDir::temp().filePath(QStringLiteral("cindervale-XXXXXX")));
+        if (!passLogs->isValid()) {
+            outcome.reason =
+                    QStringLiteral("the temporary folder %1 cannot be written").arg(QDir::tempPath());
+            QFile::remove(workPath);
+            release();
+            return outcome;
+        }
+        request.passLogPrefix = passLogs->filePath(QStringLiteral("pass"));
+        plan = EncodePlanner::plan(request);
+    }
     outcome.copiedVideo = plan.copiesVideo;
     outcome.copiedAudio = plan.copiesAudio;
     double stepBase = 0;
@@ -382,9 +452,7 @@ EntryOutcome BatchJob::convertEntry(Slot &slot, EncoderRunner &runner)
         const int result = runner.RunEncoder(step.arguments);
         const EncoderRunResult &ran = runner.lastResult();
         if (result == -1) {
-            removePassLogs(request.passLogPrefix);
-            std::lock_guard lock(m_mutex);
-            m_claims.release(outputPath);
+            // The claim is kept until the question about the partial file is settled.
             outcome.state = EntryOutcome::State::Stopped;
             return outcome;
         }
@@ -410,7 +478,6 @@ EntryOutcome BatchJob::convertEntry(Slot &slot, EncoderRunner &runner)
             }
         }
     }
-    removePassLogs(request.passLogPrefix);
     if (outcome.reason.isEmpty() && !plan.problem.isEmpty())
         outcome.reason = plan.problem;
     if (outcome.reason.isEmpty() && plan.sizeLimitBytes > 0 && QFileInfo(workPath).size() > plan.sizeLimitBytes)
@@ -426,8 +493,7 @@ EntryOutcome BatchJob::convertEntry(Slot &slot, EncoderRunner &runner)
     }
     if (outcome.state != EntryOutcome::State::Converted)
         QFile::remove(workPath);
-    std::lock_guard lock(m_mutex);
-    m_claims.release(outputPath);
+    release();
     return outcome;
 }
 
@@ -460,9 +526,11 @@ EntryOutcome BatchJob::finishWritten(EntryOutcome outcome, const BatchSource &so
     outcome.output = written;
     outcome.outputBytes = QFileInfo(outcome.outputPath).size();
     const qint64 expected = source.facts.durationMs > 0 ? source.facts.durationMs : qint64(source.durationSeconds) * 1000;
-    if (expected > 0 && written.durationMs > 0
-        && written.durationMs < expected * ShortOutputShare - ShortOutputSlackMs)
+    // The output's longest stream: a damaged picture may end early while the sound decodes
+    // to the end, and then the source is whole.
+    const qint64 lasts = std::max(written.durationMs, written.fileDurationMs);
+    if (expected > 0 && lasts > 0 && lasts < expected * ShortOutputShare - ShortOutputSlackMs)
         outcome.note = QStringLiteral("the output lasts %1, but the source claimed %2: the source may be cut short")
-                               .arg(lengthText(written.durationMs), lengthText(expected));
+                               .arg(lengthText(lasts), lengthText(expected));
     return outcome;
 }

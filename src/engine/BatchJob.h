@@ -30,7 +30,9 @@
  *
  * Every output is written under a work name beside its final name and renamed into place only
  * once the encoder has ended well and the file reads back, so a failed, stopped or cut-off
- * encode never leaves a broken file under the final name.
+ * encode never leaves a broken file under the final name. A partial file kept after a stop
+ * goes to a name of its own ("name (partial).ext"), never over a complete one, and only when it
+ * reads back. The output's name stays claimed until its file is settled.
  */
 class BatchJob final
 {
@@ -48,7 +50,8 @@ public:
     /// The whole run; returns when it is over and m_bConverting is 0 again.
     void ConvertThreadProc();
 
-    /// How long the encoder gets to finish its file after a stop (tests shorten it).
+    /// How long the encoder gets to empty its buffers after a stop, besides the time the size
+    /// of its file adds (tests shorten it).
     void setStopGraceMs(int ms) { m_stopGraceMs = ms; }
     /// At most this many encoders at once; 0 leaves it to the rule of picture size and cores.
     void setEncodersAtOnce(int count) { m_encodersAtOnce = count; }
@@ -62,6 +65,10 @@ public:
     bool stopped() const { return m_stopped; }
 
     static QString cancelQuestion();
+    /// What the progress display says while stopped encoders finish their files.
+    static QString finishingText(int files);
+    /// The bar's steps: it spans the whole run in thousandths.
+    static constexpr int BarSteps = 1000;
     static QString completedMessage();
     /// The end-of-run message when some files failed; notes follow the failures.
     static QString failureReport(const QList<Failure> &failures, const QList<Failure> &notes = {});
@@ -77,6 +84,7 @@ private:
         BatchSource source;
         RunFlags *flags = nullptr;
         EntryOutcome outcome;
+        QString outputPath; ///< the name claimed for the output
         QString workPath;
         int percentShown = -1;
         bool done = false;
@@ -91,12 +99,14 @@ private:
     void refreshSourcePaths();
     int encodersAtOnceFor(const BatchSource &source) const;
     void showRunning();
+    void showPosition();
+    void showFinishing();
     void reportProgress(int fileNumber, double entrySeconds);
 
     ConversionHost &m_host;
     RunFlags &m_flags;
     ConversionSettings m_settings;
-    int m_stopGraceMs = 3000;
+    int m_stopGraceMs = EncoderRunner::DefaultStopGraceMs;
     int m_encodersAtOnce = 0;
     int m_cores = 0;
     int m_converted = 0;
@@ -113,10 +123,11 @@ private:
     BatchProgress m_progress;
     int m_firstPosition = 0;
     int m_knownSourceCount = -1;
-    int m_passLogs = 0;
     std::map<int, Slot *> m_slotsByNumber; ///< the entries being converted, by file number
-    std::map<int, double> m_progressOf;     ///< how far each of them has come, in seconds
     std::list<std::unique_ptr<RunFlags>> m_slotFlags;
     QList<int> m_shownRunning;
     int m_shownSecondsLeft = -2;
+    double m_shownSpeed = -1;
+    int m_shownPosition = -1;
+    bool m_finishing = false; ///< stopped encoders are finishing: no progress is shown any more
 };

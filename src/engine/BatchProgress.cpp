@@ -20,7 +20,9 @@ void BatchProgress::started(int fileNumber)
 void BatchProgress::advanced(int fileNumber, double seconds)
 {
     Entry &entry = m_entries[fileNumber];
-    entry.done = entry.seconds > 0 ? std::clamp(seconds, 0.0, double(entry.seconds)) : std::max(0.0, seconds);
+    const double done = entry.seconds > 0 ? std::clamp(seconds, 0.0, double(entry.seconds))
+                                          : std::max(0.0, seconds);
+    entry.done = std::max(entry.done, done);
 }
 
 void BatchProgress::speed(int fileNumber, double timesRealTime)
@@ -84,6 +86,47 @@ int BatchProgress::secondsLeft() const
     if (speed <= 0)
         return -1;
     return int(std::ceil(left / speed));
+}
+
+double BatchProgress::speed() const
+{
+    double sum = 0;
+    for (const auto &[number, entry] : m_entries) {
+        if (entry.running)
+            sum += entry.speed;
+    }
+    return sum;
+}
+
+int BatchProgress::shownPermille()
+{
+    const qint64 total = totalSeconds();
+    double done = 0;
+    double whole = 0;
+    if (total > 0) {
+        // An entry of unknown length has no share of the run's seconds.
+        for (const auto &[number, entry] : m_entries)
+            done += std::min(entry.done, double(entry.seconds));
+        whole = double(total);
+    } else {
+        // No length is known: the files finished are all there is to count.
+        for (const auto &[number, entry] : m_entries)
+            done += entry.finished ? 1 : 0;
+        whole = double(m_entries.size());
+    }
+    // When the run grows (a file added to the list), what is shown so far stays, and the
+    // rest of the bar is shared out over the work that is left.
+    if (whole != m_anchorWhole) {
+        m_anchorWhole = whole;
+        m_anchorDone = done;
+        m_anchorPermille = m_shownPermille;
+    }
+    const double left = whole - m_anchorDone;
+    const double share = left > 0 ? (done - m_anchorDone) / left : 1.0;
+    const int permille =
+            m_anchorPermille + int(std::clamp(share, 0.0, 1.0) * (1000 - m_anchorPermille));
+    m_shownPermille = std::clamp(std::max(m_shownPermille, permille), 0, 1000);
+    return m_shownPermille;
 }
 
 QString BatchProgress::countText(const QList<int> &running, int fileCount)

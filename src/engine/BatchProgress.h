@@ -17,7 +17,7 @@ public:
     void planned(int fileNumber, int seconds);
     void started(int fileNumber);
     /// How far the entry's output has come, in seconds of its length (all passes counted
-    /// as one length).
+    /// as one length). An entry never goes back: a pass run again counts from where it was.
     void advanced(int fileNumber, double seconds);
     /// The encoder's speed for the entry, as it states it ("speed=2.5x").
     void speed(int fileNumber, double timesRealTime);
@@ -30,6 +30,12 @@ public:
     double doneSeconds() const;
     /// Seconds of work left at the speed seen so far; -1 while no speed is known.
     int secondsLeft() const;
+    /// The speeds of the entries being converted, together; 0 while none is known.
+    double speed() const;
+    /// How far the whole run has come, in thousandths: its seconds done of all its seconds
+    /// (finished entries, failed ones included, count whole). Never less than an earlier
+    /// answer: when entries join the run, the rest of the way is shared out anew.
+    int shownPermille();
 
     /// "2/5", or "2–3/5" and "2, 4/5" while several run.
     static QString countText(const QList<int> &running, int fileCount);
@@ -48,4 +54,9 @@ private:
     std::map<int, Entry> m_entries;
     // The speed of finished entries, for the time after them.
     double m_lastSpeed = 0;
+    int m_shownPermille = 0;
+    // Where the shown share stood when the run last changed its length.
+    double m_anchorWhole = 0;
+    double m_anchorDone = 0;
+    int m_anchorPermille = 0;
 };

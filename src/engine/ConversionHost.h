@@ -50,6 +50,7 @@ struct ProgressDetails
     QList<int> fileNumbers;
     int fileCount = 0;
     int secondsLeft = -1; ///< -1 while it cannot be told
+    double speed = 0;     ///< the encoders' speeds together, in times real time; 0 unknown
 };
 
 /// The looks of the Convert button.
@@ -106,14 +107,20 @@ public:
     }
 
     virtual void showProgress(bool visible) = 0;
-    /// A new file starts: the bar runs from 0 to maximum (whole seconds of the source).
-    /// fileNumber counts from 1; fileCount is the number of files of this run so far.
+    /// Other files are being converted now: the bar runs from 0 to maximum and spans the
+    /// whole run, so it never goes back; it stays where it is until the next position.
+    /// fileNumber is the first file being converted (counting from 1); fileCount is the
+    /// number of files of this run so far.
     virtual void startProgress(int maximum, int fileNumber, int fileCount) = 0;
-    virtual void setProgressPosition(int seconds) = 0;
-    /// The "i/n" of the files being converted and the time left. With one file at a time
-    /// the bar is that file's (startProgress); with several it spans the files being
-    /// converted together.
+    /// How far the whole run has come, from 0 to the maximum of startProgress.
+    virtual void setProgressPosition(int position) = 0;
+    /// The "i/n" of the files being converted, their speed and the time left.
     virtual void setProgressDetails(const ProgressDetails &details) { Q_UNUSED(details); }
+
+    /// A stop has reached the encoders and they are finishing their files so that the kept
+    /// parts play, which takes a while for a large file: the progress display says so (text)
+    /// instead of a progress, until the run ends.
+    virtual void showFinishing(const QString &text) { Q_UNUSED(text); }
 
     virtual void setConvertLook(ConvertLook look) = 0;
 

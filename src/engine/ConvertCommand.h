@@ -6,6 +6,7 @@
 #include <QString>
 
 #include "engine/ConversionSettings.h"
+#include "engine/EncoderRunner.h"
 
 class BatchJob;
 class ConversionHost;
@@ -86,7 +87,7 @@ private:
     ConversionHost &m_host;
     RunFlags &m_flags;
     QString m_programFolder;
-    int m_stopGraceMs = 3000;
+    int m_stopGraceMs = EncoderRunner::DefaultStopGraceMs;
     int m_encodersAtOnce = 0;
     ConversionSettings m_settings;
     QString m_message;

@@ -1,8 +1,11 @@
 #include "engine/EncoderRunner.h"
 
+#include <algorithm>
 #include <array>
+#include <climits>
 
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include "engine/ProgressParser.h"
@@ -116,6 +119,17 @@ void EncoderRunner::setSpeedCallback(std::function<void(double)> callback)
     m_speed = std::move(callback);
 }
 
+void EncoderRunner::setFinishingCallback(std::function<void()> callback)
+{
+    m_finishing = std::move(callback);
+}
+
+qint64 EncoderRunner::finishBoundMs(int graceMs, qint64 fileBytes)
+{
+    return std::max(0, graceMs) +
+           std::max<qint64>(0, fileBytes) * 1000 / SlowestFinishBytesPerSecond;
+}
+
 int EncoderRunner::RunEncoder(const QStringList &arguments)
 {
     m_result = EncoderRunResult{};
@@ -164,20 +178,25 @@ int EncoderRunner::RunEncoder(const QStringList &arguments)
         child.write(QByteArrayLiteral("q\n"));
         m_flags.m_bStopRequested.exchange(0);
         m_result.code = -1;
+        if (m_finishing)
+            m_finishing();
+        const qint64 boundMs = finishBoundMs(
+                m_stopGraceMs, m_outputFile.isEmpty() ? 0 : QFileInfo(m_outputFile).size());
         // Drain what the encoder says while it finishes the file, so it never blocks on a
-        // full pipe, until its output ends or the grace period is over.
+        // full pipe, until its output ends or the time it gets is over.
         QElapsedTimer grace;
         grace.start();
-        while (grace.elapsed() < m_stopGraceMs) {
-            const qint64 n = child.read(buffer.data(), ReadSize,
-                                        int(std::max<qint64>(1, m_stopGraceMs - grace.elapsed())));
+        while (grace.elapsed() < boundMs) {
+            const qint64 n =
+                    child.read(buffer.data(), ReadSize,
+                               int(std::clamp<qint64>(boundMs - grace.elapsed(), 1, PollMs)));
             if (n == 0)
                 break;
             if (n > 0)
                 collectMessages(pending, QByteArrayView(buffer.data(), n), m_result.messageLines);
         }
         child.closeInput();
-        endChild(child, int(std::max<qint64>(0, m_stopGraceMs - grace.elapsed())));
+        endChild(child, int(std::clamp<qint64>(boundMs - grace.elapsed(), 0, INT_MAX)));
     } else {
         child.closeInput();
         endChild(child, ExitWaitMs);

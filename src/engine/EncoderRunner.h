@@ -35,10 +35,11 @@ struct EncoderRunResult
  * Runs the encoder once for one source: reads its output in pieces of at most 4095 bytes,
  * reports the output time of the last "time=" stamp of each read, and stops it on request.
  *
- * Stopping writes "q" and a line feed to the encoder and gives it a grace period to finish
- * the file (so a kept partial file is playable); only an encoder that has not ended by then
- * is terminated. The child is always reaped, and its exit status tells a failed encode apart
- * from a finished one.
+ * Stopping writes "q" and a line feed to the encoder and lets it finish the file, so that a
+ * kept partial file plays: the encoder empties its buffers and the muxer writes its index
+ * (an MP4 with "+faststart" rewrites the whole file to put it first). The time it gets grows
+ * with the size of its output; only an encoder that has not ended by then is terminated. The
+ * child is always reaped, and its exit status tells a failed encode apart from a finished one.
  */
 class EncoderRunner final
 {
@@ -50,8 +51,14 @@ public:
     void setProgressCallback(std::function<void(int seconds)> callback);
     /// Called with the encoder's speed ("speed=1.5x") whenever a read states it.
     void setSpeedCallback(std::function<void(double speed)> callback);
-    /// How long an encoder gets to finish its file after "q" (default 3000 ms).
+    /// How long an encoder gets to empty its buffers after "q", before the time its file's
+    /// size adds (default DefaultStopGraceMs).
     void setStopGraceMs(int ms) { m_stopGraceMs = ms; }
+    /// The file the encoder writes, whose size tells how long finishing it may take.
+    void setOutputFile(const QString &path) { m_outputFile = path; }
+    /// Called on the runner's thread when the encoder has been asked to stop and is
+    /// finishing its file.
+    void setFinishingCallback(std::function<void()> callback);
 
     /// Runs the encoder given as argv[0] with its arguments. 1 when its output ended, 0 when
     /// it could not be started, -1 when it was stopped on request. Blocks until then.
@@ -60,11 +67,21 @@ public:
 
     /// How long a silent encoder may keep a stop request waiting.
     static constexpr int PollMs = 200;
+    /// An encoder flushing a slow preset's look-ahead needs seconds; this leaves it ample.
+    static constexpr int DefaultStopGraceMs = 30000;
+    /// The slowest rate at which a muxer is expected to rewrite its file when it finishes (a
+    /// slow USB stick or a network share, reading and writing each byte).
+    static constexpr qint64 SlowestFinishBytesPerSecond = 2'000'000;
+
+    /// How long an encoder that is finishing a file of that size is waited for.
+    static qint64 finishBoundMs(int graceMs, qint64 fileBytes);
 
 private:
     RunFlags &m_flags;
     std::function<void(int)> m_progress;
     std::function<void(double)> m_speed;
-    int m_stopGraceMs = 3000;
+    std::function<void()> m_finishing;
+    int m_stopGraceMs = DefaultStopGraceMs;
+    QString m_outputFile;
     EncoderRunResult m_result;
 };

@@ -47,6 +47,9 @@ struct SourceFacts
 
     bool known = false;   ///< false: nothing was learnt (the probe failed or never ran)
     qint64 durationMs = 0;
+    /// The whole file's length, that of its longest stream: the sound may outlast a picture
+    /// that ends early. 0 when unknown.
+    qint64 fileDurationMs = 0;
     QString container;    ///< the demuxer's name: "mov,mp4,m4a,3gp,3g2,mj2", "matroska,webm", …
     qint64 fileBytes = 0;
     bool hasVideo = false;
