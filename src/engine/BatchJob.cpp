@@ -147,7 +147,9 @@ void BatchJob::showRunning()
     const double speed = m_progress.speed();
     // The time left is said in minutes, the speed to a few digits; telling the host more
     // often would only cost.
-    if (changed || left / 30 != m_shownSecondsLeft / 30 ||
+    // Division rounds toward zero, so "unknown" (-1) and the first half minute would look
+    // alike without the sign test.
+    if (changed || (left < 0) != (m_shownSecondsLeft < 0) || left / 30 != m_shownSecondsLeft / 30 ||
         std::abs(speed - m_shownSpeed) > 0.01 * speed) {
         m_shownSecondsLeft = left;
         m_shownSpeed = speed;
