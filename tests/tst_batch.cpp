@@ -599,8 +599,9 @@ void TestBatch::fullDiskIsNoSuccess()
     // A small disk of its own: the encoder runs out of room in the middle of the file.
     const QString disk = m_out->filePath("disk");
     QVERIFY(QDir().mkpath(disk));
-    if (TestMedia::run("mount", {"-t", "tmpfs", "-o", "size=256k", "tmpfs", disk}) != 0)
+    if (geteuid() != 0)
         QSKIP("mounting a small tmpfs needs root");
+    QVERIFY(TestMedia::run("mount", {"-t", "tmpfs", "-o", "size=256k", "tmpfs", disk}) == 0);
     const auto unmount = qScopeGuard([&] { TestMedia::run("umount", {disk}); });
     RecordingHost host;
     host.sources << BatchSource{TestMedia::clip("big.mkv", 4.0, "640x480", "25", true, {"-c:v", "mpeg4", "-q:v", "2"}), 4};
