@@ -271,6 +271,11 @@ void BatchJob::ConvertThreadProc()
                 slot.position = position;
                 slot.fileNumber = position - m_firstPosition + 1;
                 slot.source = *next;
+                slot.settings = m_settings;
+                // Named here, in the list's order, so that of two sources of one name the
+                // first in the list keeps the plain name whichever encoder starts first.
+                slot.outputPath = m_claims.choose(m_settings.strOutputFolder, next->path,
+                                                  m_settings.strFormat, true);
                 m_slotFlags.push_back(std::make_unique<RunFlags>());
                 slot.flags = m_slotFlags.back().get();
                 m_progress.planned(slot.fileNumber, next->durationSeconds);
@@ -369,36 +374,30 @@ void BatchJob::settleStopped(std::list<Slot> &stopped)
 EntryOutcome BatchJob::convertEntry(Slot &slot, EncoderRunner &runner)
 {
     const BatchSource &source = slot.source;
+    const QString outputPath = slot.outputPath;
     EntryOutcome outcome;
     outcome.sourcePath = source.path;
-    if (!QFileInfo::exists(source.path)) {
-        outcome.reason = QStringLiteral("the file is gone");
-        return outcome;
-    }
-    if (QFileInfo(source.path).isDir()) {
-        outcome.reason = QStringLiteral("it is a folder, not a file");
-        return outcome;
-    }
-    // A pipe or a device would keep the encoder waiting for ever.
-    if (!FileIdentity::isPlainFile(source.path)) {
-        outcome.reason = QStringLiteral("it is not a plain file (a pipe or a device)");
-        return outcome;
-    }
-
-    PlanRequest request;
-    QString outputPath;
-    {
-        std::lock_guard lock(m_mutex);
-        request.settings = m_settings;
-        outputPath = m_claims.choose(m_settings.strOutputFolder, source.path, m_settings.strFormat,
-                                     true);
-    }
-    slot.outputPath = outputPath;
     outcome.outputPath = outputPath;
     const auto release = [&] {
         std::lock_guard lock(m_mutex);
         m_claims.release(outputPath);
     };
+    const auto refuse = [&](const QString &reason) {
+        outcome.reason = reason;
+        outcome.outputPath.clear();
+        release();
+        return outcome;
+    };
+    if (!QFileInfo::exists(source.path))
+        return refuse(QStringLiteral("the file is gone"));
+    if (QFileInfo(source.path).isDir())
+        return refuse(QStringLiteral("it is a folder, not a file"));
+    // A pipe or a device would keep the encoder waiting for ever.
+    if (!FileIdentity::isPlainFile(source.path))
+        return refuse(QStringLiteral("it is not a plain file (a pipe or a device)"));
+
+    PlanRequest request;
+    request.settings = slot.settings;
     QString workProblem;
     const QString workPath = OutputClaims::createWorkFile(outputPath, &workProblem);
     if (workPath.isEmpty()) {

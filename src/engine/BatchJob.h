@@ -82,6 +82,7 @@ private:
         int position = 0;
         int fileNumber = 0;
         BatchSource source;
+        ConversionSettings settings; ///< as they were when the entry started
         RunFlags *flags = nullptr;
         EntryOutcome outcome;
         QString outputPath; ///< the name claimed for the output
