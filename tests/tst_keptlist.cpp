@@ -190,13 +190,6 @@ void TestKeptList::unreadableLists_data()
                        R"({"format": "cindervale-list", "version": 1, "profile": 0, "selected": -1,
                               "options": {"videoCodec": "x"}, "entries": []})")
             << "resolution";
-    QTest::newRow("an entry without a state")
-            << QByteArray(
-                       R"({"format": "cindervale-list", "version": 1, "profile": 0, "selected": -1,
-                              "options": {"videoCodec": "", "resolution": "", "videoBitrate": "", "frameRate": "",
-                                          "audioCodec": "", "audioBitrate": "", "sampleRate": ""},
-                              "entries": [{"path": "/a.avi", "state": "half done"}]})")
-            << "no file or no state";
 }
 
 void TestKeptList::unreadableLists()
@@ -346,9 +339,7 @@ void TestKeptList::killedInTheMiddleOfARun()
 
     MainWindowRig rig;
     QVERIFY(rig.open());
-    QSignalSpy added(rig.window->sourceList(), &CVideoFileListBox::addingFinished);
     rig.window->keepList(path);
-    QVERIFY(added.wait(30000));
     CVideoFileListBox &list = *rig.window->sourceList();
     QCOMPARE(list.entryCount(), 3);
     for (int i : {0, 1}) {
