@@ -287,11 +287,16 @@ std::optional<ListFile> ListFile::fromJson(const QByteArray &text, QString *prob
     // A profile the program does not have (any more) is not chosen.
     list.profile = *profileNumber < ProfileNames::count ? int(*profileNumber) : -1;
     for (const auto &field : OptionFields) {
-        const std::optional<QString> value =
-                boundedText(options.toObject().value(QLatin1String(field.name)), MaxTextLength);
+        const QJsonValue option = options.toObject().value(QLatin1String(field.name));
+        const std::optional<QString> value = boundedText(option, MaxTextLength);
         if (!value) {
-            *problem =
-                    QStringLiteral("the option \"%1\" is missing").arg(QLatin1String(field.name));
+            const QString name = QLatin1String(field.name);
+            *problem = option.isUndefined()
+                               ? QStringLiteral("the option \"%1\" is missing").arg(name)
+                               : QStringLiteral("the option \"%1\" is not a text of at most %2 "
+                                                "characters")
+                                         .arg(name)
+                                         .arg(MaxTextLength);
             return std::nullopt;
         }
         list.options.*field.field = *value;

@@ -36,9 +36,10 @@ struct ListFile
 
     friend bool operator==(const ListFile &, const ListFile &) = default;
 
-    /// The largest file read (a list of 5,000 entries is about 1.5 MB), the most entries
-    /// taken from it, and the longest texts: a file name, an option's text, an entry's detail.
-    static constexpr qsizetype MaxBytes = 32 * 1024 * 1024;
+    /// The largest file read (a list of 5,000 entries is about 1 MB; room enough that an
+    /// entry grown to tens of MB is left out alone), the most entries taken from it, and the
+    /// longest texts: a file name, an option's text, an entry's detail.
+    static constexpr qsizetype MaxBytes = 64 * 1024 * 1024;
     static constexpr int MaxEntries = 100000;
     static constexpr qsizetype MaxPathLength = 32767;
     static constexpr qsizetype MaxTextLength = 4096;
