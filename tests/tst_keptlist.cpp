@@ -573,12 +573,13 @@ void TestKeptList::cancelWhileRestoringKeepsEveryEntry()
     QString error;
     QVERIFY2(kept.write(path, &error), qPrintable(error));
 
+    // Files that answer slowly: after the first two, probes wait at a gate (made before the
+    // window, which outlives them with its probes).
+    QSemaphore gate;
+    std::atomic<int> calls{0};
     MainWindowRig rig;
     QVERIFY(rig.open());
     CVideoFileListBox &list = *rig.window->sourceList();
-    // Files that answer slowly: after the first two, probes wait at a gate.
-    QSemaphore gate;
-    std::atomic<int> calls{0};
     list.setProbeFunction([&](const QString &file, int w, int h, MediaInfo &info,
                               const std::atomic<bool> *cancel) {
         if (calls.fetch_add(1) >= 2)

@@ -736,14 +736,15 @@ void TestSourcesList::clearDuringAdd()
 
 void TestSourcesList::keptEntriesListedAtOnceThenProbed()
 {
+    // Probes wait at a gate until the test opens it (made before the list, which outlives
+    // them with its probes).
+    QSemaphore gate;
+    std::mutex mutex;
+    QHash<QString, int> probes;
     CVideoFileListBox list;
     list.resize(400, 300);
     list.show();
     fill(list, 2);
-    // Probes wait at a gate until the test opens it.
-    QSemaphore gate;
-    std::mutex mutex;
-    QHash<QString, int> probes;
     list.setProbeFunction([&](const QString &path, int w, int h, MediaInfo &info,
                               const std::atomic<bool> *cancel) {
         gate.tryAcquire(1, 30000);
@@ -812,13 +813,13 @@ void TestSourcesList::keptEntriesListedAtOnceThenProbed()
 
 void TestSourcesList::restoringThroughMovesASecondRestoreAndAClear()
 {
-    CVideoFileListBox list;
-    list.resize(400, 300);
-    list.show();
     QSemaphore gate;
     std::atomic<int> calls{0};
     std::mutex mutex;
     QHash<QString, int> probes;
+    CVideoFileListBox list;
+    list.resize(400, 300);
+    list.show();
     list.setWorkerCount(1);
     list.setProbeFunction([&](const QString &path, int w, int h, MediaInfo &info,
                               const std::atomic<bool> *cancel) {
@@ -861,6 +862,7 @@ void TestSourcesList::restoringThroughMovesASecondRestoreAndAClear()
     verifyInvariants(list);
 
     // Cleared while a restore runs: nothing comes back.
+    gate.tryAcquire(gate.available());
     calls = 0;
     list.restoreEntries(first, -1);
     QTRY_VERIFY(calls.load() >= 2); // one probe waits at the gate

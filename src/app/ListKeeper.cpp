@@ -49,9 +49,10 @@ QString ListKeeper::restore()
         return loaded.message;
     apply(*loaded.list);
     // Every kept entry is listed at once (and probed later), so the list in the window is
-    // whole from here on: written back, as the good one now, after the first changes.
+    // whole from here on: written back as the good one (so that a damaged file or entries left
+    // out are told once, not at every start).
     m_list.restoreEntries(loaded.list->entries, loaded.list->selected);
-    if (!loaded.list->entries.isEmpty())
+    if (!loaded.list->entries.isEmpty() || !loaded.message.isEmpty())
         changed();
     return loaded.message;
 }

@@ -11,7 +11,6 @@
 #include <QHash>
 #include <QMimeData>
 #include <QProgressDialog>
-#include <QThread>
 #include <QTimer>
 #include <QUrl>
 
@@ -46,6 +45,7 @@ CVideoFileListBox::CVideoFileListBox(QWidget *parent)
     : CListBoxST(parent)
     , m_progressTimer(new QTimer(this))
     , m_showTimer(new QTimer(this))
+    , m_keptProbes(new KeptEntryProbes(ThumbnailSize, this))
 {
     UseImageList(&m_thumbnails);
     setShowRemoveButtons(true);
@@ -56,6 +56,12 @@ CVideoFileListBox::CVideoFileListBox(QWidget *parent)
     connect(m_progressTimer, &QTimer::timeout, this, &CVideoFileListBox::showProgress);
     m_showTimer->setSingleShot(true);
     connect(m_showTimer, &QTimer::timeout, this, &CVideoFileListBox::showProbed);
+    connect(m_keptProbes, &KeptEntryProbes::probed, this,
+            [this](int sourceItem, const QString &path, const MediaInfo &info) {
+                takeProbed({path, info, sourceItem});
+            });
+    connect(m_keptProbes, &KeptEntryProbes::finished, this,
+            &CVideoFileListBox::restoreProbesFinished);
 }
 
 CVideoFileListBox::~CVideoFileListBox()
@@ -63,7 +69,7 @@ CVideoFileListBox::~CVideoFileListBox()
     closeProgress();
     delete m_scan;         // waits for the folder reading
     delete m_batch;        // waits for probes still running
-    delete m_restoreBatch; // the same for the kept entries
+    delete m_keptProbes;   // the same for the kept entries
 }
 
 void CVideoFileListBox::AddSourceFile(const QString &path)
@@ -124,57 +130,26 @@ void CVideoFileListBox::restoreEntries(const QList<KeptEntry> &entries, int sele
     if (selected >= 0 && selected < entries.size())
         selectEntry(first + selected);
     Q_EMIT keptStateChanged();
-    probeRestored(items);
-}
-
-void CVideoFileListBox::probeRestored(const QList<int> &sourceItems)
-{
-    // One batch at a time: what a running one has not delivered yet goes first in the new one.
-    QList<int> items;
-    if (m_restoreBatch) {
-        items = m_restoreItems.mid(m_restoreBatch->deliveredCount());
-        m_restoreBatch->disconnect(this);
-        m_restoreBatch->cancel();
-        m_restoreBatch->deleteLater();
-    }
-    items << sourceItems;
     QStringList paths;
-    for (const int item : items)
-        paths << m_sourceItems.at(item).path;
-    m_restoreItems = items;
-    m_restoreBatch = new ProbeBatch(paths, ThumbnailSize, this);
+    for (const KeptEntry &kept : entries)
+        paths << kept.path;
     if (m_probe)
-        m_restoreBatch->setProbeFunction(m_probe);
-    // A core is left to the window, which is in use meanwhile.
-    m_restoreBatch->setWorkerCount(m_workerCount > 0 ? m_workerCount
-                                                     : QThread::idealThreadCount() - 1);
-    connect(m_restoreBatch, &ProbeBatch::probed, this,
-            [this](int index, const QString &path, const MediaInfo &info) {
-                takeProbed({path, info, m_restoreItems.at(index)});
-            });
-    connect(m_restoreBatch, &ProbeBatch::finished, this, &CVideoFileListBox::restoreBatchFinished);
-    m_restoreBatch->start();
+        m_keptProbes->setProbeFunction(m_probe);
+    m_keptProbes->setWorkerCount(m_workerCount);
+    m_keptProbes->probe(items, paths);
 }
 
-void CVideoFileListBox::restoreBatchFinished()
+void CVideoFileListBox::restoreProbesFinished()
 {
-    // The batch may still be inside its own signal; let it go once that has returned.
-    m_restoreBatch->deleteLater();
-    m_restoreBatch = nullptr;
-    m_restoreItems.clear();
     showAllProbed();
     Q_EMIT restoreProbed();
 }
 
 void CVideoFileListBox::stopRestoring()
 {
-    if (!m_restoreBatch)
+    if (!m_keptProbes->isRunning())
         return;
-    m_restoreBatch->disconnect(this);
-    m_restoreBatch->cancel();
-    m_restoreBatch->deleteLater();
-    m_restoreBatch = nullptr;
-    m_restoreItems.clear();
+    m_keptProbes->stop();
     m_probed.removeIf([](const Probed &probed) { return probed.sourceItem >= 0; });
     Q_EMIT restoreProbed();
 }

@@ -10,6 +10,7 @@
 
 #include "sources/CListBoxST.h"
 #include "sources/ImageList.h"
+#include "sources/KeptEntryProbes.h"
 #include "sources/ProbeBatch.h"
 #include "sources/SourceFileScan.h"
 #include "sources/SourceItem.h"
@@ -24,7 +25,8 @@ class QTimer;
  * never invalidates another entry. Only clearAll() empties the two sequences.
  *
  * Files added in a group (dialog, drop, command line) are probed in parallel off the
- * window's thread and appended in the order given; a folder among them gives the video files
+ * window's thread and appended in the order given, a group of them at a time (the list is
+ * laid out once per group); a folder among them gives the video files
  * inside it (see SourceFileScan), read off the window's thread too. A progress dialog with
  * Cancel shows when an add takes more than a second. Files whose names are not valid UTF-8
  * cannot be opened: they are left out, and one box at the end of the add names them.
@@ -73,7 +75,7 @@ public:
     /// is gone is listed as missing.
     void restoreEntries(const QList<KeptEntry> &entries, int selected);
     /// Whether entries brought back by restoreEntries() still wait for their probe.
-    bool isRestoring() const { return m_restoreBatch != nullptr; }
+    bool isRestoring() const { return m_keptProbes->isRunning(); }
 
     /// An entry's state after (or during) a run; its line under the details follows.
     void setEntryState(int pos, const EntryStatus &status);
@@ -130,8 +132,7 @@ private:
     void takeProbed(Probed probed);
     void showProbed();
     void showAllProbed();
-    void probeRestored(const QList<int> &sourceItems);
-    void restoreBatchFinished();
+    void restoreProbesFinished();
     void stopRestoring();
     void startNextBatch();
     void startProbing(const QStringList &asked, const SourceFileScan::Result &found);
@@ -162,7 +163,5 @@ private:
     // and restores take minutes.
     QList<Probed> m_probed;
     QTimer *m_showTimer = nullptr;
-    // Kept entries being probed: the batch and the SourceItem of each of its files.
-    ProbeBatch *m_restoreBatch = nullptr;
-    QList<int> m_restoreItems;
+    KeptEntryProbes *m_keptProbes = nullptr;
 };
