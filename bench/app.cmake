@@ -1,3 +1,6 @@
 add_executable(bench_startup bench_startup.cpp)
 target_link_libraries(bench_startup PRIVATE cv_app)
 add_dependencies(bench_startup cv_program_folder)
+add_executable(bench_list_restore bench_list_restore.cpp)
+target_link_libraries(bench_list_restore PRIVATE cv_app)
+add_dependencies(bench_list_restore cv_program_folder)

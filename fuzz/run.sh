@@ -14,7 +14,7 @@ root="$(cd "$here/.." && pwd)"
 seconds="${1:-600}"
 shift || true
 all=(fuzz_profile_mapping fuzz_option_data fuzz_default_lists fuzz_apply_preset
-     fuzz_update_answer fuzz_progress fuzz_probe)
+     fuzz_xml_nesting fuzz_update_answer fuzz_progress fuzz_probe)
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=("${all[@]}")
 
@@ -44,7 +44,8 @@ export QT_QPA_PLATFORM=offscreen
 
 options_for() {
   case "$1" in
-    fuzz_profile_mapping | fuzz_option_data | fuzz_default_lists | fuzz_apply_preset)
+    fuzz_profile_mapping | fuzz_option_data | fuzz_default_lists | fuzz_apply_preset | \
+      fuzz_xml_nesting)
       echo "-max_len=8192 -timeout=10 -dict=$here/dicts/xml.dict" ;;
     fuzz_update_answer) echo "-max_len=2048 -timeout=10 -dict=$here/dicts/update_answer.dict" ;;
     fuzz_progress) echo "-max_len=4096 -timeout=10 -dict=$here/dicts/progress.dict" ;;

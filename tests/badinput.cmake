@@ -2,3 +2,5 @@
 # folders that cannot take the files, a killed encoder; broken data files and settings.
 cv_add_qtest(tst_badinput SOURCES tst_badinput.cpp MainWindowRig.h LIBS cv_app TIMEOUT 300)
 cv_add_qtest(tst_baddata SOURCES tst_baddata.cpp MainWindowRig.h LIBS cv_app TIMEOUT 120)
+# The program itself lists the profiles beside a hostile one.
+add_dependencies(tst_baddata Cindervale)

@@ -2,11 +2,16 @@
 // its root, in a copy of the data folder the window is started over; and a settings file
 // with values of the wrong type. The window must start, name the broken file and where it
 // is broken, and keep working with whatever does not depend on it.
+#include <QProcess>
 #include <QStandardPaths>
 
 #include "MainWindowRig.h"
+#include "app/UserProfileValueCheck.h"
 #include "profiles/ProfileGallery.h"
+#include "profiles/ProfileNames.h"
 #include "profiles/ProfileSession.h"
+#include "profiles/UserProfileApplier.h"
+#include "profiles/UserProfiles.h"
 #include "skin/VisualManager.h"
 #include "update/UpdateChecker.h"
 
@@ -20,6 +25,8 @@ private Q_SLOTS:
     void brokenDataFile();
     void settingsOfTheWrongType_data();
     void settingsOfTheWrongType();
+    void hostileSavedProfile_data();
+    void hostileSavedProfile();
 
 private:
     void pick(int profile);
@@ -77,6 +84,9 @@ void TestBadData::brokenDataFile_data()
         row("empty", QStringLiteral("is empty"));
         row("cut short", QStringLiteral("is not valid XML (line "));
         row(f.rootOnly, QString::fromLatin1(f.rootOnlyProblem));
+        // A few hundred KB that used to run the parser out of stack; and more than is read.
+        row("nested 40,000 deep", QStringLiteral("nests its elements too deeply"));
+        row("grown past 4 MB", QStringLiteral("is too large"));
     }
 }
 
@@ -97,6 +107,11 @@ void TestBadData::brokenDataFile()
     target.resize(0);
     if (damage == QLatin1String("cut short"))
         target.write(whole.left(whole.size() / 2));
+    else if (damage == QLatin1String("nested 40,000 deep"))
+        target.write(QByteArray(whole).insert(whole.indexOf('>', whole.indexOf("?>") + 2) + 1,
+                                              QByteArray("<x>").repeated(40000)));
+    else if (damage == QLatin1String("grown past 4 MB"))
+        target.write(whole + QByteArray(5 * 1024 * 1024, '\n'));
     else if (damage.startsWith(QLatin1Char('<')))
         target.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + damage.toUtf8() + '\n');
     target.close();
@@ -180,6 +195,81 @@ void TestBadData::settingsOfTheWrongType()
     QCOMPARE(again.hue(), m_rig.settings->hue());
     QCOMPARE(again.saturation(), satu);
     QCOMPARE(again.recordDir(), m_rig.outputBox()->text());
+}
+
+void TestBadData::hostileSavedProfile_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("problem");
+    const QByteArray start = "<?xml version=\"1.0\"?>\n<PRESET>\n<MYPROFILE>";
+    QTest::newRow("nested 40,000 deep")
+            << start + QByteArray("<x>").repeated(40000) + QByteArray("</x>").repeated(40000) +
+                       "</MYPROFILE></PRESET>\n"
+            << "nests its elements too deeply";
+    QTest::newRow("grown past 4 MB")
+            << start + "</MYPROFILE></PRESET>\n" + QByteArray(5 * 1024 * 1024, ' ')
+            << "is too large";
+}
+
+void TestBadData::hostileSavedProfile()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QString, problem);
+
+    // A profile of the user's own beside it, which still comes up.
+    ProfileSession session(ProfileSession::defaultDataFolder());
+    session.loadStartupProfile();
+    session.OnProfileSelected(ProfileNames::find("MP4"));
+    QString why;
+    const std::optional<UserProfile> kept =
+            UserProfileApplier(ProfileSession::defaultDataFolder(), userProfileValueProblem)
+                    .capture(session, QStringLiteral("Kept"), &why);
+    QVERIFY2(kept, qPrintable(why));
+    // The window reads the profiles of this process's own data folder; the program started
+    // below those of the folder it is given.
+    QTemporaryDir programData;
+    const QString windowFolder = UserProfiles::defaultFolder();
+    const QString programFolder = programData.filePath(QStringLiteral("Cindervale/profiles"));
+    const auto cleanUp = qScopeGuard([&] { QDir(windowFolder).removeRecursively(); });
+    for (const QString &folder : {windowFolder, programFolder}) {
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(kept->write(folder + QStringLiteral("/kept.xml"), &why));
+        QFile hostile(folder + QStringLiteral("/hostile.xml"));
+        QVERIFY(hostile.open(QIODevice::WriteOnly));
+        QCOMPARE(hostile.write(text), text.size());
+    }
+
+    // The window starts, names the file and lists what it could read.
+    QVERIFY(m_rig.open());
+    QVERIFY(m_rig.boxes->waitForCount(1));
+    const QString hostilePath = QDir::toNativeSeparators(windowFolder + "/hostile.xml");
+    QVERIFY2(m_rig.boxes->texts().first().startsWith(
+                     QStringLiteral("The profile file \"%1\" %2").arg(hostilePath, problem)),
+             qPrintable(m_rig.boxes->texts().first()));
+    QCOMPARE(ControlRegistry::find<ProfileGallery>(m_rig.window.get(), MainIds::ProfileBar)
+                     ->userProfiles(),
+             QStringList{"Kept"});
+    QVERIFY(m_rig.window->isVisible());
+
+    // The program's list of profiles: every one, the user's that reads, the other named.
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), programData.path());
+    program.setProcessEnvironment(environment);
+    program.start(QCoreApplication::applicationDirPath() + QStringLiteral("/Cindervale"),
+                  {QStringLiteral("--list-profiles")});
+    QVERIFY(program.waitForFinished(60000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+    const QStringList lines =
+            QString::fromUtf8(program.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), ProfileNames::count + 1);
+    QVERIFY2(lines.last().startsWith(QStringLiteral("-\tKept\t")), qPrintable(lines.last()));
+    const QString err = QString::fromUtf8(program.readAllStandardError());
+    QVERIFY2(err.contains(QStringLiteral("\"%1\" %2")
+                                  .arg(QDir::toNativeSeparators(programFolder + "/hostile.xml"),
+                                       problem)),
+             qPrintable(err));
 }
 
 QTEST_MAIN(TestBadData)

@@ -1,8 +1,10 @@
 // The list kept between starts: the file written whole or not at all, a window that brings
 // back its list, the entries' outcomes and options after a kill in the middle of a run, what
 // each waiting entry would get, and the entry menu.
+#include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -11,6 +13,9 @@
 #include <QJsonObject>
 #include <QMenu>
 #include <QProcess>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QSemaphore>
 #include <QtTest>
 
 #include "MainWindowRig.h"
@@ -22,6 +27,7 @@
 #include "profiles/OptionSheet.h"
 #include "profiles/ProfileNames.h"
 #include "sources/PreviewPane.h"
+#include "sources/ProbeMediaFile.h"
 
 namespace {
 
@@ -70,6 +76,58 @@ int entryWithStatus(CVideoFileListBox &list, const QString &start)
     return -1;
 }
 
+// A kept list of `count` entries over hard links to one clip (real files, no copies), in the
+// states a list holds after a few runs.
+ListFile manyEntries(const QString &folder, const QString &clip, int count)
+{
+    QDir().mkpath(folder);
+    ListFile list;
+    list.selected = count - 2;
+    for (int i = 0; i < count; ++i) {
+        const QString path = QDir(folder).filePath(QStringLiteral("clip %1.mkv").arg(i));
+        std::error_code error;
+        std::filesystem::create_hard_link(clip.toStdString(), path.toStdString(), error);
+        CVideoFileListBox::KeptEntry entry{path, {}};
+        if (i % 3 == 1) {
+            entry.status.state = EntryStatus::State::Converted;
+            entry.status.outputPath = QDir(folder).filePath(QStringLiteral("clip %1.mp4").arg(i));
+            entry.status.outputBytes = 1000 + i;
+            entry.status.detail = QStringLiteral("fits: MPEG-4 Simple");
+        } else if (i % 3 == 2) {
+            entry.status.state = EntryStatus::State::Failed;
+            entry.status.detail = QStringLiteral("the encoder failed on %1").arg(i);
+        }
+        list.entries << entry;
+    }
+    return list;
+}
+
+QList<CVideoFileListBox::KeptEntry> listedEntries(const CVideoFileListBox &list)
+{
+    QList<CVideoFileListBox::KeptEntry> entries;
+    for (int pos = 0; pos < list.entryCount(); ++pos)
+        entries << CVideoFileListBox::KeptEntry{list.sourceItemAt(pos)->path,
+                                                list.sourceItemAt(pos)->status};
+    return entries;
+}
+
+std::optional<ListFile> readList(const QString &path)
+{
+    QFile file(path);
+    QString problem;
+    return file.open(QIODevice::ReadOnly) ? ListFile::fromJson(file.readAll(), &problem)
+                                          : std::nullopt;
+}
+
+bool allProbed(const CVideoFileListBox &list)
+{
+    for (const SourceItem &item : list.sourceItems()) {
+        if (!item.probed)
+            return false;
+    }
+    return true;
+}
+
 QAction *action(QMenu &menu, const QString &text)
 {
     for (QAction *a : menu.actions()) {
@@ -95,6 +153,9 @@ private Q_SLOTS:
     void waitingEntriesSayWhatARunWouldDo();
     void entryMenu();
     void outputPageSettingsAreKept();
+    void thousandsComeBackAtOnce();
+    void cancelWhileRestoringKeepsEveryEntry();
+    void endsPromptlyWhileRestoring();
 
 private:
     QTemporaryDir m_dir;
@@ -190,13 +251,6 @@ void TestKeptList::unreadableLists_data()
                        R"({"format": "cindervale-list", "version": 1, "profile": 0, "selected": -1,
                               "options": {"videoCodec": "x"}, "entries": []})")
             << "resolution";
-    QTest::newRow("an entry without a state")
-            << QByteArray(
-                       R"({"format": "cindervale-list", "version": 1, "profile": 0, "selected": -1,
-                              "options": {"videoCodec": "", "resolution": "", "videoBitrate": "", "frameRate": "",
-                                          "audioCodec": "", "audioBitrate": "", "sampleRate": ""},
-                              "entries": [{"path": "/a.avi", "state": "half done"}]})")
-            << "no file or no state";
 }
 
 void TestKeptList::unreadableLists()
@@ -346,9 +400,7 @@ void TestKeptList::killedInTheMiddleOfARun()
 
     MainWindowRig rig;
     QVERIFY(rig.open());
-    QSignalSpy added(rig.window->sourceList(), &CVideoFileListBox::addingFinished);
     rig.window->keepList(path);
-    QVERIFY(added.wait(30000));
     CVideoFileListBox &list = *rig.window->sourceList();
     QCOMPARE(list.entryCount(), 3);
     for (int i : {0, 1}) {
@@ -477,6 +529,123 @@ void TestKeptList::outputPageSettingsAreKept()
     QCOMPARE(again.window->outputPage()->copyFitting(), false);
     QCOMPARE(again.window->outputPage()->keepList(), false);
     again.close();
+}
+
+void TestKeptList::thousandsComeBackAtOnce()
+{
+    constexpr int Count = 5000;
+    const QString path = m_dir.filePath("thousands/list.json");
+    const ListFile kept = manyEntries(m_dir.filePath("thousands/files"), m_clipA, Count);
+    QString error;
+    QVERIFY2(kept.write(path, &error), qPrintable(error));
+
+    MainWindowRig rig;
+    QVERIFY(rig.open());
+    rig.window->keepList(path);
+    // Every entry is there as the call returns, as it was kept, its file not probed yet.
+    CVideoFileListBox &list = *rig.window->sourceList();
+    QCOMPARE(list.entryCount(), Count);
+    QCOMPARE(listedEntries(list), kept.entries);
+    QCOMPARE(list.selectedEntry(), Count - 2);
+    QVERIFY(list.isRestoring());
+    QVERIFY(list.entryStatus(2).startsWith("Failed: the encoder failed on 2"));
+    QVERIFY(list.entryStatus(1).startsWith("Converted: clip 1.mp4"));
+
+    // The window answers while the files are probed...
+    bool handled = false;
+    QTimer::singleShot(0, rig.window.get(), [&handled] { handled = true; });
+    QTRY_VERIFY_WITH_TIMEOUT(handled, 10000);
+    QVERIFY(list.isRestoring());
+    // ... and their facts come in, with what a run would do with the waiting ones.
+    QTRY_VERIFY_WITH_TIMEOUT(list.sourceItemAt(0)->probed, 30000);
+    QVERIFY2(list.entryText(0).contains("(160 x 120, "), qPrintable(list.entryText(0)));
+    QTRY_VERIFY2(list.entryStatus(0).startsWith("Waiting: will "), qPrintable(list.entryStatus(0)));
+    // What is kept meanwhile is the whole list.
+    QTRY_VERIFY_WITH_TIMEOUT(readList(path) && readList(path)->entries == kept.entries, 10000);
+    rig.close();
+}
+
+void TestKeptList::cancelWhileRestoringKeepsEveryEntry()
+{
+    constexpr int Count = 30;
+    const QString path = m_dir.filePath("cancelled/list.json");
+    const ListFile kept = manyEntries(m_dir.filePath("cancelled/files"), m_clipA, Count);
+    QString error;
+    QVERIFY2(kept.write(path, &error), qPrintable(error));
+
+    // Files that answer slowly: after the first two, probes wait at a gate (made before the
+    // window, which outlives them with its probes).
+    QSemaphore gate;
+    std::atomic<int> calls{0};
+    MainWindowRig rig;
+    QVERIFY(rig.open());
+    CVideoFileListBox &list = *rig.window->sourceList();
+    list.setProbeFunction([&](const QString &file, int w, int h, MediaInfo &info,
+                              const std::atomic<bool> *cancel) {
+        if (calls.fetch_add(1) >= 2)
+            gate.tryAcquire(1, 30000);
+        return ProbeMediaFile(file, w, h, info, cancel);
+    });
+    list.setProgressDelay(0);
+    rig.window->keepList(path);
+    QCOMPARE(list.entryCount(), Count);
+
+    // A file added meanwhile shows "Adding files...", whose Cancel the user presses.
+    list.addSourceFiles({m_clipB});
+    QTRY_VERIFY(list.progressDialog() && list.progressDialog()->isVisible());
+    QCOMPARE(list.progressDialog()->labelText(), QStringLiteral("Adding files..."));
+    const auto buttons = list.progressDialog()->findChildren<QPushButton *>();
+    QVERIFY(!buttons.isEmpty());
+    QTest::mouseClick(buttons.first(), Qt::LeftButton);
+    gate.release(1000);
+    QVERIFY(!list.isAdding());
+
+    // Every kept entry stays, as it was kept, in the window and in the file.
+    QCOMPARE(listedEntries(list), kept.entries);
+    QTRY_VERIFY(readList(path) && readList(path)->entries == kept.entries);
+    // Their probes were not what was cancelled.
+    QTRY_VERIFY_WITH_TIMEOUT(allProbed(list), 30000);
+    QVERIFY(!list.isRestoring());
+    QCOMPARE(listedEntries(list), kept.entries);
+    rig.close();
+}
+
+void TestKeptList::endsPromptlyWhileRestoring()
+{
+    // The program itself over a kept list of 5,000 entries; asked to end while it probes them.
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    const QString settingsFile = home.filePath("config/Cindervale/Settings.conf");
+    QVERIFY(QDir().mkpath(QFileInfo(settingsFile).path()));
+    QFile settings(settingsFile);
+    QVERIFY(settings.open(QIODevice::WriteOnly));
+    settings.write("[General]\nUpdate=0\n");
+    settings.close();
+    const QString path = home.filePath("data/Cindervale/list.json");
+    const ListFile kept = manyEntries(home.filePath("files"), m_clipA, 5000);
+    QString error;
+    QVERIFY2(kept.write(path, &error), qPrintable(error));
+    QVERIFY(QFile::remove(path + ".previous") || !QFile::exists(path + ".previous"));
+
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("HOME", home.path());
+    environment.insert("XDG_CONFIG_HOME", home.filePath("config"));
+    environment.insert("XDG_DATA_HOME", home.filePath("data"));
+    program.setProcessEnvironment(environment);
+    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    program.start(QCoreApplication::applicationDirPath() + "/Cindervale", QStringList());
+    QVERIFY(program.waitForStarted());
+    // The list is kept again as soon as it is back, the one before set beside it.
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(path + ".previous"), 60000);
+    QCOMPARE(program.state(), QProcess::Running);
+    ::kill(pid_t(program.processId()), SIGTERM);
+    QVERIFY2(program.waitForFinished(30000), "the program did not end");
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+    const std::optional<ListFile> left = readList(path);
+    QVERIFY(left);
+    QCOMPARE(left->entries, kept.entries);
 }
 
 int main(int argc, char *argv[])

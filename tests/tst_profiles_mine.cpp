@@ -501,6 +501,16 @@ void TestMyProfiles::brokenFilesAreRefused_data()
                                        << "has no profile number";
     QTest::newRow("no sample rate") << QByteArray(good).replace("<aSrate>", "<aRate>").replace("</aSrate>", "</aRate>")
                                     << "has no <AUDIO/aSrate>";
+    // 150 KB that used to run the parser out of stack, at every start.
+    QTest::newRow("40,000 levels deep")
+            << QByteArray(good).replace("<MYPROFILE>", "<MYPROFILE>" +
+                                                               QByteArray("<x>").repeated(40000) +
+                                                               QByteArray("</x>").repeated(40000))
+            << "nests its elements too deeply (more than 64 levels)";
+    QTest::newRow("larger than any profile")
+            << QByteArray(good).replace("</PRESET>",
+                                        "<!--" + QByteArray(5 * 1024 * 1024, '-') + "--></PRESET>")
+            << "is too large";
 }
 
 void TestMyProfiles::brokenFilesAreRefused()
@@ -516,6 +526,17 @@ void TestMyProfiles::brokenFilesAreRefused()
     QVERIFY(!profiles.import(file, &why));
     QVERIFY2(why.contains("cannot be imported as a profile: it " + detail), qPrintable(why));
     QCOMPARE(filesIn(store()), before);
+
+    // Found among the profiles (as at every start): left out, named, put aside.
+    QVERIFY(writeAll(store() + "/broken.xml", text));
+    QCOMPARE(profiles.names(), QStringList{"Kept"});
+    const QStringList problems = profiles.takeProblems();
+    QCOMPARE(problems.size(), 1);
+    QVERIFY2(problems.first().startsWith(
+                     QStringLiteral("The profile file \"%1\" %2")
+                             .arg(QDir::toNativeSeparators(store() + "/broken.xml"), detail)),
+             qPrintable(problems.first()));
+    QVERIFY(QFileInfo::exists(store() + "/broken.xml.broken"));
 }
 
 void TestMyProfiles::refusesWhatNoLongerMakesSense_data()

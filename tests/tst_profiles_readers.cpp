@@ -5,10 +5,14 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <tinyxml.h>
+
 #include "profiles/DataFileProblems.h"
 #include "profiles/MemoryOptionList.h"
 #include "profiles/ProfileReaders.h"
 #include "profiles/ProfileStrings.h"
+#include "profiles/XmlFile.h"
+#include "profiles/XmlNesting.h"
 
 using namespace ProfileReaders;
 
@@ -124,6 +128,25 @@ bool runReader(Reader reader, const QString &folder, const QByteArray &content,
 
 Q_DECLARE_METATYPE(Reader)
 
+namespace {
+
+// How deeply the parser nested the elements it built.
+int builtDepth(const TiXmlNode &node)
+{
+    int deepest = 0;
+    for (const TiXmlNode *child = node.FirstChild(); child; child = child->NextSibling())
+        deepest = qMax(deepest, builtDepth(*child) + (child->ToElement() ? 1 : 0));
+    return deepest;
+}
+
+// A root holding `times` pieces after one another.
+QByteArray rootOf(const QByteArray &piece, int times, const QByteArray &close = {})
+{
+    return "<PRESET>" + piece.repeated(times) + close.repeated(times) + "</PRESET>";
+}
+
+} // namespace
+
 class TestProfileReaders : public QObject
 {
     Q_OBJECT
@@ -156,6 +179,10 @@ private Q_SLOTS:
     void faultsAreToldWhereTheyAre_data();
     void faultsAreToldWhereTheyAre();
     void everyCutOfAFixtureIsPlaced();
+
+    void nestingAsTheParserSeesIt_data();
+    void nestingAsTheParserSeesIt();
+    void oversizedFilesAreNotRead();
 };
 
 void TestProfileReaders::selectOrAppend_data()
@@ -594,6 +621,84 @@ void TestProfileReaders::everyCutOfAFixtureIsPlaced()
                  qPrintable(message));
     }
     QVERIFY(faults > 0);
+}
+
+void TestProfileReaders::nestingAsTheParserSeesIt_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("tooDeep");
+
+    // 40,000 levels end the program in the parser, however the nesting is dressed up; each
+    // disguise hides the depth from a count that does not step through the text as the
+    // parser does.
+    constexpr int Deep = 40000;
+    QTest::newRow("nested elements") << rootOf("<a>", Deep, "</a>") << true;
+    QTest::newRow("end tags in comments") << rootOf("<a><!--</a>-->", Deep) << true;
+    QTest::newRow("end tags in CDATA") << rootOf("<a><![CDATA[</a>]]>", Deep) << true;
+    QTest::newRow("end tags in quoted values") << rootOf("<a x=\"</a>\">", Deep) << true;
+    QTest::newRow("an empty element's end in a value") << rootOf("<a x='/>'>", Deep) << true;
+    QTest::newRow("end tags behind a lead byte") << rootOf("<a>\xC3</a>", Deep) << true;
+    QTest::newRow("end tags in a declaration")
+            << rootOf("<a><?xml version=\"</a>\"?>", Deep) << true;
+    QTest::newRow("end tags in other markup") << rootOf("<a><!DOCTYPE </a>", Deep) << true;
+    QTest::newRow("end tags in an instruction") << rootOf("<a><?x </a>", Deep) << true;
+    QTest::newRow("one level too many") << rootOf("<a>", XmlFile::MaxDepth, "</a>") << true;
+
+    // Markup that only looks like nesting is no reason to refuse a file.
+    QTest::newRow("the deepest taken") << rootOf("<a>", XmlFile::MaxDepth - 1, "</a>") << false;
+    QTest::newRow("many empty elements") << rootOf("<a/><b x='1' />", Deep) << false;
+    QTest::newRow("many siblings") << rootOf("<a>x</a >", Deep) << false;
+    QTest::newRow("start tags in comments") << rootOf("<!--<a>-->", Deep) << false;
+    QTest::newRow("start tags in CDATA") << rootOf("<a><![CDATA[<a>]]></a>", Deep) << false;
+    QTest::newRow("start tags in quoted values")
+            << rootOf("<a x=\"<a>\" y='<a>'></a>", Deep) << false;
+    QTest::newRow("start tags in declarations") << rootOf("<?xml version='<a>'?>", Deep) << false;
+    QTest::newRow("start tags in other markup") << rootOf("<!DOCTYPE <a>", Deep) << false;
+    QTest::newRow("start tags in references")
+            << rootOf("<a>&lt;a&gt;&#60;a&#x3e;</a>", Deep) << false;
+    QTest::newRow("a lead byte before a start tag") << rootOf("<a>\xC3<a></a>", Deep) << false;
+}
+
+void TestProfileReaders::nestingAsTheParserSeesIt()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(bool, tooDeep);
+
+    TiXmlDocument doc;
+    QString detail;
+    const TiXmlElement *root = XmlFile::parse(doc, text, &detail);
+    if (tooDeep) {
+        QVERIFY(!root);
+        QCOMPARE(detail, QStringLiteral("nests its elements too deeply (more than %1 levels)")
+                                 .arg(XmlFile::MaxDepth));
+        return;
+    }
+    QVERIFY2(root, qPrintable(detail));
+    // The parser descends once more for the innermost element, content or not.
+    QVERIFY(XmlNesting::depth(text, XmlFile::MaxDepth) + 1 >= builtDepth(doc));
+}
+
+void TestProfileReaders::oversizedFilesAreNotRead()
+{
+    // Valid XML, all of it, but more than the reader takes: refused before it is parsed, by
+    // the mapping reader and when handed over as text.
+    QByteArray text = "<MAPPING><ID0><type>AVI</type><preset>avi.xml</preset></ID0></MAPPING>";
+    text += QByteArray(XmlFile::MaxBytes + 1 - text.size(), ' ');
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    DataFileProblems problems;
+    QVERIFY(!runReader(Reader::Mapping, dir.path(), text, problems));
+    QCOMPARE(problems.messages().size(), 1);
+    QVERIFY2(
+            problems.messages().first().contains(QLatin1String("is too large (more than the 4 MB")),
+            qPrintable(problems.messages().first()));
+    TiXmlDocument doc;
+    QString detail;
+    QVERIFY(!XmlFile::parse(doc, text, &detail));
+    QVERIFY2(detail.startsWith(QLatin1String("is too large")), qPrintable(detail));
+    // One byte less is read.
+    text.chop(1);
+    QVERIFY(XmlFile::parse(doc, text, &detail));
 }
 
 QTEST_GUILESS_MAIN(TestProfileReaders)

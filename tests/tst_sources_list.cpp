@@ -147,6 +147,8 @@ private Q_SLOTS:
     void manyFilesInParallel();
     void progressAndCancel();
     void clearDuringAdd();
+    void keptEntriesListedAtOnceThenProbed();
+    void restoringThroughMovesASecondRestoreAndAClear();
 };
 
 void TestSourcesList::initTestCase()
@@ -725,6 +727,150 @@ void TestSourcesList::clearDuringAdd()
     QVERIFY(!list.isAdding());
     gate.release(100);
     QTRY_VERIFY(returned.load() >= 2);
+    for (ProbeBatch *batch : list.findChildren<ProbeBatch *>())
+        QVERIFY(batch->waitForWorkers(30000));
+    QCoreApplication::processEvents();
+    QCOMPARE(list.entryCount(), 0);
+    QCOMPARE(list.sourceItems().size(), 0);
+}
+
+void TestSourcesList::keptEntriesListedAtOnceThenProbed()
+{
+    // Probes wait at a gate until the test opens it (made before the list, which outlives
+    // them with its probes).
+    QSemaphore gate;
+    std::mutex mutex;
+    QHash<QString, int> probes;
+    CVideoFileListBox list;
+    list.resize(400, 300);
+    list.show();
+    fill(list, 2);
+    list.setProbeFunction([&](const QString &path, int w, int h, MediaInfo &info,
+                              const std::atomic<bool> *cancel) {
+        gate.tryAcquire(1, 30000);
+        {
+            std::lock_guard lock(mutex);
+            ++probes[path];
+        }
+        return ProbeMediaFile(path, w, h, info, cancel);
+    });
+    QList<CVideoFileListBox::KeptEntry> kept;
+    for (int i = 0; i < 4; ++i)
+        kept << CVideoFileListBox::KeptEntry{copyOf(g_clipA, QStringLiteral("kept%1.mp4").arg(i)),
+                                             {}};
+    kept[1].status.state = EntryStatus::State::Failed;
+    kept[1].status.detail = QStringLiteral("the disk is full");
+    kept[2].status.state = EntryStatus::State::Converting; // cut off by the end of the program
+    kept << CVideoFileListBox::KeptEntry{
+            QDir::toNativeSeparators(TestMedia::folder() + "/gone.mkv"), {}};
+    QSignalSpy probed(&list, &CVideoFileListBox::entriesProbed);
+    QSignalSpy restored(&list, &CVideoFileListBox::restoreProbed);
+    QSignalSpy added(&list, &CVideoFileListBox::addingFinished);
+    list.restoreEntries(kept, 1);
+
+    // Listed as the call returns, by name and state, after what was there.
+    QCOMPARE(list.entryCount(), 7);
+    QCOMPARE(titles(list), QStringList({"0.mp4", "1.mp4", "kept0.mp4", "kept1.mp4", "kept2.mp4",
+                                        "kept3.mp4", "gone.mkv"}));
+    QCOMPARE(list.entryStatus(3), QStringLiteral("Failed: the disk is full"));
+    QCOMPARE(list.sourceItemAt(4)->status, EntryStatus{});
+    QCOMPARE(list.entryStatus(6), QStringLiteral("Missing: the file is no longer there"));
+    QCOMPARE(list.selectedEntry(), 3);
+    QVERIFY(list.isRestoring());
+    QVERIFY(!list.isAdding()); // no "Adding files..." for them
+    QVERIFY(!list.sourceItemAt(2)->probed);
+    QVERIFY(list.thumbnails().isPlaceholder(list.entryData(2)->imageIndex));
+    QVERIFY(list.sourceItemAt(0)->probed);
+    verifyInvariants(list);
+    // A Cancel of adds is not the restore's.
+    list.cancelAdding();
+    QVERIFY(list.isRestoring());
+
+    gate.release(100);
+    QVERIFY(restored.wait(30000));
+    QVERIFY(!list.isRestoring());
+    QCOMPARE(added.size(), 0);
+    for (int pos = 2; pos < 7; ++pos) {
+        const SourceItem item = *list.sourceItemAt(pos);
+        QVERIFY(item.probed);
+        QCOMPARE(probes.value(item.path), 1);
+        MediaInfo info;
+        ProbeMediaFile(item.path, 70, 52, info);
+        QCOMPARE(list.entryText(pos), sourceDisplayText(item.path, info));
+        QCOMPARE(item.durationSeconds, info.durationSeconds);
+        QCOMPARE(list.thumbnails().isPlaceholder(list.entryData(pos)->imageIndex),
+                 info.thumbnail.isNull());
+    }
+    QCOMPARE(list.entryStatus(3), QStringLiteral("Failed: the disk is full"));
+    // Each probed entry was told once, in groups.
+    QList<int> told;
+    for (const QList<QVariant> &signal : probed)
+        told << signal.first().value<QList<int>>();
+    std::sort(told.begin(), told.end());
+    QCOMPARE(told, QList<int>({2, 3, 4, 5, 6}));
+    verifyInvariants(list);
+}
+
+void TestSourcesList::restoringThroughMovesASecondRestoreAndAClear()
+{
+    QSemaphore gate;
+    std::atomic<int> calls{0};
+    std::mutex mutex;
+    QHash<QString, int> probes;
+    CVideoFileListBox list;
+    list.resize(400, 300);
+    list.show();
+    list.setWorkerCount(1);
+    list.setProbeFunction([&](const QString &path, int w, int h, MediaInfo &info,
+                              const std::atomic<bool> *cancel) {
+        if (calls.fetch_add(1) >= 1)
+            gate.tryAcquire(1, 30000);
+        {
+            std::lock_guard lock(mutex);
+            ++probes[path];
+        }
+        return ProbeMediaFile(path, w, h, info, cancel);
+    });
+    QList<CVideoFileListBox::KeptEntry> first;
+    QList<CVideoFileListBox::KeptEntry> second;
+    for (int i = 0; i < 4; ++i) {
+        first << CVideoFileListBox::KeptEntry{copyOf(g_clipA, QStringLiteral("first%1.mp4").arg(i)),
+                                              {}};
+        second << CVideoFileListBox::KeptEntry{
+                copyOf(g_clipB, QStringLiteral("second%1.mkv").arg(i)), {}};
+    }
+    QSignalSpy restored(&list, &CVideoFileListBox::restoreProbed);
+    list.restoreEntries(first, -1);
+    QTRY_VERIFY(list.sourceItemAt(0)->probed); // the first file passed the gate
+    // Moved and removed while their probes wait: the facts still go to their own entries.
+    list.moveEntryToTop(3);
+    list.OnRemoveButtonClicked(2);
+    QCOMPARE(titles(list), QStringList({"first3.mp4", "first0.mp4", "first2.mp4"}));
+    // A second restore meanwhile: every file of both is probed once.
+    list.restoreEntries(second, 0);
+    QCOMPARE(list.entryCount(), 7);
+    gate.release(100);
+    QTRY_VERIFY_WITH_TIMEOUT(!list.isRestoring(), 30000);
+    for (int pos = 0; pos < list.entryCount(); ++pos) {
+        const SourceItem item = *list.sourceItemAt(pos);
+        QVERIFY2(item.probed, qPrintable(item.path));
+        QCOMPARE(probes.value(item.path), 1);
+        QVERIFY2(list.entryText(pos).contains(item.path.endsWith("mp4") ? "(160 x 120"
+                                                                        : "(176 x 144"),
+                 qPrintable(list.entryText(pos)));
+    }
+    verifyInvariants(list);
+
+    // Cleared while a restore runs: nothing comes back.
+    gate.tryAcquire(gate.available());
+    calls = 0;
+    list.restoreEntries(first, -1);
+    QTRY_VERIFY(calls.load() >= 2); // one probe waits at the gate
+    restored.clear();
+    list.clearAll();
+    QCOMPARE(restored.size(), 1);
+    QVERIFY(!list.isRestoring());
+    gate.release(100);
     for (ProbeBatch *batch : list.findChildren<ProbeBatch *>())
         QVERIFY(batch->waitForWorkers(30000));
     QCoreApplication::processEvents();

@@ -20,7 +20,13 @@ class RecordingList final : public CListBoxST
 public:
     using CListBoxST::CListBoxST;
     void OnRemoveButtonClicked(int index) override { removeClicks << index; }
+    void doItemsLayout() override
+    {
+        ++layouts;
+        CListBoxST::doItemsLayout();
+    }
     QList<int> removeClicks;
+    int layouts = 0;
 };
 
 struct Fixture
@@ -97,6 +103,7 @@ private Q_SLOTS:
     void deleteKeepsOtherSelection_data();
     void deleteKeepsOtherSelection();
     void entryHeight();
+    void heightsFollowTextStatusWidthAndFont();
     void drawing_data();
     void drawing();
     void textWithoutDetails();
@@ -245,6 +252,51 @@ void TestSourcesListBox::entryHeight()
     const int line = plain.fontMetrics().height();
     QCOMPARE(plain.entryRect(0).height(), line + 4);
     QVERIFY(plain.entryRect(1).height() >= 2 * line + 4);
+}
+
+void TestSourcesListBox::heightsFollowTextStatusWidthAndFont()
+{
+    RecordingList list;
+    list.resize(400, 300);
+    const QString words = QStringLiteral("a|") + QStringLiteral("many words in a row ").repeated(6);
+    for (int i = 0; i < 600; ++i)
+        list.addEntry(i == 0 ? words : QStringLiteral("entry|details"));
+    list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    const int line = list.fontMetrics().height();
+    const int plain = list.entryRect(1).height();
+    QCOMPARE(plain, 2 * line + 4);
+    const int wrapped = list.entryRect(0).height();
+    QVERIFY(wrapped > plain);
+
+    // Status lines on every entry at once: one layout for all of them, each a line taller.
+    const int before = list.layouts;
+    for (int i = 0; i < list.entryCount(); ++i)
+        list.setEntryStatus(i, QStringLiteral("Waiting: will convert"), Qt::gray);
+    QCOMPARE(list.entryRect(599).height(), plain + line);
+    QCOMPARE(list.entryRect(2).top(), list.entryRect(1).bottom() + 1);
+    QCoreApplication::processEvents();
+    QCOMPARE(list.layouts - before, 1);
+    // Another text of the same kind keeps the height; a status line going takes its line.
+    list.setEntryStatus(3, QStringLiteral("Converted: a.mp4"), Qt::green);
+    QCOMPARE(list.entryRect(3).height(), plain + line);
+    list.setEntryStatus(3, QString(), Qt::gray);
+    QCOMPARE(list.entryRect(3).height(), plain);
+
+    // New text: the details take their lines.
+    list.setEntryText(5, QStringLiteral("entry|one\ntwo\nthree"));
+    QCOMPARE(list.entryText(5), QStringLiteral("entry|one\ntwo\nthree"));
+    QCOMPARE(list.entryRect(5).height(), 4 * line + line + 4);
+    QCOMPARE(list.entryRect(6).top(), list.entryRect(5).bottom() + 1);
+
+    // Narrower, the long details wrap into more lines; a larger font makes every line taller.
+    list.resize(200, 300);
+    QTRY_VERIFY(list.entryRect(0).height() > wrapped);
+    QFont larger = list.font();
+    larger.setPointSizeF(larger.pointSizeF() * 2);
+    list.setFont(larger);
+    QTRY_COMPARE(list.entryRect(1).height(),
+                 2 * QFontMetrics(larger).height() + QFontMetrics(larger).height() + 4);
 }
 
 void TestSourcesListBox::drawing_data()

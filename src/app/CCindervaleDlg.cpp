@@ -312,7 +312,12 @@ void CCindervaleDlg::OnInitDialog()
     m_planTimer->setInterval(0);
     connect(m_planTimer, &QTimer::timeout, this,
             [this] { EntryPlans::refresh(*m_sourceList, *m_host, m_host->profileStrings()); });
-    connect(m_sourceList, &CVideoFileListBox::keptStateChanged, this, &CCindervaleDlg::planAgain);
+    // A plan depends on the entry and the options only: entries are planned as their facts
+    // come in, all of them again when the options change.
+    connect(m_sourceList, &CVideoFileListBox::entriesProbed, this,
+            [this](const QList<int> &positions) {
+                EntryPlans::refresh(*m_sourceList, *m_host, m_host->profileStrings(), positions);
+            });
     for (QComboBox *box : m_optionSheet->findChildren<QComboBox *>()) {
         connect(box, &QComboBox::currentTextChanged, this, &CCindervaleDlg::planAgain);
         if (box->isEditable())

@@ -1,5 +1,7 @@
 #include "app/EntryPlans.h"
 
+#include <numeric>
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -82,6 +84,14 @@ QString noteFor(const PlanRequest &request, const EncodePlan &plan)
 void EntryPlans::refresh(CVideoFileListBox &list, ConvertCommand::Form &form,
                          const ProfileStringsCopy &strings)
 {
+    QList<int> all(list.entryCount());
+    std::iota(all.begin(), all.end(), 0);
+    refresh(list, form, strings, all);
+}
+
+void EntryPlans::refresh(CVideoFileListBox &list, ConvertCommand::Form &form,
+                         const ProfileStringsCopy &strings, const QList<int> &positions)
+{
     NoHost host;
     RunFlags flags;
     ConvertCommand capture(host, flags);
@@ -91,11 +101,11 @@ void EntryPlans::refresh(CVideoFileListBox &list, ConvertCommand::Form &form,
     settings.strFormat = strings.outputFormat;
     settings.strVideoCodecOptions = strings.videoCodecArgs;
     settings.strAudioCodecOptions = strings.audioCodecArgs;
-    for (int pos = 0; pos < list.entryCount(); ++pos) {
+    for (const int pos : positions) {
         const std::optional<SourceItem> item = list.sourceItemAt(pos);
         if (!item)
             continue;
-        if (!usable || !QFileInfo(item->path).isFile()) {
+        if (!usable || !item->probed || !QFileInfo(item->path).isFile()) {
             list.setPlanNote(pos, QString());
             continue;
         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 #include "engine/ConversionHost.h"
@@ -16,8 +17,11 @@ class CVideoFileListBox;
 namespace EntryPlans {
 
 /// Writes the note of every entry of the list; clears them when the options cannot be used
-/// (a typed value the run would refuse).
+/// (a typed value the run would refuse). An entry not probed yet gets no note.
 void refresh(CVideoFileListBox &list, ConvertCommand::Form &form,
              const ProfileStringsCopy &strings);
+/// The same for the entries at these positions only (entries just probed).
+void refresh(CVideoFileListBox &list, ConvertCommand::Form &form, const ProfileStringsCopy &strings,
+             const QList<int> &positions);
 
 } // namespace EntryPlans

@@ -1,5 +1,8 @@
 #include "app/ListFile.h"
 
+#include <climits>
+#include <limits>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -8,6 +11,8 @@
 #include <QJsonObject>
 #include <QSaveFile>
 #include <QStandardPaths>
+
+#include "profiles/ProfileNames.h"
 
 namespace {
 
@@ -29,12 +34,55 @@ const struct
         {"sampleRate", &ProfileSession::OptionTexts::sampleRate},
 };
 
+// The largest size a list keeps: every whole number up to it is exact in the file's numbers.
+constexpr qint64 MaxOutputBytes = qint64(1) << 53;
+
+// A text as a JSON string: quotes, backslashes and control characters escaped, the rest as
+// UTF-8.
+void appendJsonString(QByteArray &out, QStringView text)
+{
+    static const char Hex[] = "0123456789abcdef";
+    out += '"';
+    qsizetype plain = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c >= 0x20 && c != u'"' && c != u'\\')
+            continue;
+        out += text.mid(plain, i - plain).toUtf8();
+        plain = i + 1;
+        switch (c) {
+        case u'"':
+            out += "\\\"";
+            break;
+        case u'\\':
+            out += "\\\\";
+            break;
+        case u'\n':
+            out += "\\n";
+            break;
+        case u'\t':
+            out += "\\t";
+            break;
+        default:
+            out += "\\u00";
+            out += Hex[c >> 4];
+            out += Hex[c & 0xf];
+        }
+    }
+    out += text.mid(plain).toUtf8();
+    out += '"';
+}
+
+// How many left-out entries one message names.
+constexpr int MaxNamed = 20;
+
 QString previousPath(const QString &path)
 {
     return path + QStringLiteral(".previous");
 }
 
-std::optional<ListFile> readFile(const QString &path, QString *problem, bool *present)
+std::optional<ListFile> readFile(const QString &path, QString *problem, QStringList *leftOut,
+                                 bool *present)
 {
     QFile file(path);
     *present = file.exists();
@@ -44,36 +92,165 @@ std::optional<ListFile> readFile(const QString &path, QString *problem, bool *pr
         *problem = file.errorString();
         return std::nullopt;
     }
-    return ListFile::fromJson(file.readAll(), problem);
+    // No further than one byte past the bound, whatever size the file claims.
+    const QByteArray text = file.read(ListFile::MaxBytes + 1);
+    if (text.size() > ListFile::MaxBytes) {
+        *problem = QStringLiteral("it is larger than the %1 MB a list may take")
+                           .arg(ListFile::MaxBytes / (1024 * 1024));
+        return std::nullopt;
+    }
+    return ListFile::fromJson(text, problem, leftOut);
+}
+
+// A whole number within [low, high], or nothing: a fraction, a number out of the range (1e300),
+// a text or anything else is never made into one.
+std::optional<qint64> wholeNumber(const QJsonValue &value, qint64 low, qint64 high)
+{
+    if (!value.isDouble())
+        return std::nullopt;
+    constexpr qint64 NotWhole = std::numeric_limits<qint64>::min();
+    const qint64 number = value.toInteger(NotWhole);
+    if (number == NotWhole || number < low || number > high)
+        return std::nullopt;
+    return number;
+}
+
+// A text of at most maxLength characters; nothing for anything else.
+std::optional<QString> boundedText(const QJsonValue &value, qsizetype maxLength)
+{
+    if (!value.isString())
+        return std::nullopt;
+    QString string = value.toString();
+    if (string.size() > maxLength)
+        return std::nullopt;
+    return string;
+}
+
+// An entry as the file holds it; nothing, with *why, when a part of it is not what this
+// program writes there.
+std::optional<CVideoFileListBox::KeptEntry> readEntry(const QJsonValue &value, QString *why)
+{
+    if (!value.isObject()) {
+        *why = QStringLiteral("it is not an entry");
+        return std::nullopt;
+    }
+    const QJsonObject e = value.toObject();
+    const std::optional<QString> path =
+            boundedText(e.value(QStringLiteral("path")), ListFile::MaxPathLength);
+    if (!path || path->isEmpty()) {
+        *why = QStringLiteral("it names no file");
+        return std::nullopt;
+    }
+    const QJsonValue stateValue = e.value(QStringLiteral("state"));
+    const std::optional<EntryStatus::State> state =
+            stateValue.isString() ? EntryStatus::stateFromName(stateValue.toString())
+                                  : std::nullopt;
+    if (!state) {
+        *why = QStringLiteral("it has no state");
+        return std::nullopt;
+    }
+    CVideoFileListBox::KeptEntry entry{*path, {}};
+    entry.status.state = *state;
+    // The other parts are optional; one that is there must be of its kind.
+    if (const QJsonValue output = e.value(QStringLiteral("output")); !output.isUndefined()) {
+        const std::optional<QString> outputPath = boundedText(output, ListFile::MaxPathLength);
+        if (!outputPath) {
+            *why = QStringLiteral("its output is not a file name");
+            return std::nullopt;
+        }
+        entry.status.outputPath = *outputPath;
+    }
+    if (const QJsonValue bytes = e.value(QStringLiteral("bytes")); !bytes.isUndefined()) {
+        const std::optional<qint64> size = wholeNumber(bytes, 0, MaxOutputBytes);
+        if (!size) {
+            *why = QStringLiteral("its size is not a whole number of bytes");
+            return std::nullopt;
+        }
+        entry.status.outputBytes = *size;
+    }
+    if (const QJsonValue detail = e.value(QStringLiteral("detail")); !detail.isUndefined()) {
+        const std::optional<QString> detailText = boundedText(detail, ListFile::MaxTextLength);
+        if (!detailText) {
+            *why = detail.isString() ? QStringLiteral("its detail is too long")
+                                     : QStringLiteral("its detail is not a text");
+            return std::nullopt;
+        }
+        entry.status.detail = *detailText;
+    }
+    return entry;
+}
+
+// "entry 3 (/videos/a.mkv)", the name cut short when it is long.
+QString entryName(int number, const QJsonValue &value)
+{
+    constexpr qsizetype Shown = 200;
+    QString name = QStringLiteral("entry %1").arg(number);
+    const QJsonValue path = value.toObject().value(QStringLiteral("path"));
+    if (path.isString() && !path.toString().isEmpty()) {
+        const QString whole = path.toString();
+        name += QStringLiteral(" (%1)").arg(whole.size() > Shown ? whole.left(Shown) + QChar(0x2026)
+                                                                 : whole);
+    }
+    return name;
+}
+
+QString leftOutMessage(const QStringList &leftOut)
+{
+    QString message = QStringLiteral("Entries of the kept list that could not be read were "
+                                     "left out:\n");
+    for (const QString &entry : leftOut.first(qMin(leftOut.size(), qsizetype(MaxNamed))))
+        message += QLatin1Char('\n') + entry;
+    if (leftOut.size() > MaxNamed)
+        message += QStringLiteral("\n... and %1 more").arg(leftOut.size() - MaxNamed);
+    return message;
 }
 
 } // namespace
 
 QByteArray ListFile::toJson() const
 {
-    QJsonObject options;
-    for (const auto &field : OptionFields)
-        options.insert(QLatin1String(field.name), this->options.*field.field);
-    QJsonArray list;
-    for (const CVideoFileListBox::KeptEntry &entry : entries) {
-        QJsonObject e{{QStringLiteral("path"), entry.path},
-                      {QStringLiteral("state"), EntryStatus::stateName(entry.status.state)}};
-        if (!entry.status.outputPath.isEmpty())
-            e.insert(QStringLiteral("output"), entry.status.outputPath);
-        if (entry.status.outputBytes > 0)
-            e.insert(QStringLiteral("bytes"), double(entry.status.outputBytes));
-        if (!entry.status.detail.isEmpty())
-            e.insert(QStringLiteral("detail"), entry.status.detail);
-        list.append(e);
+    // Written by hand, one entry to a line: building the document first took a tenth of a
+    // second for a list of thousands, at every change while the window waited.
+    QByteArray out;
+    out.reserve(512 + entries.size() * 200);
+    out += "{\n    \"format\": ";
+    appendJsonString(out, Format);
+    out += ",\n    \"version\": " + QByteArray::number(Version);
+    out += ",\n    \"profile\": " + QByteArray::number(profile);
+    out += ",\n    \"selected\": " + QByteArray::number(selected);
+    out += ",\n    \"options\": {";
+    for (const auto &field : OptionFields) {
+        out += &field == &OptionFields[0] ? "\n        \"" : ",\n        \"";
+        out += field.name;
+        out += "\": ";
+        appendJsonString(out, this->options.*field.field);
     }
-    const QJsonObject root{
-            {QStringLiteral("format"), Format},   {QStringLiteral("version"), Version},
-            {QStringLiteral("profile"), profile}, {QStringLiteral("selected"), selected},
-            {QStringLiteral("options"), options}, {QStringLiteral("entries"), list}};
-    return QJsonDocument(root).toJson(QJsonDocument::Indented);
+    out += "\n    },\n    \"entries\": [";
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        const CVideoFileListBox::KeptEntry &entry = entries.at(i);
+        out += i == 0 ? "\n        {\"path\": " : ",\n        {\"path\": ";
+        appendJsonString(out, entry.path);
+        out += ", \"state\": ";
+        appendJsonString(out, EntryStatus::stateName(entry.status.state));
+        if (!entry.status.outputPath.isEmpty()) {
+            out += ", \"output\": ";
+            appendJsonString(out, entry.status.outputPath);
+        }
+        if (entry.status.outputBytes > 0 && entry.status.outputBytes <= MaxOutputBytes)
+            out += ", \"bytes\": " + QByteArray::number(entry.status.outputBytes);
+        // Never longer than is read back.
+        if (!entry.status.detail.isEmpty()) {
+            out += ", \"detail\": ";
+            appendJsonString(out, QStringView(entry.status.detail).left(MaxTextLength));
+        }
+        out += '}';
+    }
+    out += entries.isEmpty() ? "]\n}\n" : "\n    ]\n}\n";
+    return out;
 }
 
-std::optional<ListFile> ListFile::fromJson(const QByteArray &text, QString *problem)
+std::optional<ListFile> ListFile::fromJson(const QByteArray &text, QString *problem,
+                                           QStringList *leftOut)
 {
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(text, &error);
@@ -88,7 +265,7 @@ std::optional<ListFile> ListFile::fromJson(const QByteArray &text, QString *prob
         *problem = QStringLiteral("it is not a list of this program");
         return std::nullopt;
     }
-    if (root.value(QStringLiteral("version")).toInt() != Version) {
+    if (wholeNumber(root.value(QStringLiteral("version")), Version, Version) != Version) {
         *problem = QStringLiteral("it was written by another version of the program");
         return std::nullopt;
     }
@@ -100,36 +277,53 @@ std::optional<ListFile> ListFile::fromJson(const QByteArray &text, QString *prob
         *problem = QStringLiteral("a part of it is missing");
         return std::nullopt;
     }
+    const std::optional<qint64> profileNumber = wholeNumber(profile, -1, INT_MAX);
+    const std::optional<qint64> selectedNumber = wholeNumber(selected, INT_MIN, INT_MAX);
+    if (!profileNumber || !selectedNumber) {
+        *problem = QStringLiteral("its profile or its selection is not a whole number");
+        return std::nullopt;
+    }
     ListFile list;
-    list.profile = profile.toInt();
-    list.selected = selected.toInt();
+    // A profile the program does not have (any more) is not chosen.
+    list.profile = *profileNumber < ProfileNames::count ? int(*profileNumber) : -1;
     for (const auto &field : OptionFields) {
-        const QJsonValue value = options.toObject().value(QLatin1String(field.name));
-        if (!value.isString()) {
-            *problem =
-                    QStringLiteral("the option \"%1\" is missing").arg(QLatin1String(field.name));
+        const QJsonValue option = options.toObject().value(QLatin1String(field.name));
+        const std::optional<QString> value = boundedText(option, MaxTextLength);
+        if (!value) {
+            const QString name = QLatin1String(field.name);
+            *problem = option.isUndefined()
+                               ? QStringLiteral("the option \"%1\" is missing").arg(name)
+                               : QStringLiteral("the option \"%1\" is not a text of at most %2 "
+                                                "characters")
+                                         .arg(name)
+                                         .arg(MaxTextLength);
             return std::nullopt;
         }
-        list.options.*field.field = value.toString();
+        list.options.*field.field = *value;
     }
-    for (const QJsonValue &value : entries.toArray()) {
-        const QJsonObject e = value.toObject();
-        const QString path = e.value(QStringLiteral("path")).toString();
-        const std::optional<EntryStatus::State> state =
-                EntryStatus::stateFromName(e.value(QStringLiteral("state")).toString());
-        if (path.isEmpty() || !state) {
-            *problem = QStringLiteral("an entry has no file or no state");
-            return std::nullopt;
+    const QJsonArray all = entries.toArray();
+    QStringList skipped;
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        const int number = int(i) + 1;
+        if (list.entries.size() == MaxEntries) {
+            skipped << QStringLiteral("entries %1 to %2: a list keeps at most %3 entries")
+                               .arg(number)
+                               .arg(all.size())
+                               .arg(MaxEntries);
+            break;
         }
-        CVideoFileListBox::KeptEntry entry{path, {}};
-        entry.status.state = *state;
-        entry.status.outputPath = e.value(QStringLiteral("output")).toString();
-        entry.status.outputBytes = qint64(e.value(QStringLiteral("bytes")).toDouble());
-        entry.status.detail = e.value(QStringLiteral("detail")).toString();
-        list.entries << entry;
+        QString why;
+        if (std::optional<CVideoFileListBox::KeptEntry> entry = readEntry(all.at(i), &why)) {
+            // The selection follows its entry past those left out before it.
+            if (i == *selectedNumber)
+                list.selected = int(list.entries.size());
+            list.entries << *entry;
+        } else {
+            skipped << entryName(number, all.at(i)) + QStringLiteral(": ") + why;
+        }
     }
-    if (list.selected < -1 || list.selected >= list.entries.size())
-        list.selected = -1;
+    if (leftOut)
+        *leftOut = skipped;
     return list;
 }
 
@@ -139,10 +333,16 @@ QString ListFile::defaultPath()
             .filePath(QStringLiteral("list.json"));
 }
 
-bool ListFile::write(const QString &path, QString *error) const
+bool ListFile::write(const QString &path, QString *error, bool currentIsWhole) const
 {
     if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
         *error = QStringLiteral("the folder %1 cannot be made").arg(QFileInfo(path).absolutePath());
+        return false;
+    }
+    const QByteArray json = toJson();
+    if (json.size() > MaxBytes) {
+        *error = QStringLiteral("the list is larger than the %1 MB a list may take")
+                         .arg(MaxBytes / (1024 * 1024));
         return false;
     }
     QSaveFile file(path);
@@ -150,10 +350,16 @@ bool ListFile::write(const QString &path, QString *error) const
         *error = file.errorString();
         return false;
     }
-    file.write(toJson());
+    // The new list goes to the disk first: when it does not fit, both lists there stay.
+    if (file.write(json) != json.size() || !file.flush()) {
+        *error = file.errorString();
+        file.cancelWriting();
+        return false;
+    }
     // The last good list stays beside the new one: should the new one ever be found damaged
-    // (a disk that lost its last write), the one before is still there.
-    if (QFile::exists(path)) {
+    // (a disk that lost its last write), the one before is still there. A damaged list is
+    // not kept over it; whatever fails from here on, one good list is left.
+    if (currentIsWhole && QFile::exists(path)) {
         QFile::remove(previousPath(path));
         QFile::rename(path, previousPath(path));
     }
@@ -168,12 +374,17 @@ LoadedList ListFile::load(const QString &path)
 {
     LoadedList loaded;
     QString problem;
+    QStringList leftOut;
     bool present = false;
-    if ((loaded.list = readFile(path, &problem, &present)))
+    if ((loaded.list = readFile(path, &problem, &leftOut, &present))) {
+        loaded.currentIsWhole = true;
+        if (!leftOut.isEmpty())
+            loaded.message = leftOutMessage(leftOut);
         return loaded;
+    }
     QString previousProblem;
     bool previousPresent = false;
-    loaded.list = readFile(previousPath(path), &previousProblem, &previousPresent);
+    loaded.list = readFile(previousPath(path), &previousProblem, &leftOut, &previousPresent);
     if (!present && !previousPresent)
         return loaded; // a first start
     if (loaded.list) {
@@ -181,6 +392,9 @@ LoadedList ListFile::load(const QString &path)
             loaded.message = QStringLiteral("The kept list could not be read (%1); the list as it "
                                             "was saved before it is shown.")
                                      .arg(problem);
+        if (!leftOut.isEmpty())
+            loaded.message += (loaded.message.isEmpty() ? QString() : QStringLiteral("\n\n")) +
+                              leftOutMessage(leftOut);
         return loaded;
     }
     loaded.message =

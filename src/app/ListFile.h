@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include "profiles/ProfileSession.h"
 #include "sources/CVideoFileListBox.h"
@@ -21,7 +22,10 @@
  *
  * Written whole or not at all (a new file renamed over the old one, the one before kept
  * beside it as "<name>.previous"), so a crash in the middle of a write leaves the previous
- * state. A file that cannot be read whole is never taken in part.
+ * state. A file whose frame cannot be read whole is never taken in part; an entry that
+ * cannot be read (a value of the wrong type, out of its range, a text longer than any this
+ * program writes) is left out and named, and the others are kept. Nothing is cast from
+ * what it is not.
  */
 struct ListFile
 {
@@ -32,16 +36,30 @@ struct ListFile
 
     friend bool operator==(const ListFile &, const ListFile &) = default;
 
+    /// The largest file read (a list of 5,000 entries is about 1 MB; room enough that an
+    /// entry grown to tens of MB is left out alone), the most entries taken from it, and the
+    /// longest texts: a file name, an option's text, an entry's detail.
+    static constexpr qsizetype MaxBytes = 64 * 1024 * 1024;
+    static constexpr int MaxEntries = 100000;
+    static constexpr qsizetype MaxPathLength = 32767;
+    static constexpr qsizetype MaxTextLength = 4096;
+
+    /// The file's text; an entry's detail longer than MaxTextLength is cut to it.
     QByteArray toJson() const;
     /// The list a file's text holds; nothing, with *problem saying why, when the text is not
-    /// a whole list of this program.
-    static std::optional<ListFile> fromJson(const QByteArray &text, QString *problem);
+    /// a whole list of this program. Entries left out are named in *leftOut ("entry 3
+    /// (/videos/a.mkv): its size is not a whole number of bytes").
+    static std::optional<ListFile> fromJson(const QByteArray &text, QString *problem,
+                                            QStringList *leftOut = nullptr);
 
     /// Where the window keeps its list.
     static QString defaultPath();
 
-    /// Writes the file through a new file renamed into place; false with *error.
-    bool write(const QString &path, QString *error) const;
+    /// Writes the file through a new file renamed into place; false with *error. The list
+    /// the file held until then is kept as "<name>.previous" only when it is a whole list
+    /// (`currentIsWhole`); otherwise the one already kept there stays. Nothing is touched
+    /// before the new list is on the disk.
+    bool write(const QString &path, QString *error, bool currentIsWhole = true) const;
 
     /// Reads the list at path, else the one kept before it.
     static struct LoadedList load(const QString &path);
@@ -52,6 +70,9 @@ struct LoadedList
 {
     std::optional<ListFile> list; ///< nothing when no list could be read
     /// For the user when a kept list was there but could not be read, or only the one
-    /// before it could; empty otherwise (also when there was no list yet).
+    /// before it could, or entries of it were left out; empty otherwise (also when there was
+    /// no list yet).
     QString message;
+    /// The file itself (not the one before it) was read as a list.
+    bool currentIsWhole = false;
 };

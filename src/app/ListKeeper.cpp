@@ -43,21 +43,17 @@ void ListKeeper::watchOptions(QWidget *sheet)
 QString ListKeeper::restore()
 {
     const LoadedList loaded = ListFile::load(m_path);
-    if (!loaded.list || loaded.list->entries.isEmpty()) {
-        if (loaded.list)
-            apply(*loaded.list);
-        m_keeping = true;
+    m_currentIsWhole = loaded.currentIsWhole;
+    m_keeping = true;
+    if (!loaded.list)
         return loaded.message;
-    }
     apply(*loaded.list);
-    // Kept from here on once every kept entry is back (with whatever else was added meanwhile).
-    auto *once = new QObject(this);
-    connect(&m_list, &CVideoFileListBox::addingFinished, once, [this, once] {
-        once->deleteLater();
-        m_keeping = true;
-        writeNow();
-    });
+    // Every kept entry is listed at once (and probed later), so the list in the window is
+    // whole from here on: written back as the good one (so that a damaged file or entries left
+    // out are told once, not at every start).
     m_list.restoreEntries(loaded.list->entries, loaded.list->selected);
+    if (!loaded.list->entries.isEmpty() || !loaded.message.isEmpty())
+        changed();
     return loaded.message;
 }
 
@@ -108,7 +104,10 @@ bool ListKeeper::writeNow()
     m_writeTimer->stop();
     if (!m_keeping)
         return false;
-    return current().write(m_path, &m_lastError);
+    if (!current().write(m_path, &m_lastError, m_currentIsWhole))
+        return false;
+    m_currentIsWhole = true;
+    return true;
 }
 
 ListFile ListKeeper::current() const

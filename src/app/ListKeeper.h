@@ -15,9 +15,9 @@ class QWidget;
 /**
  * Keeps the window's list between starts: the entries with their states, the selection, the
  * profile and the option texts are written to the list file as they change (a burst of
- * changes within a tenth of a second makes one write), and brought back at the next start. Nothing
- * is written while a kept list is being brought back, so a crash then cannot replace it with a
- * half-restored one.
+ * changes within a tenth of a second makes one write), and brought back at the next start.
+ * A kept list comes back whole at once (its files are probed afterwards), so whatever is
+ * written from then on holds every entry.
  */
 class ListKeeper final : public QObject
 {
@@ -33,9 +33,10 @@ public:
     /// Watches the option boxes under the widget (the option sheet) for changes.
     void watchOptions(QWidget *sheet);
 
-    /// Brings the kept list back (the profile and options at once, the entries as their
-    /// probes end) and starts keeping. Returns a message for the user when a kept list was
-    /// found damaged; empty otherwise.
+    /// Brings the kept list back (the profile, the options and the entries at once; the
+    /// entries' files are probed afterwards) and starts keeping. Returns a message for the
+    /// user when a kept list was found damaged or entries of it were left out; empty
+    /// otherwise.
     QString restore();
     /// Starts keeping without bringing anything back, and forgets what was kept.
     void startEmpty();
@@ -58,5 +59,8 @@ private:
     QString m_path;
     QTimer *m_writeTimer;
     bool m_keeping = false;
+    // The file holds a list that was read or written whole; a damaged one is never kept as
+    // the one before.
+    bool m_currentIsWhole = true;
     QString m_lastError;
 };

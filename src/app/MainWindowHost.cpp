@@ -1,5 +1,7 @@
 #include "app/MainWindowHost.h"
 
+#include <algorithm>
+#include <climits>
 #include <future>
 
 #include <QLineEdit>
@@ -93,12 +95,18 @@ void MainWindowHost::selectSource(int position)
 
 std::optional<BatchSource> MainWindowHost::sourceAt(int position)
 {
-    return runOnThreadOf(m_widgets.window, [this, position]() -> std::optional<BatchSource> {
-        const std::optional<SourceItem> item = m_widgets.sources->sourceItemAt(position);
-        if (!item)
-            return std::nullopt;
-        return BatchSource{item->path, item->durationSeconds, MediaFacts::fromMediaInfo(item->path, item->info)};
+    const std::optional<SourceItem> item = runOnThreadOf(m_widgets.window, [this, position] {
+        return m_widgets.sources->sourceItemAt(position);
     });
+    if (!item)
+        return std::nullopt;
+    if (item->probed)
+        return BatchSource{item->path, item->durationSeconds, MediaFacts::fromMediaInfo(item->path, item->info)};
+    // An entry brought back from the kept list whose probe has not come yet: probed here, on
+    // the run's thread, rather than run on facts nobody has learnt.
+    const SourceFacts facts = MediaFacts::probe(item->path);
+    return BatchSource{item->path, int(std::clamp<qint64>(facts.durationMs / 1000, 0, INT_MAX)),
+                       facts};
 }
 
 QStringList MainWindowHost::sourcePaths()

@@ -2,7 +2,6 @@
 
 #include <tinyxml.h>
 
-#include <QFile>
 #include <QSaveFile>
 
 #include "profiles/PresetValues.h"
@@ -151,17 +150,8 @@ std::optional<UserProfile> UserProfile::fromXml(const QByteArray &text, QString 
 
 std::optional<UserProfile> UserProfile::read(const QString &path, QString *detail)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *detail = QStringLiteral("cannot be opened");
-        return std::nullopt;
-    }
-    const QByteArray text = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        *detail = QStringLiteral("cannot be read");
-        return std::nullopt;
-    }
-    return fromXml(text, detail);
+    const std::optional<QByteArray> text = XmlFile::read(path, detail);
+    return text ? fromXml(*text, detail) : std::nullopt;
 }
 
 bool UserProfile::write(const QString &path, QString *error) const

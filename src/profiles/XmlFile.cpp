@@ -6,6 +6,8 @@
 
 #include <QFile>
 
+#include "profiles/XmlNesting.h"
+
 namespace XmlFile {
 
 namespace {
@@ -69,10 +71,20 @@ TextPlace errorPlace(const TiXmlDocument &doc, const QByteArray &paddedText)
     return placeOf(paddedText, at, doc.TabSize());
 }
 
+QString tooLarge()
+{
+    return QStringLiteral("is too large (more than the %1 MB read of such a file)")
+            .arg(MaxBytes / (1024 * 1024));
+}
+
 } // namespace
 
 const TiXmlElement *parse(TiXmlDocument &doc, QByteArray text, QString *detail)
 {
+    if (text.size() > MaxBytes) {
+        *detail = tooLarge();
+        return nullptr;
+    }
     if (text.trimmed().isEmpty()) {
         *detail = QStringLiteral("is empty");
         return nullptr;
@@ -81,6 +93,11 @@ const TiXmlElement *parse(TiXmlDocument &doc, QByteArray text, QString *detail)
         text.truncate(zero);
     text.replace("\r\n", "\n").replace('\r', '\n');
     text.append(kParserSlack, '\0');
+    if (XmlNesting::depth(text, MaxDepth) > MaxDepth) {
+        *detail =
+                QStringLiteral("nests its elements too deeply (more than %1 levels)").arg(MaxDepth);
+        return nullptr;
+    }
 
     // The program's files are written in UTF-8, so character references come out as UTF-8 too.
     doc.Parse(text.constData(), nullptr, TIXML_ENCODING_UTF8);
@@ -98,17 +115,37 @@ const TiXmlElement *parse(TiXmlDocument &doc, QByteArray text, QString *detail)
     return root;
 }
 
-const TiXmlElement *load(TiXmlDocument &doc, const QString &path, QString *detail)
+std::optional<QByteArray> read(const QString &path, QString *detail)
 {
     QFile file(path);
-    QByteArray text;
-    if (file.open(QIODevice::ReadOnly))
-        text = file.readAll();
-    if (!file.isOpen() || file.error() != QFileDevice::NoError) {
+    if (!file.open(QIODevice::ReadOnly)) {
         *detail = QStringLiteral("cannot be opened");
+        return std::nullopt;
+    }
+    // No further than one byte past the bound, whatever size the file claims (a device
+    // claims none).
+    QByteArray text = file.read(MaxBytes + 1);
+    if (file.error() != QFileDevice::NoError) {
+        *detail = QStringLiteral("cannot be read");
+        return std::nullopt;
+    }
+    if (text.size() > MaxBytes) {
+        *detail = tooLarge();
+        return std::nullopt;
+    }
+    return text;
+}
+
+const TiXmlElement *load(TiXmlDocument &doc, const QString &path, QString *detail)
+{
+    std::optional<QByteArray> text = read(path, detail);
+    if (!text) {
+        // The data files' readers have always said this of a file that fails to read too.
+        if (*detail == QLatin1String("cannot be read"))
+            *detail = QStringLiteral("cannot be opened");
         return nullptr;
     }
-    return parse(doc, std::move(text), detail);
+    return parse(doc, std::move(*text), detail);
 }
 
 QString textOf(const TiXmlElement *element)

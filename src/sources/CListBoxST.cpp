@@ -99,6 +99,7 @@ void CListBoxST::UseImageList(const ImageList *imageList)
     m_pImageList = imageList;
     m_cxImage = imageList ? imageList->imageSize().width() : 0;
     m_cyImage = imageList ? imageList->imageSize().height() : 0;
+    forgetMeasures();
     doItemsLayout();
     viewport()->update();
 }
@@ -117,6 +118,9 @@ void CListBoxST::setBackgroundPixmap(const QPixmap &pixmap)
 void CListBoxST::setShowRemoveButtons(bool show)
 {
     m_bShowRemoveButtons = show;
+    // The text's room changes.
+    forgetMeasures();
+    scheduleDelayedItemsLayout();
     viewport()->update();
 }
 
@@ -211,9 +215,21 @@ void CListBoxST::setEntryStatus(int index, const QString &text, const QColor &co
     const bool linesChange = text.isEmpty() != entry->data(StatusRole).toString().isEmpty();
     entry->setData(StatusColourRole, colour);
     entry->setData(StatusRole, text);
-    // One more line or one less: the entry's height follows.
+    // One more line or one less: the entry's height follows, at the next layout. Many lines
+    // changed together (a list brought back, the plans of every entry) make one layout, not
+    // one each; asking for an entry's place lays the list out first.
     if (linesChange)
-        doItemsLayout();
+        scheduleDelayedItemsLayout();
+}
+
+void CListBoxST::setEntryText(int index, const QString &text)
+{
+    QListWidgetItem *entry = item(index);
+    if (!entry || entry->text() == text)
+        return;
+    entry->setText(text);
+    // The details may take more lines or fewer.
+    scheduleDelayedItemsLayout();
 }
 
 QString CListBoxST::entryStatus(int index) const
@@ -338,11 +354,42 @@ CListBoxST::TextBlock CListBoxST::entryTextBlock(int index) const
 
 QSize CListBoxST::MeasureItem(const QStyleOptionViewItem &, int index) const
 {
-    const TextBlock block = layOutText(index, textArea(QRect(0, 0, viewport()->width(), 0)));
-    int height = block.titleRect.height() + block.detailsRect.height() + block.statusRect.height();
+    const int width = viewport()->width();
+    if (width != m_heightsWidth) {
+        m_heights.clear();
+        m_heightsWidth = width;
+    }
+    // The title and the status take a line each whatever they say; only the details wrap.
+    // Many entries have the same details, so they are what the heights are known by.
+    const EntryText parts = splitEntryText(entryText(index));
+    const bool hasStatus = !entryStatus(index).isEmpty();
+    const QString key = QString(QChar(parts.title.isEmpty() ? u'0' : u'1')) +
+                        QChar(hasStatus ? u'1' : u'0') + parts.details;
+    if (const auto known = m_heights.constFind(key); known != m_heights.cend())
+        return QSize(1, *known);
+    // As layOutText lays the text out, without shortening what is not measured.
+    const int textWidth = qMax(1, textArea(QRect(0, 0, width, 0)).width());
+    QFont bold = font();
+    bold.setBold(true);
+    int height = parts.title.isEmpty() ? 0 : QFontMetrics(bold).height();
+    if (!parts.details.isEmpty())
+        height += fontMetrics()
+                          .boundingRect(QRect(0, 0, textWidth, 0), TextFlags, parts.details)
+                          .height();
+    if (hasStatus)
+        height += fontMetrics().height();
     if (m_pImageList)
         height = qMax(height, m_cyImage + 4);
+    // Texts of entries long gone are not kept for ever.
+    if (m_heights.size() > 2 * count() + 1000)
+        m_heights.clear();
+    m_heights.insert(key, height + 4);
     return QSize(1, height + 4);
+}
+
+void CListBoxST::forgetMeasures()
+{
+    m_heights.clear();
 }
 
 void CListBoxST::DrawItem(QPainter *painter, const QStyleOptionViewItem &option, int index)
@@ -444,6 +491,14 @@ void CListBoxST::paintEvent(QPaintEvent *event)
         return;
     }
     QListWidget::paintEvent(event);
+}
+
+void CListBoxST::changeEvent(QEvent *event)
+{
+    // Another font or style measures every text anew.
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        forgetMeasures();
+    QListWidget::changeEvent(event);
 }
 
 void CListBoxST::mousePressEvent(QMouseEvent *event)

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include <QHash>
 #include <QListWidget>
 #include <QPixmap>
 
@@ -56,6 +57,9 @@ public:
 
     /// Appends an entry with that text and no record; returns its position.
     int addEntry(const QString &text);
+    /// Replaces an entry's text (its title and details); nothing for a position outside the
+    /// list.
+    void setEntryText(int index, const QString &text);
     /// Writes the fields that the mask names into the entry's record, making the record
     /// (all zero) first when it has none. Returns 0, or Error for a position outside the list.
     int SetEntryFields(int index, int userValue, void *userPointer, int imageIndex, unsigned flags,
@@ -127,6 +131,7 @@ protected:
                                bool selected);
 
     void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
 
@@ -149,6 +154,7 @@ private:
     TextBlock layOutText(int index, const QRect &textRect) const;
 
     void setEntryRecord(int index, const ListBoxItemData &data);
+    void forgetMeasures();
     void applySelection(int index);
     QPixmap removeIcon(bool disabled) const;
 
@@ -158,4 +164,9 @@ private:
     bool m_bShowRemoveButtons = false;
     QPixmap m_bmpBackground;
     int m_silentSelection = 0;
+    // Entry heights by what decides them (the text, whether there is a status line) at one
+    // width: every layout asks for every entry's height, and a list of thousands is laid
+    // out again whenever a few entries change.
+    mutable QHash<QString, int> m_heights;
+    mutable int m_heightsWidth = -1;
 };

@@ -1,12 +1,14 @@
 #include "sources/CVideoFileListBox.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <QApplication>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHash>
 #include <QMimeData>
 #include <QProgressDialog>
 #include <QTimer>
@@ -20,6 +22,10 @@
 namespace {
 
 constexpr int EmptyListPictureId = 168;
+// How long probed files wait to be shown together (the list is laid out once per group), and
+// the most shown in one go, so that the window answers in between.
+constexpr int ShowProbedMs = 100;
+constexpr int MaxShownAtOnce = 64;
 
 QStringList droppedFiles(const QMimeData *data)
 {
@@ -38,6 +44,8 @@ QStringList droppedFiles(const QMimeData *data)
 CVideoFileListBox::CVideoFileListBox(QWidget *parent)
     : CListBoxST(parent)
     , m_progressTimer(new QTimer(this))
+    , m_showTimer(new QTimer(this))
+    , m_keptProbes(new KeptEntryProbes(ThumbnailSize, this))
 {
     UseImageList(&m_thumbnails);
     setShowRemoveButtons(true);
@@ -46,13 +54,22 @@ CVideoFileListBox::CVideoFileListBox(QWidget *parent)
     viewport()->setAcceptDrops(true);
     m_progressTimer->setSingleShot(true);
     connect(m_progressTimer, &QTimer::timeout, this, &CVideoFileListBox::showProgress);
+    m_showTimer->setSingleShot(true);
+    connect(m_showTimer, &QTimer::timeout, this, &CVideoFileListBox::showProbed);
+    connect(m_keptProbes, &KeptEntryProbes::probed, this,
+            [this](int sourceItem, const QString &path, const MediaInfo &info) {
+                takeProbed({path, info, sourceItem});
+            });
+    connect(m_keptProbes, &KeptEntryProbes::finished, this,
+            &CVideoFileListBox::restoreProbesFinished);
 }
 
 CVideoFileListBox::~CVideoFileListBox()
 {
     closeProgress();
-    delete m_scan;  // waits for the folder reading
-    delete m_batch; // waits for probes still running
+    delete m_scan;         // waits for the folder reading
+    delete m_batch;        // waits for probes still running
+    delete m_keptProbes;   // the same for the kept entries
 }
 
 void CVideoFileListBox::AddSourceFile(const QString &path)
@@ -62,10 +79,12 @@ void CVideoFileListBox::AddSourceFile(const QString &path)
         m_probe(path, ThumbnailSize.width(), ThumbnailSize.height(), info, nullptr);
     else
         ProbeMediaFile(path, ThumbnailSize.width(), ThumbnailSize.height(), info);
-    appendProbed(path, info);
+    const int entry = appendProbed(path, info);
+    Q_EMIT keptStateChanged();
+    Q_EMIT entriesProbed({entry});
 }
 
-void CVideoFileListBox::appendProbed(const QString &path, const MediaInfo &info)
+int CVideoFileListBox::appendProbed(const QString &path, const MediaInfo &info)
 {
     const int slot = m_thumbnails.count();
     m_thumbnails.setImageCount(slot + 1);
@@ -77,36 +96,121 @@ void CVideoFileListBox::appendProbed(const QString &path, const MediaInfo &info)
     item(entry)->setToolTip(path);
     MediaInfo facts = info;
     facts.thumbnail = QImage();
-    SourceItem source{path, info.durationSeconds, facts};
-    // A kept entry comes back with its state; a file gone since is shown as missing.
-    // Entries that did not come back as themselves (a path that is a folder now) are passed over.
-    const auto kept = std::find_if(m_restoring.cbegin(), m_restoring.cend(),
-                                   [&path](const KeptEntry &entry) { return entry.path == path; });
-    if (kept != m_restoring.cend()) {
-        source.status = kept->status;
-        m_restoring.erase(m_restoring.cbegin(), kept + 1);
-        // A run that was cut off by the end of the program did not finish the entry.
-        if (source.status.state == EntryStatus::State::Converting)
-            source.status = EntryStatus{};
-        source.missing = !QFileInfo::exists(path);
-    }
-    m_sourceItems.append(source);
+    m_sourceItems.append(SourceItem{path, info.durationSeconds, facts});
     SetEntryValue(entry, int(m_sourceItems.size()) - 1);
     showStatus(entry);
-    Q_EMIT keptStateChanged();
+    return entry;
 }
 
 void CVideoFileListBox::restoreEntries(const QList<KeptEntry> &entries, int selected)
 {
     if (entries.isEmpty())
         return;
-    m_restoreFirst = entryCount();
-    m_restoreSelection = selected;
-    m_restoring << entries;
+    const int first = entryCount();
+    // A SourceItem and its thumbnail share their position in the two sequences.
+    m_thumbnails.setImageCount(int(m_sourceItems.size() + entries.size()));
+    QList<int> items;
+    for (const KeptEntry &kept : entries) {
+        SourceItem source;
+        source.path = kept.path;
+        source.status = kept.status;
+        // A run that was cut off by the end of the program did not finish the entry.
+        if (source.status.state == EntryStatus::State::Converting)
+            source.status = EntryStatus{};
+        source.missing = !QFileInfo::exists(kept.path);
+        source.probed = false;
+        m_sourceItems.append(source);
+        const int sourceItem = int(m_sourceItems.size()) - 1;
+        // The name alone until the probe tells the rest.
+        const int entry = addEntry(sourceFileTitle(kept.path) + QLatin1Char('|'));
+        SetEntryFields(entry, sourceItem, nullptr, sourceItem, 0, AllFields);
+        showStatus(entry);
+        items << sourceItem;
+    }
+    if (selected >= 0 && selected < entries.size())
+        selectEntry(first + selected);
+    Q_EMIT keptStateChanged();
     QStringList paths;
-    for (const KeptEntry &entry : entries)
-        paths << entry.path;
-    addSourceFiles(paths);
+    for (const KeptEntry &kept : entries)
+        paths << kept.path;
+    if (m_probe)
+        m_keptProbes->setProbeFunction(m_probe);
+    m_keptProbes->setWorkerCount(m_workerCount);
+    m_keptProbes->probe(items, paths);
+}
+
+void CVideoFileListBox::restoreProbesFinished()
+{
+    showAllProbed();
+    Q_EMIT restoreProbed();
+}
+
+void CVideoFileListBox::stopRestoring()
+{
+    if (!m_keptProbes->isRunning())
+        return;
+    m_keptProbes->stop();
+    m_probed.removeIf([](const Probed &probed) { return probed.sourceItem >= 0; });
+    Q_EMIT restoreProbed();
+}
+
+void CVideoFileListBox::takeProbed(Probed probed)
+{
+    m_probed.append(std::move(probed));
+    if (!m_showTimer->isActive())
+        m_showTimer->start(ShowProbedMs);
+}
+
+void CVideoFileListBox::showAllProbed()
+{
+    while (!m_probed.isEmpty())
+        showProbed();
+}
+
+void CVideoFileListBox::showProbed()
+{
+    m_showTimer->stop();
+    if (m_probed.isEmpty())
+        return;
+    QList<Probed> probed = std::exchange(m_probed, {});
+    if (probed.size() > MaxShownAtOnce) {
+        m_probed = probed.mid(MaxShownAtOnce);
+        probed.resize(MaxShownAtOnce);
+        m_showTimer->start(0);
+    }
+    // Where the kept entries stand now: the user may have moved or removed some meanwhile.
+    QHash<int, int> positions;
+    if (std::any_of(probed.cbegin(), probed.cend(),
+                    [](const Probed &p) { return p.sourceItem >= 0; })) {
+        for (int pos = 0; pos < entryCount(); ++pos) {
+            if (const std::optional<ListBoxItemData> data = entryData(pos))
+                positions.insert(data->userValue, pos);
+        }
+    }
+    QList<int> shown;
+    bool added = false;
+    for (const Probed &p : probed) {
+        if (p.sourceItem < 0) {
+            shown << appendProbed(p.path, p.info);
+            added = true;
+            continue;
+        }
+        SourceItem &source = m_sourceItems[p.sourceItem];
+        source.info = p.info;
+        source.info.thumbnail = QImage();
+        source.durationSeconds = p.info.durationSeconds;
+        source.probed = true;
+        m_thumbnails.replace(p.sourceItem, p.info.thumbnail);
+        if (const int pos = positions.value(p.sourceItem, -1); pos >= 0) {
+            setEntryText(pos, sourceDisplayText(p.path, p.info));
+            shown << pos;
+        }
+    }
+    viewport()->update();
+    if (added)
+        Q_EMIT keptStateChanged();
+    if (!shown.isEmpty())
+        Q_EMIT entriesProbed(shown);
 }
 
 void CVideoFileListBox::showStatus(int pos)
@@ -234,7 +338,7 @@ void CVideoFileListBox::startProbing(const QStringList &asked, const SourceFileS
         m_batch->setWorkerCount(m_workerCount);
     connect(m_batch, &ProbeBatch::probed, this,
             [this](int, const QString &path, const MediaInfo &info) {
-                appendProbed(path, info);
+                takeProbed({path, info});
                 ++m_addDone;
                 updateProgress();
             });
@@ -247,6 +351,11 @@ void CVideoFileListBox::batchFinished(bool cancelled)
     // The batch may still be inside its own signal; let it go once that has returned.
     m_batch->deleteLater();
     m_batch = nullptr;
+    // A cancelled add lists nothing more; a finished one is listed whole before it ends.
+    if (cancelled)
+        m_probed.removeIf([](const Probed &probed) { return probed.sourceItem < 0; });
+    else
+        showAllProbed();
     addStepFinished(cancelled);
 }
 
@@ -261,13 +370,6 @@ void CVideoFileListBox::addStepFinished(bool cancelled)
     m_addDone = 0;
     m_progressTimer->stop();
     closeProgress();
-    if (m_restoreSelection >= 0 || !m_restoring.isEmpty()) {
-        if (m_restoreSelection >= 0)
-            selectEntry(m_restoreFirst + m_restoreSelection);
-        m_restoring.clear();
-        m_restoreSelection = -1;
-        Q_EMIT keptStateChanged();
-    }
     m_unreadable.removeDuplicates();
     if (!m_unreadable.isEmpty()) {
         // Told once the add is over, in one box, outside the signals that ended it.
@@ -359,8 +461,12 @@ void CVideoFileListBox::clearAll()
 {
     // The user wants an empty list: files still being probed are not added afterwards.
     cancelAdding();
-    while (entryCount() > 0)
-        DeleteEntry(0);
+    stopRestoring();
+    m_probed.clear();
+    {
+        SilentSelection silent(this);
+        clear();
+    }
     m_sourceItems.clear();
     m_thumbnails.clear();
     viewport()->update();

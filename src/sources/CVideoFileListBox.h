@@ -10,6 +10,7 @@
 
 #include "sources/CListBoxST.h"
 #include "sources/ImageList.h"
+#include "sources/KeptEntryProbes.h"
 #include "sources/ProbeBatch.h"
 #include "sources/SourceFileScan.h"
 #include "sources/SourceItem.h"
@@ -24,7 +25,8 @@ class QTimer;
  * never invalidates another entry. Only clearAll() empties the two sequences.
  *
  * Files added in a group (dialog, drop, command line) are probed in parallel off the
- * window's thread and appended in the order given; a folder among them gives the video files
+ * window's thread and appended in the order given, a group of them at a time (the list is
+ * laid out once per group); a folder among them gives the video files
  * inside it (see SourceFileScan), read off the window's thread too. A progress dialog with
  * Cancel shows when an add takes more than a second. Files whose names are not valid UTF-8
  * cannot be opened: they are left out, and one box at the end of the add names them.
@@ -66,10 +68,14 @@ public:
 
         friend bool operator==(const KeptEntry &, const KeptEntry &) = default;
     };
-    /// Lists the kept entries (probed like any add, in this order, after what is listed
-    /// already) with their states, and selects the entry `selected` of them once they are
-    /// in. A file that is gone is listed as missing.
+    /// Lists the kept entries at once, in this order after what is listed already, as the
+    /// list kept them (the file's name, its state and the state's detail), and selects the
+    /// entry `selected` of them. Their files are probed afterwards in the background, with no
+    /// progress dialog; the facts and thumbnails come in groups (entriesProbed). A file that
+    /// is gone is listed as missing.
     void restoreEntries(const QList<KeptEntry> &entries, int selected);
+    /// Whether entries brought back by restoreEntries() still wait for their probe.
+    bool isRestoring() const { return m_keptProbes->isRunning(); }
 
     /// An entry's state after (or during) a run; its line under the details follows.
     void setEntryState(int pos, const EntryStatus &status);
@@ -102,6 +108,11 @@ Q_SIGNALS:
     /// Something worth keeping changed: the entries, their order, their states or the
     /// selection.
     void keptStateChanged();
+    /// Entries whose facts are new: added, or brought back and probed since. The positions
+    /// hold while the signal is handled.
+    void entriesProbed(const QList<int> &positions);
+    /// Every entry brought back by restoreEntries() is probed, or the probing was stopped.
+    void restoreProbed();
 
 protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
@@ -109,7 +120,20 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
-    void appendProbed(const QString &path, const MediaInfo &info);
+    /// A probe's result, shown with others in one go.
+    struct Probed
+    {
+        QString path;
+        MediaInfo info;
+        int sourceItem = -1; ///< a kept entry's SourceItem to fill in; -1 for a new entry
+    };
+
+    int appendProbed(const QString &path, const MediaInfo &info);
+    void takeProbed(Probed probed);
+    void showProbed();
+    void showAllProbed();
+    void restoreProbesFinished();
+    void stopRestoring();
     void startNextBatch();
     void startProbing(const QStringList &asked, const SourceFileScan::Result &found);
     void batchFinished(bool cancelled);
@@ -135,8 +159,9 @@ private:
     int m_addDone = 0;
     QTimer *m_progressTimer = nullptr;
     QPointer<QProgressDialog> m_progress;
-    // Kept entries waiting for their probe, in the order they will be listed.
-    QList<KeptEntry> m_restoring;
-    int m_restoreSelection = -1;
-    int m_restoreFirst = 0;
+    // Results not shown yet: every probe's own relayout of the whole list made large adds
+    // and restores take minutes.
+    QList<Probed> m_probed;
+    QTimer *m_showTimer = nullptr;
+    KeptEntryProbes *m_keptProbes = nullptr;
 };

@@ -19,4 +19,7 @@ struct SourceItem
     QString planNote;
     /// The file was gone when the list was restored.
     bool missing = false;
+    /// False while an entry brought back from a kept list waits for its probe: until then
+    /// info and durationSeconds tell nothing.
+    bool probed = true;
 };
