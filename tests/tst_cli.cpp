@@ -22,7 +22,7 @@
 #include "TestMedia.h"
 #include "app/MediaFacts.h"
 #include "engine/CommandLine.h"
-#include "engine/EncodePlan.h"
+#include "engine/plan/EncodePlanner.h"
 #include "engine/OutputClaims.h"
 #include "engine/ConvertCommand.h"
 #include "engine/ShellQuote.h"

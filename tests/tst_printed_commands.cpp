@@ -258,8 +258,23 @@ void TestPrintedCommands::sameAsKept()
     QVERIFY2(m_kept.contains(key), "no kept lines for this row");
     const QStringList printed = m_printed.value(key);
     const QStringList kept = m_kept.value(key);
-    for (qsizetype i = 0; i < std::min(printed.size(), kept.size()); ++i)
-        QCOMPARE(printed.at(i), kept.at(i));
+    for (qsizetype i = 0; i < std::min(printed.size(), kept.size()); ++i) {
+        const QString &line = printed.at(i);
+        const QString &was = kept.at(i);
+        if (line == was)
+            continue;
+        // Lines run long: show them from a little before where they part.
+        qsizetype at = 0;
+        while (at < line.size() && at < was.size() && line.at(at) == was.at(at))
+            ++at;
+        const qsizetype from = std::max<qsizetype>(0, at - 40);
+        QFAIL(qPrintable(
+                QStringLiteral(
+                        "line %1 parts at character %2\n   printed: ...%3\n   kept:    ...%4")
+                        .arg(i + 1)
+                        .arg(at)
+                        .arg(line.mid(from), was.mid(from))));
+    }
     QCOMPARE(printed.size(), kept.size());
 }
 

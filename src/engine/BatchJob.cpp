@@ -9,7 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "engine/EncodePlan.h"
+#include "engine/plan/EncodePlanner.h"
 #include "engine/FailureReason.h"
 #include "engine/OutputEstimate.h"
 #include "engine/ParallelRule.h"
@@ -363,8 +363,8 @@ EntryOutcome BatchJob::convertEntry(Slot &slot, EncoderRunner &runner)
     const FailureContext context{source.path, !target.video.present, source.facts.hasAudio || !source.facts.known};
 
     EncodePlan plan = EncodePlanner::plan(request);
-    outcome.copiedVideo = plan.copiesVideo;
-    outcome.copiedAudio = plan.copiesAudio;
+    outcome.copiedVideo = plan.copiesVideo();
+    outcome.copiedAudio = plan.copiesAudio();
     double stepBase = 0;
     double stepShare = 1;
     const double entrySeconds = source.durationSeconds;
@@ -422,7 +422,7 @@ EntryOutcome BatchJob::convertEntry(Slot &slot, EncoderRunner &runner)
         // The proof that the output fits: what was written, read back, against the profile
         // and against what the source had.
         outcome.misfits << TargetFit::outputMismatches(source.facts, outcome.output, target,
-                                                       plan.copiesVideo);
+                                                       plan.copiesVideo());
     }
     if (outcome.state != EntryOutcome::State::Converted)
         QFile::remove(workPath);
