@@ -24,7 +24,7 @@
 #include "TestMedia.h"
 #include "app/MediaFacts.h"
 #include "engine/CommandLine.h"
-#include "engine/EncodePlan.h"
+#include "engine/plan/EncodePlanner.h"
 #include "engine/OutputClaims.h"
 #include "engine/ConvertCommand.h"
 #include "engine/ShellQuote.h"

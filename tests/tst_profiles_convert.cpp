@@ -16,7 +16,7 @@
 #include "EncoderRuns.h"
 #include "ShippedProfiles.h"
 #include "TestMedia.h"
-#include "engine/EncodePlan.h"
+#include "engine/plan/EncodePlanner.h"
 #include "engine/CommandLine.h"
 #include "platform/PlatformPaths.h"
 #include "profiles/OptionList.h"

@@ -16,7 +16,7 @@
 #include "ProfileSettings.h"
 #include "TestMedia.h"
 #include "app/MediaFacts.h"
-#include "engine/EncodePlan.h"
+#include "engine/plan/EncodePlanner.h"
 #include "engine/ProfileTarget.h"
 
 namespace {
@@ -221,9 +221,9 @@ void TestProfileReadBack::convertsAndReadsBack()
     const EncodePlan plan = EncodePlanner::plan(request);
     QVERIFY2(plan.problem.isEmpty(), qPrintable(plan.problem));
     if (row.video != Copy::Either)
-        QCOMPARE(plan.copiesVideo, row.video == Copy::Yes);
+        QCOMPARE(plan.copiesVideo(), row.video == Copy::Yes);
     if (row.audio != Copy::Either)
-        QCOMPARE(plan.copiesAudio, row.audio == Copy::Yes);
+        QCOMPARE(plan.copiesAudio(), row.audio == Copy::Yes);
 
     const QString errors = readBackErrors(run.output);
     QVERIFY2(errors.isEmpty(), qPrintable(run.output + QLatin1String(":\n") + errors));
@@ -253,7 +253,7 @@ void TestProfileReadBack::convertsAndReadsBack()
 
     // The program's own proof, on the output as its probe reads it back.
     const SourceFacts written = MediaFacts::probe(run.output);
-    QCOMPARE(TargetFit::outputMismatches(request.source, written, target, plan.copiesVideo),
+    QCOMPARE(TargetFit::outputMismatches(request.source, written, target, plan.copiesVideo()),
              QStringList());
 }
 

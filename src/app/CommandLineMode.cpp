@@ -15,7 +15,7 @@
 #include "app/UserProfileValueCheck.h"
 #include "engine/BatchJob.h"
 #include "engine/CommandLine.h"
-#include "engine/EncodePlan.h"
+#include "engine/plan/EncodePlanner.h"
 #include "engine/EncoderSpeed.h"
 #include "engine/OutputClaims.h"
 #include "engine/ConvertCommand.h"

@@ -7,9 +7,8 @@
 
 #include "app/MediaFacts.h"
 #include "engine/ConversionHost.h"
-#include "engine/EncodePlan.h"
+#include "engine/plan/EncodePlanner.h"
 #include "engine/OutputEstimate.h"
-#include "engine/ProfileTarget.h"
 #include "engine/RunFlags.h"
 #include "sources/CVideoFileListBox.h"
 
@@ -61,16 +60,18 @@ QString noteFor(const PlanRequest &request, const EncodePlan &plan)
 {
     if (!plan.problem.isEmpty())
         return QStringLiteral("cannot be converted: ") + plan.problem;
-    const bool picture =
-            request.source.hasVideo && ProfileTarget::from(request.settings).video.present;
-    const bool sound = request.source.hasAudio;
+    // The source's picture, made into the output's; the source's sound, whatever becomes of it.
+    const StreamPlan *video = plan.first(StreamPlan::Kind::Video);
+    const StreamPlan *audio = plan.first(StreamPlan::Kind::Audio);
+    const bool picture = video && video->sourceStream >= 0 && video->action != StreamPlan::Action::Drop;
+    const bool sound = audio && audio->sourceStream >= 0;
     QString what;
-    if (plan.copiesVideo && plan.copiesAudio)
+    if (plan.copiesVideo() && plan.copiesAudio())
         what = QStringLiteral("will copy picture and sound");
-    else if (plan.copiesVideo)
+    else if (plan.copiesVideo())
         what = sound ? QStringLiteral("will copy the picture, convert the sound")
                      : QStringLiteral("will copy the picture");
-    else if (plan.copiesAudio)
+    else if (plan.copiesAudio())
         what = picture ? QStringLiteral("will convert the picture, copy the sound")
                        : QStringLiteral("will copy the sound");
     else

@@ -8,7 +8,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include "engine/EncodePlan.h"
+#include "engine/plan/EncodePlanner.h"
 #include "engine/FailureReason.h"
 #include "engine/OutputEstimate.h"
 #include "engine/ParallelRule.h"
@@ -434,8 +434,8 @@ EntryOutcome BatchJob::convertEntry(Slot &slot, EncoderRunner &runner)
         request.passLogPrefix = passLogs->filePath(QStringLiteral("pass"));
         plan = EncodePlanner::plan(request);
     }
-    outcome.copiedVideo = plan.copiesVideo;
-    outcome.copiedAudio = plan.copiesAudio;
+    outcome.copiedVideo = plan.copiesVideo();
+    outcome.copiedAudio = plan.copiesAudio();
     double stepBase = 0;
     double stepShare = 1;
     const double entrySeconds = source.durationSeconds;
@@ -490,7 +490,7 @@ EntryOutcome BatchJob::convertEntry(Slot &slot, EncoderRunner &runner)
         // The proof that the output fits: what was written, read back, against the profile
         // and against what the source had.
         outcome.misfits << TargetFit::outputMismatches(source.facts, outcome.output, target,
-                                                       plan.copiesVideo);
+                                                       plan.copiesVideo());
     }
     if (outcome.state != EntryOutcome::State::Converted)
         QFile::remove(workPath);

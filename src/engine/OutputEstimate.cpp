@@ -82,10 +82,12 @@ qint64 expectedBytes(const PlanRequest &request, const EncodePlan &plan)
                         qint64(plan.soundKbps * 1000.0 * seconds / 8 * ContainerShare));
     const ProfileTarget target = ProfileTarget::from(request.settings);
 
+    const StreamPlan *video = plan.first(StreamPlan::Kind::Video);
+    const StreamPlan *audio = plan.first(StreamPlan::Kind::Audio);
     double videoBitsPerSecond = 0;
-    if (plan.copiesVideo) {
+    if (plan.copiesVideo()) {
         videoBitsPerSecond = double(source.video.bitRate);
-    } else if (target.video.present && source.hasVideo) {
+    } else if (video && video->convertsSourceStream()) {
         using B = OptionValues::VideoRate;
         const QSizeF picture = outputPicture(request, target);
         const double pixelsPerSecond = picture.width() * picture.height() * outputFps(request, target);
@@ -104,9 +106,9 @@ qint64 expectedBytes(const PlanRequest &request, const EncodePlan &plan)
     }
 
     double audioBitsPerSecond = 0;
-    if (plan.copiesAudio) {
+    if (plan.copiesAudio()) {
         audioBitsPerSecond = double(source.audio.bitRate);
-    } else if (target.audio.present && source.hasAudio) {
+    } else if (audio && audio->convertsSourceStream()) {
         if (target.audio.codec == QLatin1String("flac"))
             // Lossless sound is about 60 % of its PCM rate.
             audioBitsPerSecond = 0.6 * 16 * (target.audio.sampleRate > 0 ? target.audio.sampleRate : source.audio.sampleRate)
@@ -119,9 +121,11 @@ qint64 expectedBytes(const PlanRequest &request, const EncodePlan &plan)
 
 double pixelsPerSecond(const PlanRequest &request, const EncodePlan &plan)
 {
-    const ProfileTarget target = ProfileTarget::from(request.settings);
-    if (plan.copiesVideo || !target.video.present || (request.source.known && !request.source.hasVideo))
+    // Nothing is encoded of a copied picture, nor of one dropped.
+    const StreamPlan *video = plan.first(StreamPlan::Kind::Video);
+    if (!video || video->action != StreamPlan::Action::Convert)
         return 0;
+    const ProfileTarget target = ProfileTarget::from(request.settings);
     QSizeF picture = outputPicture(request, target);
     // Nothing known of the source: count it as an ordinary HD picture.
     if (picture.isEmpty())

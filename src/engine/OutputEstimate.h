@@ -2,7 +2,8 @@
 
 #include <QString>
 
-#include "engine/EncodePlan.h"
+#include "engine/plan/EncodePlan.h"
+#include "engine/plan/PlanRequest.h"
 
 /**
  * How large an output will be, foreseen before anything runs: bit rate times length where a

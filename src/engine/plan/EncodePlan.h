@@ -1,0 +1,96 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+/// One run of the encoder within the conversion of a source.
+struct EncodeStep
+{
+    QStringList arguments;      ///< argv; [0] is the encoder
+    QString displayText;        ///< the same command as a user reads it
+    double progressShare = 1.0; ///< this step's part of the entry's progress bar
+    bool writesOutput = true;   ///< a first pass writes only its log
+};
+
+/**
+ * What becomes of one kind of the source's streams in the output. The words are the encoder's
+ * own ("-vcodec libx264 …", "-crf 23"), as the renderer lays them out; a stream carries them
+ * whatever its action, since the encoder has always been given the profile's words, and ignores
+ * those for a stream the source does not have.
+ */
+struct StreamPlan
+{
+    enum class Kind { Video, Audio };
+    enum class Action {
+        Copy,    ///< taken over as it is
+        Convert, ///< encoded with the words and filters below
+        Drop,    ///< not in the output: the profile keeps none, or the source has none
+    };
+
+    Kind kind = Kind::Video;
+    /// Which of the source's streams of this kind it is made from: 0 for the first; -1 when the
+    /// source has none, or nothing is known of it (the encoder then takes what it finds).
+    int sourceStream = -1;
+    Action action = Action::Drop;
+    /// Why it is dropped, or why it is converted rather than copied, in plain words.
+    QString reason;
+
+    QString codecOptions; ///< the codec's words, or a copy's ("-vcodec copy -movflags …")
+    QStringList filters;  ///< the filter chain, in order; joined into one argument
+    QString size;         ///< an exact picture size ("722x406")
+    QString rate;         ///< words of the bit rate or quality: "-crf 23", "-b 900k", "-ab 128k"
+    QString frameRate;    ///< words: "-r 25", "-fpsmax 30"
+    QString tags;         ///< words that label the output: colour tags
+    QString sampleRate;   ///< words: "-ar 48000"
+
+    /// Encodes a stream the source has (not one it lacks, nor one nothing is known of).
+    bool convertsSourceStream() const { return action == Action::Convert && sourceStream >= 0; }
+};
+
+/// The file written: what the encoder calls its container.
+struct ContainerPlan
+{
+    QString muxer; ///< "mp4", "matroska"
+};
+
+/// A size target's two passes over the picture: the first only learns (its log), the second
+/// writes the file at the rate that fits.
+struct PassPlan
+{
+    bool twoPasses = false;
+    double firstShare = 0.4; ///< the first pass's part of the progress bar
+    QString logPrefix;       ///< where the passes keep their log
+};
+
+/**
+ * What to run for one source, as data: per output stream where it comes from and what
+ * happens to it, the container, the passes, and the files. Built by the planner's stages and
+ * rendered into `steps`, which is what the runner carries out and --print-commands prints; the
+ * list's note and the size estimate read the same plan.
+ */
+struct EncodePlan
+{
+    QString encoder; ///< the encoder's path
+    QString sourcePath;
+    QString workPath; ///< what the encoder writes
+    QList<StreamPlan> streams;
+    ContainerPlan container;
+    PassPlan passes;
+    /// A size target: the output must not be larger (bytes); 0 for none.
+    qint64 sizeLimitBytes = 0;
+    int videoKbps = 0; ///< the rate a size target led to
+    int soundKbps = 0; ///< the sound's rate under a size target (copied sound: the source's)
+    bool toneMaps = false;
+    /// Set when nothing can be run for this source; the reason in plain words.
+    QString problem;
+
+    /// The rendered encoder runs; empty when there is a problem.
+    QList<EncodeStep> steps;
+
+    /// The first stream of a kind; null when there is none.
+    const StreamPlan *first(StreamPlan::Kind kind) const;
+    StreamPlan *first(StreamPlan::Kind kind);
+    bool copiesVideo() const;
+    bool copiesAudio() const;
+};

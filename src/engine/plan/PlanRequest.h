@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+#include "engine/ConversionSettings.h"
+#include "engine/SourceFacts.h"
+
+/// What a plan is made from: one source, the run's texts and the output's paths.
+struct PlanRequest
+{
+    ConversionSettings settings; ///< with this source's format and codec options
+    QString sourcePath;
+    SourceFacts source;
+    QString outputPath; ///< what the encoder writes (the work file of the run)
+    /// Streams may be copied when they fit and the user has not changed that stream's options.
+    bool mayCopyVideo = false;
+    bool mayCopyAudio = false;
+    /// Where the passes of a size target keep their log (a path prefix of the run's own).
+    QString passLogPrefix;
+    /// A later pass of a size target that came out too large: its rate is scaled by this.
+    double rateScale = 1.0;
+};

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "engine/plan/EncodePlan.h"
+#include "engine/plan/PlanContext.h"
+
+/**
+ * The stages a plan is built in, in the order EncodePlanner runs them. Each is a pure function:
+ * the context and the plan so far in, the plan with its own part decided out. A stage that
+ * finds nothing can be run sets the plan's problem, and no later stage runs.
+ */
+namespace PlanStages {
+
+using Stage = EncodePlan (*)(const PlanContext &context, EncodePlan plan);
+
+/// One stream per kind, copied where it fits and may be copied, converted, or dropped (the
+/// profile keeps none, or the source has none), each with the source's stream it comes from.
+/// Under a size target only a whole file already within the size is copied.
+EncodePlan chooseStreams(const PlanContext &context, EncodePlan plan);
+
+/// The picture of a stream that is not copied: the codec's words at the chosen speed, and
+/// where the profile makes a picture, the filters (fields, rate cap, tone map, size, GIF
+/// palette), the exact size, the rate or quality, the frame rate and the colour tags.
+EncodePlan planPicture(const PlanContext &context, EncodePlan plan);
+
+/// The sound of a stream that is not copied: the codec's words, the rate and sample rate, and
+/// for a converted stream the filter chain that keeps it in step.
+EncodePlan planSound(const PlanContext &context, EncodePlan plan);
+
+/// The container, and for a size target the rates that fit it: one run for sound alone, two
+/// passes over a picture.
+EncodePlan planContainerAndPasses(const PlanContext &context, EncodePlan plan);
+
+/// The order: streams first, as every later stage works on the streams chosen; the container
+/// and passes last, as a size target shares out what the streams take.
+inline constexpr Stage InOrder[] = {chooseStreams, planPicture, planSound, planContainerAndPasses};
+
+} // namespace PlanStages
