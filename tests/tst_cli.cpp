@@ -22,7 +22,7 @@
 #include "MainWindowRig.h"
 #include "ProfileSettings.h"
 #include "TestMedia.h"
-#include "app/MediaFacts.h"
+#include "sources/MediaFacts.h"
 #include "engine/CommandLine.h"
 #include "engine/plan/EncodePlanner.h"
 #include "engine/OutputClaims.h"

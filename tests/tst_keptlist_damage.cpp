@@ -11,8 +11,8 @@
 
 #include "MainWindowRig.h"
 #include "TestMedia.h"
-#include "app/ListFile.h"
-#include "app/ListKeeper.h"
+#include "app/keptlist/ListFile.h"
+#include "app/keptlist/ListKeeper.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "EncoderRuns.h"
 #include "ProfileSettings.h"
 #include "TestMedia.h"
-#include "app/MediaFacts.h"
+#include "sources/MediaFacts.h"
 #include "engine/plan/EncodePlanner.h"
 #include "engine/ProfileTarget.h"
 

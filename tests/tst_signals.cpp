@@ -4,6 +4,7 @@
 #include <csignal>
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -15,7 +16,7 @@
 
 #include "MainWindowRig.h"
 #include "TestMedia.h"
-#include "app/TerminationSignals.h"
+#include "platform/TerminationSignals.h"
 #include "app/WindowShutdown.h"
 #include "profiles/ProfileNames.h"
 
@@ -62,6 +63,29 @@ QString workIn(const QTemporaryDir &out)
 bool written(const QString &path)
 {
     return QFileInfo(path).size() > WrittenBytes;
+}
+
+/// Waits, up to StartMs, until the program has printed `said` and its work file has grown;
+/// empty then, else what could be seen, for the failure's message. (A failed QTRY waits twice
+/// as long again before it reports, past the test function's own limit.)
+QString waitForTheRun(QProcess &p, QByteArray &seen, const char *said, const QTemporaryDir &out)
+{
+    QDeadlineTimer deadline(StartMs);
+    for (;;) {
+        seen += p.readAllStandardOutput();
+        if (seen.contains(said) && written(workIn(out)))
+            return {};
+        if (deadline.hasExpired())
+            break;
+        QTest::qWait(50);
+    }
+    return QStringLiteral("after %1 s the program %2; it printed \"%3\"; its output folder holds %4")
+            .arg(StartMs / 1000)
+            .arg(p.state() == QProcess::NotRunning
+                         ? QStringLiteral("had ended (status %1)").arg(p.exitCode())
+                         : QStringLiteral("still ran"),
+                 QString::fromLocal8Bit(seen).trimmed(),
+                 QDir(out.path()).entryList(QDir::Files | QDir::Hidden).join(QStringLiteral(", ")));
 }
 
 // Gone, or a zombie that nobody has reaped yet: either way it runs no more.
@@ -186,9 +210,8 @@ void TestSignals::commandLineStops()
     p.setProcessChannelMode(QProcess::MergedChannels);
     startWithDefaultSignals(p, binFolder() + "/Cindervale", args);
     QByteArray seen;
-    QTRY_VERIFY_WITH_TIMEOUT((seen += p.readAllStandardOutput(),
-                              seen.contains("file 1/1 long.mkv") && written(workIn(out))),
-                             StartMs);
+    const QString notRunning = waitForTheRun(p, seen, "file 1/1 long.mkv", out);
+    QVERIFY2(notRunning.isEmpty(), qPrintable(notRunning));
     const QList<qint64> encoders = encodersWritingInto(out.path());
     QCOMPARE(encoders.size(), 1);
 
@@ -320,9 +343,8 @@ void TestSignals::windowProcessEnds()
     startWithDefaultSignals(p, binFolder() + "/cv_window_convert",
                             {dir.filePath("settings.ini"), out.path(), Profile, Resolution, longClip()});
     QByteArray seen;
-    QTRY_VERIFY_WITH_TIMEOUT((seen += p.readAllStandardOutput(),
-                              seen.contains("converting") && written(workIn(out))),
-                             StartMs);
+    const QString notRunning = waitForTheRun(p, seen, "converting", out);
+    QVERIFY2(notRunning.isEmpty(), qPrintable(notRunning));
     const QList<qint64> encoders = encodersWritingInto(out.path());
     QCOMPARE(encoders.size(), 1);
 

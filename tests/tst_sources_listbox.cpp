@@ -493,19 +493,24 @@ void TestSourcesListBox::focusFrame()
 void TestSourcesListBox::emptyListPicture()
 {
     Fixture f;
-    QPixmap picture(10, 10);
-    picture.fill(Qt::red);
-    {
+    const auto halves = [](QSize size) {
+        QPixmap picture(size);
+        picture.fill(Qt::red);
         QPainter painter(&picture);
-        painter.fillRect(5, 0, 5, 10, Qt::blue);
-    }
-    f.list.setBackgroundPixmap(picture);
+        painter.fillRect(size.width() / 2, 0, size.width() - size.width() / 2, size.height(),
+                         Qt::blue);
+        return picture;
+    };
+    f.list.setBackgroundPixmap(halves(QSize(10, 10)));
     QImage shot = f.render();
-    // Stretched over the whole list, whatever its own size.
+    // Never blown up: in a list larger than the picture it stands in the middle at its own
+    // size, on the colour of its top-left corner.
+    QVERIFY(shot.width() > 40 && shot.height() > 40);
+    QCOMPARE(countColour(shot, shot.rect(), Qt::blue), 5 * 10);
     QCOMPARE(shot.pixelColor(0, 0), QColor(Qt::red));
-    QCOMPARE(shot.pixelColor(shot.width() / 2 - 3, shot.height() - 1), QColor(Qt::red));
-    QCOMPARE(shot.pixelColor(shot.width() / 2 + 3, shot.height() - 1), QColor(Qt::blue));
-    QCOMPARE(shot.pixelColor(shot.width() - 1, 0), QColor(Qt::blue));
+    QCOMPARE(shot.pixelColor(shot.width() - 1, shot.height() - 1), QColor(Qt::red));
+    QCOMPARE(shot.pixelColor(shot.width() / 2 + 2, shot.height() / 2), QColor(Qt::blue));
+    QCOMPARE(shot.pixelColor(shot.width() / 2 - 3, shot.height() / 2), QColor(Qt::red));
 
     f.add(1);
     shot = f.render();
@@ -514,7 +519,15 @@ void TestSourcesListBox::emptyListPicture()
 
     f.list.DeleteEntry(0);
     shot = f.render();
+    QCOMPARE(countColour(shot, shot.rect(), Qt::blue), 5 * 10);
+
+    // A picture larger than the list shrinks to it, its shape kept.
+    f.list.setBackgroundPixmap(halves(shot.size() * 3));
+    shot = f.render();
+    QCOMPARE(shot.pixelColor(0, 0), QColor(Qt::red));
     QCOMPARE(shot.pixelColor(shot.width() - 1, shot.height() - 1), QColor(Qt::blue));
+    QCOMPARE(shot.pixelColor(shot.width() / 2 - 3, shot.height() - 1), QColor(Qt::red));
+    QCOMPARE(shot.pixelColor(shot.width() / 2 + 3, 0), QColor(Qt::blue));
 
     // The program's picture by number; without one, the plain background.
     CListBoxST numbered;

@@ -5,6 +5,7 @@
 // as the picture has it.
 #include <QAbstractButton>
 #include <QLabel>
+#include <QListWidget>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -108,6 +109,8 @@ void TestWindowSharp::pictureIsDrawnAtTheScreensDensity_data()
     QTest::newRow("preview") << int(MainIds::PreviewPicture) << int(PreviewPane::placeholderBitmap)
                              << 0;
     QTest::newRow("gallery") << int(MainIds::ProfileBar) << 157 << 0;
+    // The empty list's picture, in a list as large as the window's laid out at its least.
+    QTest::newRow("empty list") << int(MainIds::SourceList) << 168 << 0;
 }
 
 void TestWindowSharp::pictureIsDrawnAtTheScreensDensity()
@@ -133,6 +136,14 @@ void TestWindowSharp::pictureIsDrawnAtTheScreensDensity()
         at = (gallery->row()->itemRect(1).topLeft() +
               QPoint(GalleryGrid::padding, GalleryGrid::padding)) *
              2;
+    } else if (auto *list = qobject_cast<QListWidget *>(widget)) {
+        QVERIFY(list->count() == 0);
+        widget = list->viewport();
+        QRect picture(QPoint(), expected.size() / 2);
+        QVERIFY2(widget->width() >= picture.width() && widget->height() >= picture.height(),
+                 qPrintable(QStringLiteral("a list of %1x%2").arg(widget->width()).arg(widget->height())));
+        picture.moveCenter(widget->rect().center());
+        at = picture.topLeft() * 2;
     } else if (qobject_cast<QLabel *>(widget)) {
         // The placeholder stands in the middle of the preview.
         widget = m_rig.window->preview().placeholder();

@@ -23,7 +23,7 @@
 #include "app/ConvertButton.h"
 #include "app/EntryMenu.h"
 #include "app/EntryPlans.h"
-#include "app/ListKeeper.h"
+#include "app/keptlist/ListKeeper.h"
 #include "app/MainWindowHost.h"
 #include "app/MyProfilesMenu.h"
 #include "app/OutputOptionsPage.h"

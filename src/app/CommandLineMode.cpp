@@ -9,9 +9,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include "app/MediaFacts.h"
+#include "sources/MediaFacts.h"
 #include "app/TerminalHost.h"
-#include "app/TerminationSignals.h"
+#include "platform/TerminationSignals.h"
 #include "app/UserProfileValueCheck.h"
 #include "engine/BatchJob.h"
 #include "engine/CommandLine.h"
@@ -347,7 +347,8 @@ int convert(QCommandLineParser &parser, const Options &o, bool printOnly)
     // Being ended from outside is a stop, with the partial file kept or deleted as
     // --delete-partial says; the handler sets the stop itself, as nothing here runs an event
     // loop while the run goes on.
-    TerminationSignals termination(flags, TerminationSignals::Partial::AsStop);
+    TerminationSignals termination(flags.m_bStopRequested, flags.m_bStopWithoutAsking,
+                                   TerminationSignals::Partial::AsStop);
 
     const ConvertCommand::Outcome outcome = command.OnConvert(host);
     if (outcome != ConvertCommand::Outcome::Started) {

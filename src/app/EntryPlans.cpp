@@ -5,7 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "app/MediaFacts.h"
+#include "sources/MediaFacts.h"
 #include "engine/ConversionHost.h"
 #include "engine/plan/EncodePlanner.h"
 #include "engine/OutputEstimate.h"

@@ -10,7 +10,7 @@
 #include "app/ConvertButton.h"
 #include "app/ConvertOptionText.h"
 #include "app/GuiThread.h"
-#include "app/MediaFacts.h"
+#include "sources/MediaFacts.h"
 #include "engine/BatchProgress.h"
 #include "engine/ProfileTarget.h"
 #include "platform/DesktopNotifier.h"

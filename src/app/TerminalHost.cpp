@@ -3,7 +3,7 @@
 #include <unistd.h>
 
 #include "app/ConvertOptionText.h"
-#include "app/MediaFacts.h"
+#include "sources/MediaFacts.h"
 #include "engine/BatchProgress.h"
 #include "platform/PlatformPaths.h"
 #include "profiles/ProfileSession.h"

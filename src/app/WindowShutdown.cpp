@@ -10,7 +10,8 @@ WindowShutdown::WindowShutdown(QDialog &window, RunFlags &flags, QObject *parent
     : QObject(parent)
     , m_window(window)
     , m_flags(flags)
-    , m_signals(flags, TerminationSignals::Partial::KeepWithoutAsking)
+    , m_signals(flags.m_bStopRequested, flags.m_bStopWithoutAsking,
+                TerminationSignals::Partial::KeepWithoutAsking)
 {
     m_timer.setInterval(PollMs);
     connect(&m_timer, &QTimer::timeout, this, &WindowShutdown::step);

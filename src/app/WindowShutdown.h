@@ -3,7 +3,7 @@
 #include <QObject>
 #include <QTimer>
 
-#include "app/TerminationSignals.h"
+#include "platform/TerminationSignals.h"
 
 class QDialog;
 struct RunFlags;

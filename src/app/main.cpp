@@ -4,7 +4,7 @@
 
 #include "app/CCindervaleApp.h"
 #include "app/CommandLineMode.h"
-#include "app/ListFile.h"
+#include "app/keptlist/ListFile.h"
 #include "app/OneWindow.h"
 #include "app/SettingsStore.h"
 #include "platform/DisplayCheck.h"

@@ -106,12 +106,13 @@ void CListBoxST::UseImageList(const ImageList *imageList)
 
 void CListBoxST::SetBackgroundBitmap(int resourceId)
 {
-    setBackgroundPixmap(resourceBitmap(resourceId));
+    setBackgroundPixmap(ResourceImages::sharpBitmap(resourceId));
 }
 
 void CListBoxST::setBackgroundPixmap(const QPixmap &pixmap)
 {
     m_bmpBackground = pixmap;
+    m_backgroundFill = pixmap.isNull() ? QColor() : pixmap.toImage().pixelColor(0, 0);
     viewport()->update();
 }
 
@@ -292,10 +293,10 @@ void CListBoxST::applySelection(int index)
 
 QPixmap CListBoxST::removeIcon(bool disabled) const
 {
-    QPixmap icon = resourceBitmap(RemoveIconId);
+    QPixmap icon = ResourceImages::sharpBitmap(RemoveIconId);
     if (icon.isNull())
         icon = drawnRemoveIcon();
-    else if (icon.size() != QSize(RemoveIconSize, RemoveIconSize))
+    else if (icon.deviceIndependentSize() != QSizeF(RemoveIconSize, RemoveIconSize))
         icon = icon.scaled(RemoveIconSize, RemoveIconSize, Qt::IgnoreAspectRatio,
                            Qt::SmoothTransformation);
     if (!disabled)
@@ -487,7 +488,17 @@ void CListBoxST::paintEvent(QPaintEvent *event)
 {
     if (count() == 0 && !m_bmpBackground.isNull()) {
         QPainter painter(viewport());
-        painter.drawPixmap(viewport()->rect(), m_bmpBackground);
+        // Never blown up: in a list grown past the picture it stands in the middle, on its
+        // own corner's colour; only a list smaller than it shrinks it, its shape kept.
+        const QRect area = viewport()->rect();
+        QSize size = m_bmpBackground.deviceIndependentSize().toSize();
+        if (size.width() > area.width() || size.height() > area.height())
+            size.scale(area.size(), Qt::KeepAspectRatio);
+        if (size != area.size())
+            painter.fillRect(area, m_backgroundFill);
+        QRect target(QPoint(), size);
+        target.moveCenter(area.center());
+        painter.drawPixmap(target, m_bmpBackground);
         return;
     }
     QListWidget::paintEvent(event);

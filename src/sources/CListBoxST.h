@@ -163,6 +163,7 @@ private:
     int m_cyImage = 0;
     bool m_bShowRemoveButtons = false;
     QPixmap m_bmpBackground;
+    QColor m_backgroundFill; // the picture's corner, around it in a list larger than it
     int m_silentSelection = 0;
     // Entry heights by what decides them (the text, whether there is a status line) at one
     // width: every layout asks for every entry's height, and a list of thousands is laid

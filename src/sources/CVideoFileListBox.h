@@ -10,6 +10,7 @@
 
 #include "sources/CListBoxST.h"
 #include "sources/ImageList.h"
+#include "sources/KeptEntry.h"
 #include "sources/KeptEntryProbes.h"
 #include "sources/ProbeBatch.h"
 #include "sources/SourceFileScan.h"
@@ -60,14 +61,7 @@ public:
     /// How the list learns whether a conversion is running.
     void setConvertingCheck(std::function<bool()> isConverting);
 
-    /// One entry of a list kept from an earlier start.
-    struct KeptEntry
-    {
-        QString path;
-        EntryStatus status;
-
-        friend bool operator==(const KeptEntry &, const KeptEntry &) = default;
-    };
+    using KeptEntry = ::KeptEntry;
     /// Lists the kept entries at once, in this order after what is listed already, as the
     /// list kept them (the file's name, its state and the state's detail), and selects the
     /// entry `selected` of them. Their files are probed afterwards in the background, with no

@@ -7,7 +7,7 @@
 //
 // The settings file is written first (output folder, no update check); the profile is
 // picked and the resolution typed before the press. Prints "converting" once the run is
-// on its way; exits as the program does.
+// on its way (else "no run started"); exits as the program does.
 #include <cstdio>
 
 #include <QApplication>
@@ -54,10 +54,10 @@ int main(int argc, char *argv[])
             // Typed, so the run stays long whatever rate the profile would keep.
             window->profiles().typeText(ProfileSession::Option::FrameRate, QStringLiteral("30"));
             window->OnConvert();
-            if (window->runFlags().m_bConverting.load() != 0) {
-                std::printf("converting\n");
-                std::fflush(stdout);
-            }
+            // Either way said, so that a test waiting for the run learns why none came.
+            std::printf(window->runFlags().m_bConverting.load() != 0 ? "converting\n"
+                                                                     : "no run started\n");
+            std::fflush(stdout);
             return;
         }
     });

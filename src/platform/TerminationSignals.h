@@ -1,18 +1,20 @@
 #pragma once
 
+#include <atomic>
+
 #include <QList>
 #include <QObject>
 
 class QSocketNotifier;
-struct RunFlags;
 
 /**
  * SIGTERM, SIGINT, SIGHUP and SIGQUIT taken as Stop, for as long as the object lives.
  *
- * The handler itself asks the run of the given flags to stop — atomic stores only, so the run
- * stops even while the thread that made the object is busy or runs no event loop (the command
- * line waits for its run) — and then reports the signal as received() on that thread, by a
- * byte on a pipe that its event loop watches.
+ * The handler itself asks the run to stop, by setting the given stop flag to 1 (and, first,
+ * the flag that says to keep the partial file without asking, for KeepWithoutAsking) — atomic
+ * stores only, so the run stops even while the thread that made the object is busy or runs no
+ * event loop (the command line waits for its run) — and then reports the signal as
+ * received() on that thread, by a byte on a pipe that its event loop watches.
  *
  * A SIGHUP that was ignored when the object was made (the program runs under nohup) stays
  * ignored: a terminal closing is then meant not to end the program. One object at a time;
@@ -28,7 +30,8 @@ public:
         KeepWithoutAsking ///< nobody may be there to answer: the partial file is kept
     };
 
-    TerminationSignals(RunFlags &flags, Partial partial, QObject *parent = nullptr);
+    TerminationSignals(std::atomic<int> &stopRequested, std::atomic<int> &stopWithoutAsking,
+                       Partial partial, QObject *parent = nullptr);
     ~TerminationSignals() override;
 
     /// The signals taken, SIGHUP included even where nohup keeps it ignored.

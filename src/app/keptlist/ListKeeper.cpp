@@ -1,4 +1,4 @@
-#include "app/ListKeeper.h"
+#include "app/keptlist/ListKeeper.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -118,7 +118,7 @@ ListFile ListKeeper::current() const
     list.selected = m_list.selectedEntry();
     for (int pos = 0; pos < m_list.entryCount(); ++pos) {
         if (const std::optional<SourceItem> item = m_list.sourceItemAt(pos))
-            list.entries << CVideoFileListBox::KeptEntry{item->path, item->status};
+            list.entries << KeptEntry{item->path, item->status};
     }
     return list;
 }

@@ -1,4 +1,4 @@
-#include "app/MediaFacts.h"
+#include "sources/MediaFacts.h"
 
 #include <algorithm>
 

@@ -5,7 +5,7 @@
 #include <QObject>
 #include <QString>
 
-#include "app/ListFile.h"
+#include "app/keptlist/ListFile.h"
 
 class CVideoFileListBox;
 class ProfileSession;

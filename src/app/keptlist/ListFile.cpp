@@ -1,4 +1,4 @@
-#include "app/ListFile.h"
+#include "app/keptlist/ListFile.h"
 
 #include <climits>
 #include <limits>
@@ -128,7 +128,7 @@ std::optional<QString> boundedText(const QJsonValue &value, qsizetype maxLength)
 
 // An entry as the file holds it; nothing, with *why, when a part of it is not what this
 // program writes there.
-std::optional<CVideoFileListBox::KeptEntry> readEntry(const QJsonValue &value, QString *why)
+std::optional<KeptEntry> readEntry(const QJsonValue &value, QString *why)
 {
     if (!value.isObject()) {
         *why = QStringLiteral("it is not an entry");
@@ -149,7 +149,7 @@ std::optional<CVideoFileListBox::KeptEntry> readEntry(const QJsonValue &value, Q
         *why = QStringLiteral("it has no state");
         return std::nullopt;
     }
-    CVideoFileListBox::KeptEntry entry{*path, {}};
+    KeptEntry entry{*path, {}};
     entry.status.state = *state;
     // The other parts are optional; one that is there must be of its kind.
     if (const QJsonValue output = e.value(QStringLiteral("output")); !output.isUndefined()) {
@@ -227,7 +227,7 @@ QByteArray ListFile::toJson() const
     }
     out += "\n    },\n    \"entries\": [";
     for (qsizetype i = 0; i < entries.size(); ++i) {
-        const CVideoFileListBox::KeptEntry &entry = entries.at(i);
+        const KeptEntry &entry = entries.at(i);
         out += i == 0 ? "\n        {\"path\": " : ",\n        {\"path\": ";
         appendJsonString(out, entry.path);
         out += ", \"state\": ";
@@ -313,7 +313,7 @@ std::optional<ListFile> ListFile::fromJson(const QByteArray &text, QString *prob
             break;
         }
         QString why;
-        if (std::optional<CVideoFileListBox::KeptEntry> entry = readEntry(all.at(i), &why)) {
+        if (std::optional<KeptEntry> entry = readEntry(all.at(i), &why)) {
             // The selection follows its entry past those left out before it.
             if (i == *selectedNumber)
                 list.selected = int(list.entries.size());

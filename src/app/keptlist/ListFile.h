@@ -8,7 +8,7 @@
 #include <QStringList>
 
 #include "profiles/ProfileSession.h"
-#include "sources/CVideoFileListBox.h"
+#include "sources/KeptEntry.h"
 
 /**
  * The list as it is kept between starts: the entries in their order with their states, the
@@ -32,7 +32,7 @@ struct ListFile
     int profile = -1;
     ProfileSession::OptionTexts options;
     int selected = -1;
-    QList<CVideoFileListBox::KeptEntry> entries;
+    QList<KeptEntry> entries;
 
     friend bool operator==(const ListFile &, const ListFile &) = default;
 

@@ -1,4 +1,4 @@
-#include "app/TerminationSignals.h"
+#include "platform/TerminationSignals.h"
 
 #include <array>
 #include <atomic>
@@ -9,19 +9,18 @@
 
 #include <QSocketNotifier>
 
-#include "engine/RunFlags.h"
-
 namespace {
 
 constexpr std::array<int, 4> Caught{SIGTERM, SIGINT, SIGHUP, SIGQUIT};
 
 // What the handler reaches. Lock-free atomics are all a handler may touch, and they are set
 // before the handlers go in and cleared after they have gone.
-std::atomic<RunFlags *> g_flags{nullptr};
+std::atomic<std::atomic<int> *> g_stopRequested{nullptr};
+std::atomic<std::atomic<int> *> g_stopWithoutAsking{nullptr};
 std::atomic<int> g_keepWithoutAsking{0};
 std::atomic<int> g_writeFd{-1};
 std::atomic<int> g_received{0};
-static_assert(std::atomic<RunFlags *>::is_always_lock_free && std::atomic<int>::is_always_lock_free);
+static_assert(std::atomic<std::atomic<int> *>::is_always_lock_free && std::atomic<int>::is_always_lock_free);
 
 std::array<struct sigaction, Caught.size()> g_previous{};
 std::array<bool, Caught.size()> g_installed{};
@@ -29,11 +28,12 @@ std::array<bool, Caught.size()> g_installed{};
 extern "C" void onTerminationSignal(int signalNumber)
 {
     const int savedErrno = errno;
-    if (RunFlags *flags = g_flags.load()) {
+    if (std::atomic<int> *stop = g_stopRequested.load()) {
         // Before the stop request: the worker reads it only once it has acted on the stop.
-        if (g_keepWithoutAsking.load() != 0)
-            flags->m_bStopWithoutAsking.store(1);
-        flags->m_bStopRequested.store(1);
+        if (std::atomic<int> *withoutAsking = g_stopWithoutAsking.load();
+            withoutAsking && g_keepWithoutAsking.load() != 0)
+            withoutAsking->store(1);
+        stop->store(1);
     }
     g_received.store(1);
     const int fd = g_writeFd.load();
@@ -47,10 +47,12 @@ extern "C" void onTerminationSignal(int signalNumber)
 
 } // namespace
 
-TerminationSignals::TerminationSignals(RunFlags &flags, Partial partial, QObject *parent)
+TerminationSignals::TerminationSignals(std::atomic<int> &stopRequested,
+                                       std::atomic<int> &stopWithoutAsking, Partial partial,
+                                       QObject *parent)
     : QObject(parent)
 {
-    Q_ASSERT(g_flags.load() == nullptr);
+    Q_ASSERT(g_stopRequested.load() == nullptr);
     int fds[2] = {-1, -1};
     if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) == 0) {
         m_readFd = fds[0];
@@ -61,7 +63,8 @@ TerminationSignals::TerminationSignals(RunFlags &flags, Partial partial, QObject
     // Without the pipe the stop still works; only received() stays silent.
     g_keepWithoutAsking.store(partial == Partial::KeepWithoutAsking ? 1 : 0);
     g_received.store(0);
-    g_flags.store(&flags);
+    g_stopWithoutAsking.store(&stopWithoutAsking);
+    g_stopRequested.store(&stopRequested);
 
     struct sigaction action = {};
     action.sa_handler = onTerminationSignal;
@@ -83,7 +86,8 @@ TerminationSignals::~TerminationSignals()
             ::sigaction(Caught[i], &g_previous[i], nullptr);
         g_installed[i] = false;
     }
-    g_flags.store(nullptr);
+    g_stopRequested.store(nullptr);
+    g_stopWithoutAsking.store(nullptr);
     const int writeFd = g_writeFd.exchange(-1);
     if (writeFd >= 0)
         ::close(writeFd);
