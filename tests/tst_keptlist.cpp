@@ -67,15 +67,6 @@ QString keptState(const QJsonArray &entries, int i)
     return entries.at(i).toObject().value("state").toString();
 }
 
-int entryWithStatus(CVideoFileListBox &list, const QString &start)
-{
-    for (int i = 0; i < list.entryCount(); ++i) {
-        if (list.entryStatus(i).startsWith(start))
-            return i;
-    }
-    return -1;
-}
-
 // A kept list of `count` entries over hard links to one clip (real files, no copies), in the
 // states a list holds after a few runs.
 ListFile manyEntries(const QString &folder, const QString &clip, int count)

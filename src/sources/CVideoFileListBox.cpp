@@ -27,18 +27,6 @@ constexpr int EmptyListPictureId = 168;
 constexpr int ShowProbedMs = 100;
 constexpr int MaxShownAtOnce = 64;
 
-QStringList droppedFiles(const QMimeData *data)
-{
-    QStringList files;
-    if (!data || !data->hasUrls())
-        return files;
-    for (const QUrl &url : data->urls()) {
-        if (url.isLocalFile())
-            files << QDir::toNativeSeparators(url.toLocalFile());
-    }
-    return files;
-}
-
 } // namespace
 
 CVideoFileListBox::CVideoFileListBox(QWidget *parent)
@@ -494,45 +482,4 @@ std::optional<SourceItem> CVideoFileListBox::sourceItemAt(int pos) const
     if (!data || data->userValue < 0 || data->userValue >= m_sourceItems.size())
         return std::nullopt;
     return m_sourceItems.at(data->userValue);
-}
-
-int CVideoFileListBox::OnAddFiles(QWidget *owner)
-{
-    std::unique_ptr<QFileDialog> dialog(AddFilesDialog::create(owner));
-    if (dialog->exec() != QDialog::Accepted)
-        return 0;
-    const QStringList files = AddFilesDialog::chosenFiles(*dialog);
-    addSourceFiles(files);
-    return int(files.size());
-}
-
-void CVideoFileListBox::dragEnterEvent(QDragEnterEvent *event)
-{
-    if (droppedFiles(event->mimeData()).isEmpty()) {
-        event->ignore();
-        return;
-    }
-    event->acceptProposedAction();
-}
-
-void CVideoFileListBox::dragMoveEvent(QDragMoveEvent *event)
-{
-    if (droppedFiles(event->mimeData()).isEmpty()) {
-        event->ignore();
-        return;
-    }
-    event->acceptProposedAction();
-}
-
-void CVideoFileListBox::dropEvent(QDropEvent *event)
-{
-    // Dropped files are not filtered: files of any type are listed too; a folder gives the
-    // video files inside it.
-    const QStringList files = droppedFiles(event->mimeData());
-    if (files.isEmpty()) {
-        event->ignore();
-        return;
-    }
-    event->acceptProposedAction();
-    addSourceFiles(files);
 }
