@@ -203,7 +203,15 @@ void TestKeptList::tornWrites()
 
     const QString alone = m_dir.filePath("torn-alone/list.json");
     QVERIFY(QDir().mkpath(QFileInfo(alone).path()));
-    for (qsizetype cut = 0; cut < whole.size(); ++cut) {
+    // Every byte where the build runs at full speed; under AddressSanitizer, whose bookkeeping
+    // of every allocation makes each read a hundred times slower, every eleventh byte and the
+    // last few.
+#if defined(__SANITIZE_ADDRESS__)
+    constexpr qsizetype Step = 11;
+#else
+    constexpr qsizetype Step = 1;
+#endif
+    for (qsizetype cut = 0; cut < whole.size(); cut += cut + 8 >= whole.size() ? 1 : Step) {
         // Only the trailing line break may go without losing anything.
         if (whole.left(cut).trimmed() == whole.trimmed())
             continue;
