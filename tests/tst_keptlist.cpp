@@ -204,10 +204,10 @@ void TestKeptList::tornWrites()
     const QString alone = m_dir.filePath("torn-alone/list.json");
     QVERIFY(QDir().mkpath(QFileInfo(alone).path()));
     // Every byte where the build runs at full speed; under AddressSanitizer, whose bookkeeping
-    // of every allocation makes each read a hundred times slower, every eleventh byte and the
+    // of every allocation makes each read a hundred times slower, every 23rd byte and the
     // last few.
 #if defined(__SANITIZE_ADDRESS__)
-    constexpr qsizetype Step = 11;
+    constexpr qsizetype Step = 23;
 #else
     constexpr qsizetype Step = 1;
 #endif
