@@ -157,6 +157,7 @@ private:
     void forgetMeasures();
     void applySelection(int index);
     QPixmap removeIcon(bool disabled) const;
+    static QPixmap makeRemoveIcon(bool disabled);
 
     const ImageList *m_pImageList = nullptr;
     int m_cxImage = 0;
@@ -164,6 +165,10 @@ private:
     bool m_bShowRemoveButtons = false;
     QPixmap m_bmpBackground;
     QColor m_backgroundFill; // the picture's corner, around it in a list larger than it
+    // The remove button's pictures (enabled, disabled), made once per screen density rather
+    // than read from the resources for every entry drawn.
+    mutable QPixmap m_removeIcons[2];
+    mutable qreal m_removeIconsRatio = 0;
     int m_silentSelection = 0;
     // Entry heights by what decides them (the text, whether there is a status line) at one
     // width: every layout asks for every entry's height, and a list of thousands is laid

@@ -35,6 +35,17 @@ QColor inverse(const QColor &color)
 
 QPixmap CListBoxST::removeIcon(bool disabled) const
 {
+    const qreal ratio = devicePixelRatioF();
+    if (ratio != m_removeIconsRatio) {
+        m_removeIcons[0] = makeRemoveIcon(false);
+        m_removeIcons[1] = makeRemoveIcon(true);
+        m_removeIconsRatio = ratio;
+    }
+    return m_removeIcons[disabled ? 1 : 0];
+}
+
+QPixmap CListBoxST::makeRemoveIcon(bool disabled)
+{
     QPixmap icon = ResourceImages::sharpBitmap(RemoveIconId);
     if (icon.isNull())
         icon = drawnRemoveIcon();
