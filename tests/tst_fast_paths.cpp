@@ -190,13 +190,19 @@ void TestFastPaths::sizeTargetIsMet_data()
     QTest::addColumn<QString>("size");
     QTest::addColumn<int>("fps");
     QTest::addColumn<int>("megabytes");
+    QTest::addColumn<QString>("profile");
+    QTest::addColumn<QString>("codec");
     // Pictures large enough that the rate of each target is one an encoder can spend.
-    QTest::newRow("10 s at 8 MB") << 10 << "1280x720" << 30 << 8;
-    QTest::newRow("10 s at 25 MB") << 10 << "1280x720" << 30 << 25;
-    QTest::newRow("60 s at 8 MB") << 60 << "640x360" << 25 << 8;
-    QTest::newRow("60 s at 25 MB") << 60 << "640x360" << 25 << 25;
-    QTest::newRow("5 min at 8 MB") << 300 << "320x180" << 15 << 8;
-    QTest::newRow("5 min at 25 MB") << 300 << "320x180" << 15 << 25;
+    const QString fit = QStringLiteral("Fit to size");
+    QTest::newRow("10 s at 8 MB") << 10 << "1280x720" << 30 << 8 << fit << "h264";
+    QTest::newRow("10 s at 25 MB") << 10 << "1280x720" << 30 << 25 << fit << "h264";
+    QTest::newRow("60 s at 8 MB") << 60 << "640x360" << 25 << 8 << fit << "h264";
+    QTest::newRow("60 s at 25 MB") << 60 << "640x360" << 25 << 25 << fit << "h264";
+    QTest::newRow("5 min at 8 MB") << 300 << "320x180" << 15 << 8 << fit << "h264";
+    QTest::newRow("5 min at 25 MB") << 300 << "320x180" << 15 << 25 << fit << "h264";
+    // x265 is given its two passes in its own words: without them its second pass is a single
+    // pass of its own, which overshoots.
+    QTest::newRow("H.265, 10 s at 2 MB") << 10 << "640x360" << 30 << 2 << "HEVC" << "hevc";
 }
 
 void TestFastPaths::sizeTargetIsMet()
@@ -205,6 +211,8 @@ void TestFastPaths::sizeTargetIsMet()
     QFETCH(QString, size);
     QFETCH(int, fps);
     QFETCH(int, megabytes);
+    QFETCH(QString, profile);
+    QFETCH(QString, codec);
     const QString clip = noisyClip(QStringLiteral("noisy-%1-%2.mp4").arg(seconds).arg(size), seconds, size, fps);
     QVERIFY2(!clip.isEmpty(), qPrintable(TestMedia::lastError()));
     QTemporaryDir out;
@@ -215,15 +223,17 @@ void TestFastPaths::sizeTargetIsMet()
                 .entryList({QStringLiteral("cindervale-*")}, QDir::AllEntries | QDir::Hidden);
     };
     const QStringList logsBefore = passLogs();
-    // A bare number in the size profile's box means megabytes.
-    const Run run = runProgram({"--convert", "--profile", "Fit to size", "--video-bitrate", QString::number(megabytes),
+    // A bare number in the size profile's box means megabytes; other profiles are given "N MB".
+    const QString typed = profile == QLatin1String("Fit to size") ? QString::number(megabytes)
+                                                                  : QStringLiteral("%1 MB").arg(megabytes);
+    const Run run = runProgram({"--convert", "--profile", profile, "--video-bitrate", typed,
                                 "--resolution", "Keep original", "--output", out.path(), clip});
     QVERIFY2(run.code == 0, qPrintable(run.err));
     const QString output = out.filePath(QFileInfo(clip).completeBaseName() + QStringLiteral(".mp4"));
     const double share = QFileInfo(output).size() / (megabytes * 1e6);
     QVERIFY2(share >= 0.90 && share <= 1.0, qPrintable(QStringLiteral("%1 % of the size").arg(share * 100, 0, 'f', 1)));
     const QJsonObject probe = TestMedia::probe(output);
-    QCOMPARE(codecOf(probe, "video"), QStringLiteral("h264"));
+    QCOMPARE(codecOf(probe, "video"), codec);
     QCOMPARE(codecOf(probe, "audio"), QStringLiteral("aac"));
     const double duration = probe.value("format").toObject().value("duration").toString().toDouble();
     QVERIFY(std::abs(duration - seconds) < 1.0);

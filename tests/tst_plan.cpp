@@ -243,7 +243,10 @@ void TestPlan::copyDecision_data()
     {
         SourceFacts f = phone;
         f.audio.sampleRate = 44100;
-        QTest::newRow("44.1 kHz sound for a 48 kHz target") << f << device << true << false;
+        QTest::newRow("44.1 kHz sound, which devices play, for a 48 kHz target")
+                << f << device << true << true;
+        f.audio.sampleRate = 22050;
+        QTest::newRow("22.05 kHz sound for a 48 kHz target") << f << device << true << false;
     }
     {
         SourceFacts f = phone;
@@ -394,6 +397,43 @@ void TestPlan::mismatchReasons_data()
         QTest::newRow("a turned picture that shows it the other way")
                 << f << s << false << false << QStringList{"406x722, not 722x406"};
     }
+    {
+        // A profile's own rate and channels are what a conversion writes; AAC-LC that phones,
+        // TVs and the web play as it is is copied at the common rates, mono or stereo.
+        struct Sound
+        {
+            const char *row;
+            int rate;
+            int channels;
+            const char *profile;
+            const char *format;
+            QStringList reasons;
+        };
+        const Sound rows[] = {
+                {"a phone's mono at 48 kHz", 48000, 1, "LC", "mp4", {}},
+                {"stereo at 44.1 kHz", 44100, 2, "LC", "mp4", {}},
+                {"mono at 32 kHz", 32000, 1, "LC", "mp4", {}},
+                {"mono at 44.1 kHz into MKV", 44100, 1, "LC", "mkv", {}},
+                {"22.05 kHz, which players need not take", 22050, 2, "LC", "mp4",
+                 {"22050 Hz, not 48000"}},
+                {"96 kHz", 96000, 2, "LC", "mp4", {"96000 Hz, not 48000"}},
+                {"5.1 for a stereo profile", 48000, 6, "LC", "mp4", {"5.1, not stereo"}},
+                {"HE-AAC at 44.1 kHz", 44100, 2, "HE-AAC", "mp4",
+                 {"AAC HE-AAC, not LC", "44100 Hz, not 48000"}},
+                {"44.1 kHz into 3GP, whose phones are narrower", 44100, 2, "LC", "3gp",
+                 {"44100 Hz, not 48000"}},
+        };
+        for (const Sound &row : rows) {
+            SourceFacts f = phone;
+            f.audio.sampleRate = row.rate;
+            f.audio.channels = row.channels;
+            f.audio.profile = QString::fromLatin1(row.profile);
+            ConversionSettings s = device;
+            s.strFormat = QString::fromLatin1(row.format);
+            QTest::newRow(row.row) << f << s << false << true << row.reasons;
+            QTest::addRow("%s, written", row.row) << f << s << true << true << row.reasons;
+        }
+    }
 }
 
 void TestPlan::mismatchReasons()
@@ -418,7 +458,7 @@ void TestPlan::soundChain_data()
 
     const ConversionSettings device = deviceSettings();
     SourceFacts resampled = phoneClip();
-    resampled.audio.sampleRate = 44100;
+    resampled.audio.sampleRate = 22050;
     QTest::newRow("converted sound is kept in step") << resampled << device << "aresample=async=1";
     QTest::newRow("copied sound is left alone") << phoneClip() << device << "";
     {

@@ -98,10 +98,10 @@ void TestPlanStages::chooseStreams_data()
     {
         SourceFacts f = phone;
         f.video.level = 42;
-        f.audio.sampleRate = 44100;
+        f.audio.sampleRate = 22050;
         QTest::newRow("a level and a sample rate beyond the target's")
                 << f << device << "convert 0: level 4.2 is above 4.1"
-                << "convert 0: 44100 Hz, not 48000";
+                << "convert 0: 22050 Hz, not 48000";
     }
     {
         ConversionSettings s = device;
@@ -140,10 +140,21 @@ void TestPlanStages::chooseStreams_data()
                 << "convert 0: the file is not within 100 MB";
         s.strVideoBitrate = "200 MB";
         SourceFacts f = phone;
-        f.audio.sampleRate = 44100;
+        f.audio.sampleRate = 22050;
         QTest::newRow("a size, and sound that must be converted")
-                << f << s << "convert 0: a size is kept by copying only the whole file"
-                << "convert 0: 44100 Hz, not 48000";
+                << f << s << "copy 0"
+                << "convert 0: 22050 Hz, not 48000";
+        // 130 MB of file and 60 s of new sound at 128 kb/s (0.96 MB) are within 97 % of 136 MB.
+        s.strVideoBitrate = "136 MB";
+        QTest::newRow("a size the file is within with its new sound")
+                << f << s << "copy 0"
+                << "convert 0: 22050 Hz, not 48000";
+        // 600 s of it (9.6 MB) are not within 97 % of 140 MB, though the file alone is.
+        s.strVideoBitrate = "140 MB";
+        f.durationMs = 600000;
+        QTest::newRow("a size the file is within, but not with its new sound")
+                << f << s << "convert 0: the file is not within 140 MB"
+                << "convert 0: 22050 Hz, not 48000";
     }
 }
 

@@ -141,6 +141,23 @@ bool makesFields(const QStringList &words)
     return false;
 }
 
+// The rate and channels an AAC profile of today names (48 kHz, or the source's) are what a
+// conversion writes. The phones, tablets, TVs, consoles and sites such a file is made for
+// play AAC-LC at the common rates in mono or stereo as it is, so a phone's mono 48 kHz or a
+// 44.1 kHz recording is copied rather than converted and made stereo. The older devices'
+// profiles (44.1 kHz) keep their exact rate, and 3GP its narrower phones.
+bool playsAsItIs(const SourceFacts::Audio &a, const ProfileTarget &target)
+{
+    const ProfileTarget::Audio &t = target.audio;
+    if (t.codec != QLatin1String("aac") || a.codec != QLatin1String("aac") ||
+        a.profile != QLatin1String("LC") || target.format == QLatin1String("3gp") ||
+        (t.sampleRate != 0 && t.sampleRate != 48000))
+        return false;
+    const bool rate = a.sampleRate == 32000 || a.sampleRate == 44100 || a.sampleRate == 48000;
+    const bool channels = (a.channels == 1 || a.channels == 2) && (t.channels == 0 || t.channels >= a.channels);
+    return rate && channels;
+}
+
 bool isPortrait(const QSize &size)
 {
     return size.height() > size.width();
@@ -350,9 +367,10 @@ QStringList audioMismatches(const SourceFacts &facts, const ProfileTarget &targe
         out << QStringLiteral("%1, not %2").arg(codecName(a.codec), codecName(t.codec));
     else if (t.codec == QLatin1String("aac") && a.profile != QLatin1String("LC"))
         out << QStringLiteral("AAC %1, not LC").arg(a.profile.isEmpty() ? QStringLiteral("of unknown profile") : a.profile);
-    if (t.channels > 0 && a.channels != t.channels)
+    const bool playedAsItIs = playsAsItIs(a, target);
+    if (t.channels > 0 && a.channels != t.channels && !playedAsItIs)
         out << QStringLiteral("%1, not %2").arg(channelsText(a.channels), channelsText(t.channels));
-    if (t.sampleRate > 0 && a.sampleRate != t.sampleRate)
+    if (t.sampleRate > 0 && a.sampleRate != t.sampleRate && !playedAsItIs)
         out << QStringLiteral("%1 Hz, not %2").arg(a.sampleRate).arg(t.sampleRate);
     // A lossless target has no rate to keep below.
     if (t.kbps > 0 && t.codec != QLatin1String("flac") && check == Check::Copy) {

@@ -105,13 +105,19 @@ EncodePlan chooseStreams(const PlanContext &context, EncodePlan plan)
     QString videoRefusal = video.refusal();
     QString audioRefusal = audio.refusal();
     if (context.sizeTarget) {
-        // A size is only kept by copying when the whole file already is within it.
-        const bool whole = (!source.hasVideo || videoFits) && (!source.hasAudio || audioFits);
-        const bool small = source.fileBytes > 0 &&
-                           source.fileBytes <= qint64(context.videoRate.megabytes * 1e6 * 0.97);
-        copyVideo =
-                request.mayCopyVideo && request.mayCopyAudio && whole && small && source.hasVideo;
-        copyAudio = copyVideo && source.hasAudio;
+        // A size is kept by copying the picture when the file is within it already, with the
+        // sound converted at the box's rate where it does not fit: the file as it is plus
+        // that sound is more than the output can weigh. Sound is copied only with the picture.
+        const bool soundConverted =
+                target.audio.present && source.hasAudio && !(request.mayCopyAudio && audioFits);
+        const double seconds = source.durationMs / 1000.0;
+        const int soundKbps = context.audioKbps > 0 ? context.audioKbps : 128;
+        const qint64 newSoundBytes = soundConverted ? qint64(soundKbps * 125.0 * seconds) : 0;
+        const bool small = source.fileBytes > 0 && (!soundConverted || seconds > 0) &&
+                           source.fileBytes + newSoundBytes <=
+                                   qint64(context.videoRate.megabytes * 1e6 * 0.97);
+        copyVideo = request.mayCopyVideo && videoFits && small && source.hasVideo;
+        copyAudio = copyVideo && request.mayCopyAudio && audioFits;
         const QString sizeRefusal =
                 !small ? QStringLiteral("the file is not within %1 MB")
                                  .arg(context.videoRate.megabytes)
