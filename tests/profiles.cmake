@@ -21,12 +21,12 @@ cv_add_qtest(tst_profiles_targets
   SOURCES tst_profiles_targets.cpp ShippedProfiles.h
   LIBS cv_profiles)
 
-# The formats and older devices, and every codec of every format, through the real encoder
-# (about 60 short runs, two at a time).
+# The formats and older devices, every codec of every format, and an even spread of the
+# values their lists offer, through the real encoder (about 90 short runs, two at a time).
 cv_add_qtest(tst_profiles_convert
   SOURCES tst_profiles_convert.cpp
   LIBS cv_profiles cv_engine
-  TIMEOUT 400)
+  TIMEOUT 600)
 
 cv_add_qtest(tst_profiles_ui
   SOURCES tst_profiles_ui.cpp

@@ -424,13 +424,12 @@ void TestProfileConvert::codecs()
 void TestProfileConvert::everyOfferedValue_data()
 {
     QTest::addColumn<QString>("name");
-    if (qEnvironmentVariableIsEmpty("CV_PROFILES_SWEEP")) {
-        QTest::newRow("not asked for") << QString();
-        return;
-    }
     // Each value of each list of each format's codecs, the other lists at their first
     // values; bit rate and sample rate of the sound together, as encoders tie them.
     QList<std::pair<QString, QString>> cases;
+    const bool sweepAll = !qEnvironmentVariableIsEmpty("CV_PROFILES_SWEEP");
+    constexpr int sampleStep = 20;
+    int seen = 0;
     for (int n = 0; n < ProfileNames::count; ++n) {
         if (ShippedProfiles::isSpecified(n))
             continue;
@@ -445,9 +444,13 @@ void TestProfileConvert::everyOfferedValue_data()
                              Option::AudioBitrate, Option::SampleRate})
                 session.list(o).selectRow(0);
         };
+        // Every value is several minutes of encoding: an ordinary run takes an even spread of
+        // them (every twentieth), CV_PROFILES_SWEEP=1 takes them all.
         const auto add = [&](const QString &label) {
-            const QString name = QStringLiteral("%1 %2").arg(ProfileNames::caption(n), label);
-            cases.append({name, addRun(name, session)});
+            if (sweepAll || seen++ % sampleStep == 0) {
+                const QString name = QStringLiteral("%1 %2").arg(ProfileNames::caption(n), label);
+                cases.append({name, addRun(name, session)});
+            }
         };
         for (const VideoCodecEntry &codec : video) {
             for (Option o : {Option::Resolution, Option::VideoBitrate, Option::FrameRate}) {
@@ -487,8 +490,6 @@ void TestProfileConvert::everyOfferedValue_data()
 void TestProfileConvert::everyOfferedValue()
 {
     QFETCH(QString, name);
-    if (name.isEmpty())
-        QSKIP("CV_PROFILES_SWEEP=1 runs every offered value through the encoder (minutes)");
     const Run &run = m_runs.at(name);
     checkRan(run);
     checkStreams(run);
