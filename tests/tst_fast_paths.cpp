@@ -119,6 +119,10 @@ private Q_SLOTS:
     void fittingStreamsAreCopied();
     void noCopyEncodesThemAgain();
     void aChosenValueEncodesItsStream();
+    void soundDevicesPlayIsCopied_data();
+    void soundDevicesPlayIsCopied();
+    void aFileWithinTheSizeIsCopied_data();
+    void aFileWithinTheSizeIsCopied();
     void sizeTargetIsMet_data();
     void sizeTargetIsMet();
     void twoCopiesNeverShareAFile();
@@ -182,6 +186,97 @@ void TestFastPaths::aChosenValueEncodesItsStream()
     QCOMPARE(printed.code, 0);
     // The sound's rate was chosen: it is encoded; the picture is still the profile's own.
     QVERIFY2(printed.out.contains(" -vcodec copy ") && printed.out.contains(" -acodec aac "), qPrintable(printed.out));
+}
+
+void TestFastPaths::soundDevicesPlayIsCopied_data()
+{
+    QTest::addColumn<int>("rate");
+    QTest::addColumn<int>("channels");
+    QTest::addColumn<QString>("profile");
+    QTest::addColumn<bool>("copied");
+    // The profile writes 48 kHz stereo; the devices it is for play AAC-LC at 32, 44.1 and
+    // 48 kHz, mono or stereo, as it is.
+    QTest::newRow("a phone's mono at 48 kHz") << 48000 << 1 << "Android" << true;
+    QTest::newRow("mono at 44.1 kHz") << 44100 << 1 << "Android" << true;
+    QTest::newRow("stereo at 44.1 kHz") << 44100 << 2 << "iPhone & iPad" << true;
+    QTest::newRow("stereo at 32 kHz") << 32000 << 2 << "YouTube HD" << true;
+    QTest::newRow("stereo at 22.05 kHz") << 22050 << 2 << "Android" << false;
+    QTest::newRow("5.1 at 48 kHz") << 48000 << 6 << "Android" << false;
+    // The older devices' profiles name 44.1 kHz and get it.
+    QTest::newRow("48 kHz for an older phone") << 48000 << 2 << "NexusOne" << false;
+}
+
+void TestFastPaths::soundDevicesPlayIsCopied()
+{
+    QFETCH(int, rate);
+    QFETCH(int, channels);
+    QFETCH(QString, profile);
+    QFETCH(bool, copied);
+    // A phone's picture that every profile of the table may copy, with the row's sound.
+    const QString clip = TestMedia::make(
+            QStringLiteral("sound-%1-%2.mp4").arg(rate).arg(channels),
+            {"-f", "lavfi", "-i", "testsrc2=size=640x360:rate=30:duration=2", "-f", "lavfi", "-i",
+             QStringLiteral("sine=frequency=440:sample_rate=%1:duration=2").arg(rate), "-ac",
+             QString::number(channels), "-c:v", "libx264", "-preset", "veryfast", "-profile:v",
+             "baseline", "-level:v", "3.0", "-pix_fmt", "yuv420p", "-b:v", "600k", "-maxrate", "700k",
+             "-bufsize", "700k", "-c:a", "aac", "-b:a", "96k"});
+    QVERIFY2(!clip.isEmpty(), qPrintable(TestMedia::lastError()));
+    QTemporaryDir out;
+    const Run run = runProgram({"--convert", "--profile", profile, "--output", out.path(), clip});
+    QVERIFY2(run.code == 0, qPrintable(run.err));
+    const QString output = out.filePath(QFileInfo(clip).completeBaseName() + QStringLiteral(".mp4"));
+    QCOMPARE(wholeProblem(output, 2.0), QString());
+    const QJsonObject source = TestMedia::firstStream(TestMedia::probe(clip), "audio");
+    const QJsonObject written = TestMedia::firstStream(TestMedia::probe(output), "audio");
+    QCOMPARE(written.value("codec_name").toString(), QStringLiteral("aac"));
+    QCOMPARE(written.value("profile").toString(), QStringLiteral("LC"));
+    if (copied) {
+        // The same packets: rate, channels and the count of frames as the source has them.
+        QCOMPARE(written.value("sample_rate").toString(), QString::number(rate));
+        QCOMPARE(written.value("channels").toInt(), channels);
+        QCOMPARE(written.value("nb_frames").toString(), source.value("nb_frames").toString());
+    } else {
+        QCOMPARE(written.value("channels").toInt(), 2);
+        QCOMPARE(written.value("sample_rate").toString(),
+                 profile == QLatin1String("NexusOne") ? QStringLiteral("44100") : QStringLiteral("48000"));
+    }
+}
+
+void TestFastPaths::aFileWithinTheSizeIsCopied_data()
+{
+    QTest::addColumn<QString>("profile");
+    QTest::addColumn<QString>("size");
+    QTest::addColumn<bool>("copied");
+    // A phone's clip of about 1.5 MB: made again to fit 25 MB it would only grow.
+    QTest::newRow("Fit to size, a bare 25") << "Fit to size" << "25" << true;
+    QTest::newRow("Fit to size, 25 MB") << "Fit to size" << "25 MB" << true;
+    QTest::newRow("Android, 25 MB typed") << "Android" << "25 MB" << true;
+    QTest::newRow("Fit to size, 1 MB: made to fit") << "Fit to size" << "1" << false;
+}
+
+void TestFastPaths::aFileWithinTheSizeIsCopied()
+{
+    QFETCH(QString, profile);
+    QFETCH(QString, size);
+    QFETCH(bool, copied);
+    const QString clip = phoneClip();
+    QTemporaryDir out;
+    const Run run = runProgram({"--convert", "--profile", profile, "--video-bitrate", size,
+                                "--output", out.path(), clip});
+    QVERIFY2(run.code == 0, qPrintable(run.err));
+    const QString output = out.filePath(QStringLiteral("phone.mp4"));
+    QCOMPARE(wholeProblem(output, 2.0), QString());
+    const QJsonObject source = TestMedia::firstStream(TestMedia::probe(clip), "video");
+    const QJsonObject written = TestMedia::firstStream(TestMedia::probe(output), "video");
+    QCOMPARE(written.value("nb_frames").toString(), source.value("nb_frames").toString());
+    // A copy has the source's very stream; a file made to fit is within its size.
+    if (copied) {
+        QCOMPARE(written.value("bit_rate").toString(), source.value("bit_rate").toString());
+        QVERIFY(QFileInfo(output).size() <= QFileInfo(clip).size() + 4096);
+    } else {
+        QVERIFY(written.value("bit_rate").toString() != source.value("bit_rate").toString());
+        QVERIFY(QFileInfo(output).size() <= 1'000'000);
+    }
 }
 
 void TestFastPaths::sizeTargetIsMet_data()

@@ -1,5 +1,7 @@
 #include "profiles/ProfileSession.h"
 
+#include <QRegularExpression>
+
 #include "platform/PlatformPaths.h"
 #include "profiles/AudioPageModel.h"
 #include "profiles/MemoryOptionList.h"
@@ -191,6 +193,21 @@ bool showsPresetValue(const OptionList &list, const QString &presetValue)
     return shown.compare(presetValue, Qt::CaseInsensitive) == 0;
 }
 
+// A size leaves the picture's options the profile's own: it limits the whole file, and
+// whether a copy keeps within it is checked against the file. A bare number is a size in a
+// size profile's box and a bit rate in any other.
+bool showsPresetOrSize(const OptionList &list, const QString &presetValue)
+{
+    if (showsPresetValue(list, presetValue))
+        return true;
+    static const QRegularExpression size(QStringLiteral("^\\s*[0-9]+(\\.[0-9]+)?\\s*MB\\s*$"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression bare(QStringLiteral("^\\s*[0-9]+(\\.[0-9]+)?\\s*$"));
+    const QString shown = list.currentText();
+    return size.match(shown).hasMatch() ||
+           (bare.match(shown).hasMatch() && size.match(presetValue).hasMatch());
+}
+
 } // namespace
 
 bool ProfileSession::readCurrentPreset(PresetValues *values) const
@@ -207,7 +224,7 @@ bool ProfileSession::usesPresetVideo() const
     return readCurrentPreset(&preset) && text(Option::VideoCodec) == preset.videoCodec
            && m_strings.videoCodecArgs() == preset.videoCodecArgs
            && showsPresetValue(*m_lists.resolution, preset.resolution)
-           && showsPresetValue(*m_lists.videoBitrate, preset.videoBitrate)
+           && showsPresetOrSize(*m_lists.videoBitrate, preset.videoBitrate)
            && showsPresetValue(*m_lists.frameRate, preset.frameRate);
 }
 
