@@ -10,6 +10,7 @@
 #include <QJsonObject>
 
 #include "sources/MediaFacts.h"
+#include "app/LibraryCommandLine.h"
 #include "app/TerminalHost.h"
 #include "platform/TerminationSignals.h"
 #include "app/UserProfileValueCheck.h"
@@ -18,6 +19,7 @@
 #include "engine/plan/EncodePlanner.h"
 #include "engine/EncoderSpeed.h"
 #include "engine/OutputClaims.h"
+#include "engine/OutputLayout.h"
 #include "engine/ConvertCommand.h"
 #include "engine/RunFlags.h"
 #include "engine/ShellQuote.h"
@@ -88,6 +90,7 @@ struct Options
                             QStringLiteral("N")};
     QCommandLineOption deletePartial{QStringLiteral("delete-partial"),
                                      QStringLiteral("When stopped (Ctrl+C, SIGTERM, SIGHUP, SIGQUIT), delete the partial output file.")};
+    LibraryCommandLine library;
 
     void addTo(QCommandLineParser &parser)
     {
@@ -98,6 +101,7 @@ struct Options
         parser.addOptions({convert, printCommands, listProfiles, probe, profile, output, videoCodec,
                            resolution, videoBitrate, fps, audioCodec, audioBitrate, sampleRate,
                            noCopy, speed, jobs, deletePartial});
+        library.addTo(parser);
         parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("Source files."),
                                      QStringLiteral("[FILE...]"));
     }
@@ -203,7 +207,7 @@ QStringList listEntries(const OptionList &list)
     return entries;
 }
 
-int convert(QCommandLineParser &parser, const Options &o, bool printOnly)
+int convert(QCommandLineParser &parser, Options &o, bool printOnly)
 {
     if (!parser.isSet(o.profile))
         return usageError(parser, QStringLiteral("--profile is required."));
@@ -281,8 +285,14 @@ int convert(QCommandLineParser &parser, const Options &o, bool printOnly)
     if (!jobsOk || jobs < 0)
         return usageError(parser, QStringLiteral("--jobs takes a number of files, 0 for as many as pay."));
 
-    QList<BatchSource> sources;
-    for (const QString &file : files) {
+    // Said on its own: the help's pages would bury which part of the pattern is wrong.
+    if (const QString problem = o.library.read(parser); !problem.isEmpty()) {
+        printErr(problem);
+        return 2;
+    }
+    QList<BatchSource> listed;
+    for (const BatchSource &entry : o.library.expand(files)) {
+        const QString &file = entry.path;
         // A name whose bytes are not UTF-8 text reached us with stand-ins for those bytes, so
         // the file cannot be found under it: say so, rather than "no such file".
         if (file.contains(QChar::ReplacementCharacter) && !QFileInfo::exists(file)) {
@@ -293,7 +303,15 @@ int convert(QCommandLineParser &parser, const Options &o, bool printOnly)
         const QString path = QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath());
         MediaInfo info;
         ProbeMediaFile(path, 0, 0, info);
-        sources << BatchSource{path, info.durationSeconds, MediaFacts::fromMediaInfo(path, info)};
+        listed << BatchSource{path, info.durationSeconds, MediaFacts::fromMediaInfo(path, info), entry.addedFrom};
+    }
+    const QList<BatchSource> sources = o.library.share(listed);
+    if (sources.isEmpty()) {
+        printOut(listed.isEmpty() ? QStringLiteral("No video file in the folders given.")
+                                  : QStringLiteral("Share %1/%2 holds no file of the list.")
+                                            .arg(o.library.shard()->index())
+                                            .arg(o.library.shard()->count()));
+        return listed.isEmpty() ? 1 : 0;
     }
     const QString folder = parser.isSet(o.output)
                                    ? QDir::toNativeSeparators(QFileInfo(parser.value(o.output)).absoluteFilePath())
@@ -303,6 +321,7 @@ int convert(QCommandLineParser &parser, const Options &o, bool printOnly)
     TerminalHost host(session, sources, folder, parser.isSet(o.deletePartial));
     host.setCopyFitting(!parser.isSet(o.noCopy));
     host.setSpeed(*speed);
+    host.setLibrary(o.library.choices(mine ? mine->name : ProfileNames::caption(number)));
     ConvertCommand command(host, flags);
     command.setEncodersAtOnce(jobs);
     if (printOnly) {
@@ -347,6 +366,29 @@ int convert(QCommandLineParser &parser, const Options &o, bool printOnly)
     // Being ended from outside is a stop, with the partial file kept or deleted as
     // --delete-partial says; the handler sets the stop itself, as nothing here runs an event
     // loop while the run goes on.
+    // Every share refuses a layout that fails anywhere in the whole list, not only in its own.
+    if (o.library.shard()) {
+        if (!command.captureSettings(host)) {
+            printErr(command.message());
+            return 1;
+        }
+        ConversionSettings settings = command.settings();
+        settings.strFormat = host.profileStrings().outputFormat;
+        const QString problem =
+                OutputLayout(settings, [&host](const QString &path) { return host.recordedAt(path); })
+                        .problem(listed);
+        if (!problem.isEmpty()) {
+            printErr(problem);
+            return 1;
+        }
+    }
+    QString reportProblem;
+    if (!o.library.openReport(&reportProblem)) {
+        printErr(reportProblem);
+        return 1;
+    }
+    host.setReport(o.library.report());
+
     TerminationSignals termination(flags.m_bStopRequested, flags.m_bStopWithoutAsking,
                                    TerminationSignals::Partial::AsStop);
 
@@ -362,7 +404,7 @@ int convert(QCommandLineParser &parser, const Options &o, bool printOnly)
     command.waitForRun();
     const BatchJob *run = command.lastRun();
     const bool allConverted = run && !run->stopped() && run->failures().isEmpty()
-                              && run->convertedCount() == sources.size();
+                              && run->convertedCount() + run->skippedCount() == sources.size();
     return allConverted ? 0 : 1;
 }
 

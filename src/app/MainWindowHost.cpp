@@ -259,6 +259,11 @@ EntryStatus entryStatusOf(const EntryOutcome &outcome)
     case EntryOutcome::State::Stopped:
         status.state = EntryStatus::State::Stopped;
         break;
+    case EntryOutcome::State::Skipped:
+        // Its output is there and fits (or another process is writing it): the entry is done.
+        status.state = EntryStatus::State::Converted;
+        status.detail = outcome.reason;
+        break;
     }
     // A failed entry has no output; a stopped one has its partial file only when it was kept.
     if (outcome.state != EntryOutcome::State::Failed) {
