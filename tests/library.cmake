@@ -1,0 +1,6 @@
+# Whole libraries from the command line: folder trees, name patterns, resumed runs and shares
+# of one list run by GNU parallel, with the real program and the real encoder.
+if(NOT CV_SANITIZE)
+  cv_add_qtest(tst_library SOURCES tst_library.cpp LIBS cv_app TIMEOUT 600)
+  add_dependencies(tst_library Cindervale)
+endif()
