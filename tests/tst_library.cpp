@@ -142,26 +142,32 @@ private Q_SLOTS:
 
     void trees_data()
     {
+        QTest::addColumn<QStringList>("tree");
         QTest::addColumn<bool>("keepFolders");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("kept") << true
+        const QStringList tree{"a/clip.mkv", "a/other.mkv", "b/clip.mkv", "b/deeper/clip.mkv"};
+        QTest::newRow("kept") << tree << true
                               << QStringList{"a/clip.mp4", "a/other.mp4", "b/clip.mp4",
                                              "b/deeper/clip.mp4"};
         // Without the tree the names meet in one folder and are numbered, as they always were.
-        QTest::newRow("flat") << false
+        QTest::newRow("flat") << tree << false
                               << QStringList{"clip (1).mp4", "clip (2).mp4", "clip.mp4",
                                              "other.mp4"};
+        // Two names meeting within one kept folder are numbered there.
+        QTest::newRow("kept, one name twice in a folder")
+                << QStringList{"a/clip.avi", "a/clip.mkv", "b/clip.mkv"} << true
+                << QStringList{"a/clip (1).mp4", "a/clip.mp4", "b/clip.mp4"};
     }
 
     // Three folders, names repeating across them; the tree comes out as it went in.
     void trees()
     {
+        QFETCH(QStringList, tree);
         QFETCH(bool, keepFolders);
         QFETCH(QStringList, expected);
         QTemporaryDir work;
         const QString source = work.filePath(QStringLiteral("library"));
         const QString out = work.filePath(QStringLiteral("out"));
-        const QStringList tree{"a/clip.mkv", "a/other.mkv", "b/clip.mkv", "b/deeper/clip.mkv"};
         QVERIFY(plant(source, tree));
         QVERIFY(QDir().mkpath(out));
         QStringList arguments{"--convert", "--profile", "MP4", "--output", out};
@@ -395,18 +401,21 @@ private Q_SLOTS:
 
     void manyProcesses_data()
     {
-        QTest::addColumn<bool>("shards");
-        QTest::newRow("four shards by GNU parallel") << true;
-        QTest::newRow("two racing with skip-done") << false;
+        QTest::addColumn<QString>("runner");
+        QTest::newRow("four shards by GNU parallel") << "parallel";
+        QTest::newRow("two racing with skip-done") << "race";
+        QTest::newRow("Slurm array of four through the wrapper") << "slurm";
+        QTest::newRow("Kubernetes Indexed Job of four through the wrapper") << "kubernetes";
     }
 
     // Several processes over one list into one folder: every file converted exactly once,
     // nothing left behind but the outputs.
     void manyProcesses()
     {
-        QFETCH(bool, shards);
+        QFETCH(QString, runner);
+        const bool shards = runner != QLatin1String("race");
         const QString parallel = QStandardPaths::findExecutable(QStringLiteral("parallel"));
-        if (shards && parallel.isEmpty())
+        if (runner == QLatin1String("parallel") && parallel.isEmpty())
             QSKIP("GNU parallel is not installed (scripts/install-deps.sh installs it)");
         QTemporaryDir work;
         const QString source = work.filePath(QStringLiteral("library"));
@@ -420,7 +429,7 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(out));
         const QStringList common{"--convert", "--profile", "MP4", "--keep-folders", "--jobs", "1",
                                  "--output",  out,         source};
-        if (shards) {
+        if (runner == QLatin1String("parallel")) {
             QProcess run;
             run.setProcessEnvironment(environment());
             // -q: parallel hands every argument over as it is, whatever it holds.
@@ -432,15 +441,34 @@ private Q_SLOTS:
             const Run ran = finish(run);
             QVERIFY2(ran.code == 0, qPrintable(ran.err + ran.out));
         } else {
+            // Started together, as the job runner starts its tasks; the wrapper is given the
+            // task's number as the runner sets it.
             QList<QProcess *> runs;
-            for (int i = 1; i <= 2; ++i) {
+            const int tasks = runner == QLatin1String("race") ? 2 : 4;
+            for (int i = 0; i < tasks; ++i) {
                 auto *run = new QProcess(this);
-                run->setProcessEnvironment(environment());
-                run->start(program(),
-                           QStringList(common)
-                                   << "--skip-done"
-                                   << "--report"
-                                   << work.filePath(QStringLiteral("report-%1.jsonl").arg(i)));
+                QProcessEnvironment env = environment();
+                QStringList arguments = QStringList(common)
+                                        << "--report"
+                                        << work.filePath(QStringLiteral("report-%1.jsonl").arg(i));
+                QString started = program();
+                if (runner == QLatin1String("race")) {
+                    arguments << "--skip-done";
+                } else {
+                    if (runner == QLatin1String("slurm")) {
+                        // --array=1-4
+                        env.insert("SLURM_ARRAY_TASK_ID", QString::number(i + 1));
+                        env.insert("SLURM_ARRAY_TASK_MIN", "1");
+                        env.insert("SLURM_ARRAY_TASK_COUNT", "4");
+                    } else {
+                        env.insert("JOB_COMPLETION_INDEX", QString::number(i));
+                        env.insert("CINDERVALE_SHARES", "4");
+                    }
+                    arguments.prepend(program());
+                    started = QStringLiteral(CV_SOURCE_DIR "/tools/library/cindervale-share");
+                }
+                run->setProcessEnvironment(env);
+                run->start(started, arguments);
                 runs << run;
             }
             for (QProcess *run : runs) {

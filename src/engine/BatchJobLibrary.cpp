@@ -11,9 +11,18 @@
 // Called with m_mutex held, in the list's order.
 QString BatchJob::chooseOutput(Slot &slot)
 {
-    if (!m_settings.library.active())
-        return m_claims.choose(m_settings.strOutputFolder, slot.source.path, m_settings.strFormat,
-                               true);
+    if (!m_settings.library.fixedNames()) {
+        QString folder = m_settings.strOutputFolder;
+        const QString under =
+                m_settings.library.keepFolders
+                        ? OutputLayout::relativeFolder(slot.source.path, slot.source.addedFrom)
+                        : QString();
+        if (!under.isEmpty()) {
+            folder = QDir::toNativeSeparators(QDir::cleanPath(folder + QLatin1Char('/') + under));
+            QDir().mkpath(folder);
+        }
+        return m_claims.choose(folder, slot.source.path, m_settings.strFormat, true);
+    }
     const OutputLayout layout(m_settings,
                               [this](const QString &path) { return m_host.recordedAt(path); });
     const QString path = layout.outputPath(slot.source);

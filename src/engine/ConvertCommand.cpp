@@ -190,7 +190,7 @@ void ConvertCommand::waitForRun()
 
 QString ConvertCommand::libraryProblem()
 {
-    if (!m_settings.library.active())
+    if (!m_settings.library.fixedNames())
         return {};
     QList<BatchSource> sources;
     for (int i = 0; i < m_host.sourceCount(); ++i) {

@@ -4,8 +4,8 @@
 
 /**
  * How a run lays out and resumes a library: a tree of folders converted into the same tree,
- * names made from a pattern, and outputs that are already there left alone. With none of them
- * chosen a run names its outputs as it always has (numbering a name that is taken).
+ * names made from a pattern, and outputs that are already there left alone. Without a pattern
+ * or resuming a run names its outputs as it always has (numbering a name that is taken).
  */
 struct LibraryChoices
 {
@@ -20,6 +20,7 @@ struct LibraryChoices
     QString profileName;
 
     /// Whether outputs get fixed names: one output name per entry, a collision refused, and
-    /// a name another copy of the program is writing left to it rather than numbered.
-    bool active() const { return !namePattern.isEmpty() || keepFolders || skipDone; }
+    /// a name another copy of the program is writing left to it rather than numbered. Kept
+    /// folders alone do not fix names: a name taken in its folder is numbered there, as always.
+    bool fixedNames() const { return !namePattern.isEmpty() || skipDone; }
 };
