@@ -24,27 +24,27 @@ run_one() {
   rm -rf "$work/out" && mkdir -p "$work/out"
   seconds_of "$program" --convert --profile MP4 --keep-folders --output "$work/out" "$work/library"
 }
+# Four processes, each with the program's own rule for encoders at once (--jobs 0), or with
+# one encoder each: on a machine of few cores the rule already fills it from one process.
 run_shards() {
   rm -rf "$work/out" && mkdir -p "$work/out"
   seconds_of parallel --will-cite -q -j 4 "$program" --convert --profile MP4 --keep-folders \
-    --output "$work/out" --shard '{}/4' "$work/library" ::: 1 2 3 4
+    --jobs "$1" --output "$work/out" --shard '{}/4' "$work/library" ::: 1 2 3 4
 }
 count_outputs() {
   find "$work/out" -name '*.mp4' | wc -l
 }
+check() {
+  [ "$(count_outputs)" -eq "$files" ] || { echo "$1 left $(count_outputs) of $files outputs"; exit 1; }
+}
 
-one=() four=()
-for round in 1 2; do
-  one+=("$(run_one)")
-  [ "$(count_outputs)" -eq "$files" ] || { echo "one process left $(count_outputs) of $files outputs"; exit 1; }
-  four+=("$(run_shards)")
-  [ "$(count_outputs)" -eq "$files" ] || { echo "four shares left $(count_outputs) of $files outputs"; exit 1; }
-done
-a=$(median "${one[@]}")
-b=$(median "${four[@]}")
+a=$(run_one); check "one process"
+b=$(run_shards 0); check "four shares"
+c=$(run_shards 1); check "four shares of one encoder"
 skip=$(seconds_of "$program" --convert --profile MP4 --keep-folders --skip-done --output "$work/out" "$work/library")
 printf 'files: %d on %d cores\n' "$files" "$(nproc)"
-printf 'one process:        %6.1f s\n' "$a"
-printf 'four shares:        %6.1f s  (one / four = %.2fx)\n' "$b" "$(echo "$a / $b" | bc -l)"
-printf 'all done, skipped:  %6.1f s  (%.0f ms per file: probe, read back, judge)\n' "$skip" "$(echo "$skip * 1000 / $files" | bc -l)"
+printf 'one process:                    %6.1f s\n' "$a"
+printf 'four shares:                    %6.1f s  (one / four = %.2fx)\n' "$b" "$(echo "$a / $b" | bc -l)"
+printf 'four shares, one encoder each:  %6.1f s  (one / four = %.2fx)\n' "$c" "$(echo "$a / $c" | bc -l)"
+printf 'all done, skipped:              %6.1f s  (%.0f ms per file: probe, read back, judge)\n' "$skip" "$(echo "$skip * 1000 / $files" | bc -l)"
 "$build/bin/bench_claims" "$work" 2000
