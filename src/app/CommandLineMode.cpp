@@ -12,6 +12,7 @@
 #include "sources/MediaFacts.h"
 #include "app/LibraryCommandLine.h"
 #include "app/TerminalHost.h"
+#include "platform/PlatformPaths.h"
 #include "platform/TerminationSignals.h"
 #include "app/UserProfileValueCheck.h"
 #include "engine/BatchJob.h"
@@ -33,6 +34,7 @@
 #include "profiles/UserProfiles.h"
 #include "sources/MediaInfoJson.h"
 #include "sources/ProbeMediaFile.h"
+#include "sources/RecordingDate.h"
 #include "sources/SourceDisplayText.h"
 
 namespace {
@@ -307,11 +309,14 @@ int convert(QCommandLineParser &parser, Options &o, bool printOnly)
     }
     const QList<BatchSource> sources = o.library.share(listed);
     if (sources.isEmpty()) {
-        printOut(listed.isEmpty() ? QStringLiteral("No video file in the folders given.")
-                                  : QStringLiteral("Share %1/%2 holds no file of the list.")
-                                            .arg(o.library.shard()->index())
-                                            .arg(o.library.shard()->count()));
-        return listed.isEmpty() ? 1 : 0;
+        if (listed.isEmpty()) {
+            printErr(QStringLiteral("No video file in the folders given."));
+            return 1;
+        }
+        printOut(QStringLiteral("Share %1/%2 holds no file of the list.")
+                         .arg(o.library.shard()->index())
+                         .arg(o.library.shard()->count()));
+        return 0;
     }
     const QString folder = parser.isSet(o.output)
                                    ? QDir::toNativeSeparators(QFileInfo(parser.value(o.output)).absoluteFilePath())
@@ -334,6 +339,12 @@ int convert(QCommandLineParser &parser, Options &o, bool printOnly)
         settings.strFormat = strings.outputFormat;
         settings.strVideoCodecOptions = strings.videoCodecArgs;
         settings.strAudioCodecOptions = strings.audioCodecArgs;
+        if (settings.library.fixedNames()) {
+            if (const QString problem = OutputLayout(settings, recordingDate).problem(listed); !problem.isEmpty()) {
+                printErr(problem);
+                return 1;
+            }
+        }
         // The commands a user could run, straight to the final names (the run itself reaches
         // them through a work file and a rename), written so that a shell reads them back
         // unchanged: a pasted line runs what the program would run, whatever the names hold.
@@ -348,7 +359,17 @@ int convert(QCommandLineParser &parser, Options &o, bool printOnly)
             request.settings = settings;
             request.sourcePath = source.path;
             request.source = source.facts;
-            request.outputPath = outputs.choose(settings.strOutputFolder, source.path, settings.strFormat, false);
+            // Named as the run names them: by the pattern, or numbered in the kept folder.
+            const QString under = settings.library.keepFolders
+                                          ? OutputLayout::relativeFolder(source.path, source.addedFrom)
+                                          : QString();
+            request.outputPath =
+                    settings.library.fixedNames()
+                            ? OutputLayout(settings, recordingDate).outputPath(source)
+                            : outputs.choose(under.isEmpty() ? settings.strOutputFolder
+                                                             : PlatformPaths::join(settings.strOutputFolder,
+                                                                                   QDir::toNativeSeparators(under)),
+                                             source.path, settings.strFormat, false);
             request.mayCopyVideo = settings.bMayCopyVideo;
             request.mayCopyAudio = settings.bMayCopyAudio;
             request.passLogPrefix = QFileInfo(request.outputPath).absolutePath() + QStringLiteral("/cindervale-pass");
@@ -363,9 +384,6 @@ int convert(QCommandLineParser &parser, Options &o, bool printOnly)
         return status;
     }
 
-    // Being ended from outside is a stop, with the partial file kept or deleted as
-    // --delete-partial says; the handler sets the stop itself, as nothing here runs an event
-    // loop while the run goes on.
     // Every share refuses a layout that fails anywhere in the whole list, not only in its own.
     if (o.library.shard()) {
         if (!command.captureSettings(host)) {
@@ -389,6 +407,9 @@ int convert(QCommandLineParser &parser, Options &o, bool printOnly)
     }
     host.setReport(o.library.report());
 
+    // Being ended from outside is a stop, with the partial file kept or deleted as
+    // --delete-partial says; the handler sets the stop itself, as nothing here runs an event
+    // loop while the run goes on.
     TerminationSignals termination(flags.m_bStopRequested, flags.m_bStopWithoutAsking,
                                    TerminationSignals::Partial::AsStop);
 
