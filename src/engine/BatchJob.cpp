@@ -338,7 +338,9 @@ EntryOutcome BatchJob::convertEntry(Slot &slot, EncoderRunner &runner)
     outcome.outputPath = outputPath;
     const auto release = [&] {
         std::lock_guard lock(m_mutex);
-        m_claims.release(outputPath);
+        // A refused name is not this entry's: it may be held by another entry of the run.
+        if (slot.refusal.isEmpty())
+            m_claims.release(outputPath);
     };
     const auto refuse = [&](const QString &reason) {
         outcome.reason = reason;
