@@ -6,6 +6,7 @@
 #include <QDirIterator>
 #include <QLineEdit>
 #include <QStandardPaths>
+#include <QTabWidget>
 #include <QTest>
 
 #include "MainWindowRig.h"
@@ -66,6 +67,22 @@ private Q_SLOTS:
         QVERIFY(page->keepFolders());
         QCOMPARE(page->namePattern(), QStringLiteral("{name}"));
         QVERIFY(!page->skipDone());
+        // The new rows fit on the page below the older ones, not cut off by the sheet.
+        QTabWidget *sheet = nullptr;
+        for (QWidget *up = page->parentWidget(); up && !sheet; up = up->parentWidget())
+            sheet = qobject_cast<QTabWidget *>(up);
+        QVERIFY(sheet);
+        sheet->setCurrentWidget(page);
+        QTRY_VERIFY(page->isVisible());
+        for (QWidget *control : {static_cast<QWidget *>(page->keepFoldersBox()),
+                                 static_cast<QWidget *>(page->namePatternEdit()),
+                                 static_cast<QWidget *>(page->skipDoneBox())})
+            QVERIFY2(page->rect().contains(control->geometry()),
+                     qPrintable(QStringLiteral("%1 of %2 in %3x%4")
+                                        .arg(control->geometry().bottom())
+                                        .arg(control->objectName())
+                                        .arg(page->width())
+                                        .arg(page->height())));
         page->keepFoldersBox()->click();
         page->skipDoneBox()->click();
         page->namePatternEdit()->setText(QStringLiteral("{folder}, {name}"));
