@@ -79,19 +79,20 @@ void OutputOptionsPage::setKeepList(bool on)
 
 void OutputOptionsPage::addLibraryChoices()
 {
+    // Packed under the older rows: the sheet is no taller than the Video page's rows need.
     m_keepFoldersBox = new QCheckBox(QStringLiteral("Keep the folders of added folders"), this);
-    m_keepFoldersBox->setGeometry(DialogUnits::rect(10, 86, 220, 12));
+    m_keepFoldersBox->setGeometry(DialogUnits::rect(10, 84, 220, 10));
     m_keepFoldersBox->setChecked(true);
     m_keepFoldersBox->setToolTip(QStringLiteral("A file added from a folder goes to the same folder under\n"
                                                 "the output folder as it had under the folder added."));
-    OptionPageLayout::addLabel(this, QStringLiteral("Names:"), 10, 102, 55, 8);
+    OptionPageLayout::addLabel(this, QStringLiteral("Names:"), 10, 97, 55, 8);
     m_namePatternEdit = new QLineEdit(QStringLiteral("{name}"), this);
-    m_namePatternEdit->setGeometry(DialogUnits::rect(75, 99, 130, 13));
+    m_namePatternEdit->setGeometry(DialogUnits::rect(75, 95, 130, 12));
     m_namePatternEdit->setToolTip(QStringLiteral("The output's name without its extension, from %1;\n"
                                                  "\"/\" makes folders under the output folder.")
                                           .arg(OutputNamePattern::fieldNames().join(QStringLiteral(", "))));
     m_skipDoneBox = new QCheckBox(QStringLiteral("Skip files already converted"), this);
-    m_skipDoneBox->setGeometry(DialogUnits::rect(10, 116, 220, 12));
+    m_skipDoneBox->setGeometry(DialogUnits::rect(10, 107, 220, 10));
     m_skipDoneBox->setToolTip(QStringLiteral("An entry whose output is there and reads back as fitting\n"
                                              "the profile is not converted again."));
     setTabOrder(m_keepListBox, m_keepFoldersBox);
