@@ -20,6 +20,8 @@ packages=(
   # shared-mime-info: the desktop's media types)
   xvfb xauth imagemagick x11-utils openbox xdotool dbus-daemon
   appstream desktop-file-utils shared-mime-info
+  # GNU parallel: the library recipes spread shares of a list over processes and machines
+  parallel
 )
 
 missing=()

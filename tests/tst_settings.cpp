@@ -69,10 +69,13 @@ void TestSettings::savedValuesComeBack()
         store.setSpeed(2);
         store.setCopyFitting(false);
         store.setKeepList(false);
+        store.setKeepFolders(false);
+        store.setNamePattern(QStringLiteral("{folder}, {date} {name}"));
+        store.setSkipDone(true);
         store.save();
     }
     QSettings raw(path, QSettings::IniFormat);
-    QCOMPARE(raw.allKeys().size(), 7);
+    QCOMPARE(raw.allKeys().size(), 10);
     SettingsStore again(path);
     again.load();
     QCOMPARE(again.hue(), 200);
@@ -82,6 +85,9 @@ void TestSettings::savedValuesComeBack()
     QCOMPARE(again.speed(), 2);
     QCOMPARE(again.copyFitting(), false);
     QCOMPARE(again.keepList(), false);
+    QCOMPARE(again.keepFolders(), false);
+    QCOMPARE(again.namePattern(), QStringLiteral("{folder}, {date} {name}"));
+    QCOMPARE(again.skipDone(), true);
 }
 
 void TestSettings::emptyOutputFolderStaysEmpty()
@@ -145,6 +151,9 @@ void TestSettings::eachChangeIsWrittenAtOnce_data()
     QTest::newRow("encoder speed") << "Speed" << "0";
     QTest::newRow("copying streams that fit") << "CopyFitting" << "0";
     QTest::newRow("keeping the list") << "KeepList" << "0";
+    QTest::newRow("keeping added folders' trees") << "KeepFolders" << "0";
+    QTest::newRow("output name pattern") << "NamePattern" << "{date}/{name}";
+    QTest::newRow("skipping files already converted") << "SkipDone" << "1";
 }
 
 void TestSettings::eachChangeIsWrittenAtOnce()
@@ -169,6 +178,12 @@ void TestSettings::eachChangeIsWrittenAtOnce()
         store.setCopyFitting(value.toInt() != 0);
     else if (key == "KeepList")
         store.setKeepList(value.toInt() != 0);
+    else if (key == "KeepFolders")
+        store.setKeepFolders(value.toInt() != 0);
+    else if (key == "NamePattern")
+        store.setNamePattern(value);
+    else if (key == "SkipDone")
+        store.setSkipDone(value.toInt() != 0);
     else
         store.setRecordDir(value);
     // Another reader of the file sees the change while the store still lives, unsaved.

@@ -306,6 +306,7 @@ void CCindervaleDlg::OnInitDialog()
     });
     connect(m_outputPage, &OutputOptionsPage::keepListChanged, this,
             [this](bool on) { m_settings.setKeepList(on); });
+    connectLibraryChoices();
 
     m_planTimer = new QTimer(this);
     m_planTimer->setSingleShot(true);

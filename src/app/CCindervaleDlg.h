@@ -97,6 +97,8 @@ private:
     void browseOutputFolder();
     /// What a run would do with each entry is worked out again before the next paint.
     void planAgain();
+    /// The Output page's library choices: shown from the settings, kept and handed to the run.
+    void connectLibraryChoices();
 
     SettingsStore &m_settings;
     QString m_dataFolder;

@@ -12,6 +12,8 @@
 #include <QPainter>
 #include <QUrl>
 
+#include "app/MainWindowHost.h"
+#include "app/OutputOptionsPage.h"
 #include "app/SettingsStore.h"
 #include "app/WindowFrame.h"
 #include "app/keptlist/ListKeeper.h"
@@ -117,4 +119,34 @@ void CCindervaleDlg::paintEvent(QPaintEvent *event)
     QPainter painter(this);
     painter.setPen(palette().color(QPalette::Dark));
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+void CCindervaleDlg::connectLibraryChoices()
+{
+    m_outputPage->setKeepFolders(m_settings.keepFolders());
+    m_outputPage->setNamePattern(m_settings.namePattern());
+    m_outputPage->setSkipDone(m_settings.skipDone());
+    const auto toHost = [this] {
+        LibraryChoices choices;
+        choices.keepFolders = m_outputPage->keepFolders();
+        choices.namePattern = m_outputPage->namePattern();
+        choices.skipDone = m_outputPage->skipDone();
+        m_host->setLibrary(choices);
+    };
+    toHost();
+    connect(m_outputPage, &OutputOptionsPage::keepFoldersChanged, this, [this, toHost](bool on) {
+        m_settings.setKeepFolders(on);
+        toHost();
+        planAgain();
+    });
+    connect(m_outputPage, &OutputOptionsPage::namePatternChanged, this, [this, toHost](const QString &pattern) {
+        m_settings.setNamePattern(pattern);
+        toHost();
+        planAgain();
+    });
+    connect(m_outputPage, &OutputOptionsPage::skipDoneChanged, this, [this, toHost](bool on) {
+        m_settings.setSkipDone(on);
+        toHost();
+        planAgain();
+    });
 }

@@ -10,7 +10,9 @@
 #include <QJsonObject>
 
 #include "sources/MediaFacts.h"
+#include "app/LibraryCommandLine.h"
 #include "app/TerminalHost.h"
+#include "platform/PlatformPaths.h"
 #include "platform/TerminationSignals.h"
 #include "app/UserProfileValueCheck.h"
 #include "engine/BatchJob.h"
@@ -18,6 +20,7 @@
 #include "engine/plan/EncodePlanner.h"
 #include "engine/EncoderSpeed.h"
 #include "engine/OutputClaims.h"
+#include "engine/OutputLayout.h"
 #include "engine/ConvertCommand.h"
 #include "engine/RunFlags.h"
 #include "engine/ShellQuote.h"
@@ -31,6 +34,7 @@
 #include "profiles/UserProfiles.h"
 #include "sources/MediaInfoJson.h"
 #include "sources/ProbeMediaFile.h"
+#include "sources/RecordingDate.h"
 #include "sources/SourceDisplayText.h"
 
 namespace {
@@ -88,6 +92,7 @@ struct Options
                             QStringLiteral("N")};
     QCommandLineOption deletePartial{QStringLiteral("delete-partial"),
                                      QStringLiteral("When stopped (Ctrl+C, SIGTERM, SIGHUP, SIGQUIT), delete the partial output file.")};
+    LibraryCommandLine library;
 
     void addTo(QCommandLineParser &parser)
     {
@@ -98,6 +103,7 @@ struct Options
         parser.addOptions({convert, printCommands, listProfiles, probe, profile, output, videoCodec,
                            resolution, videoBitrate, fps, audioCodec, audioBitrate, sampleRate,
                            noCopy, speed, jobs, deletePartial});
+        library.addTo(parser);
         parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("Source files."),
                                      QStringLiteral("[FILE...]"));
     }
@@ -203,7 +209,7 @@ QStringList listEntries(const OptionList &list)
     return entries;
 }
 
-int convert(QCommandLineParser &parser, const Options &o, bool printOnly)
+int convert(QCommandLineParser &parser, Options &o, bool printOnly)
 {
     if (!parser.isSet(o.profile))
         return usageError(parser, QStringLiteral("--profile is required."));
@@ -281,8 +287,14 @@ int convert(QCommandLineParser &parser, const Options &o, bool printOnly)
     if (!jobsOk || jobs < 0)
         return usageError(parser, QStringLiteral("--jobs takes a number of files, 0 for as many as pay."));
 
-    QList<BatchSource> sources;
-    for (const QString &file : files) {
+    // Said on its own: the help's pages would bury which part of the pattern is wrong.
+    if (const QString problem = o.library.read(parser); !problem.isEmpty()) {
+        printErr(problem);
+        return 2;
+    }
+    QList<BatchSource> listed;
+    for (const BatchSource &entry : o.library.expand(files)) {
+        const QString &file = entry.path;
         // A name whose bytes are not UTF-8 text reached us with stand-ins for those bytes, so
         // the file cannot be found under it: say so, rather than "no such file".
         if (file.contains(QChar::ReplacementCharacter) && !QFileInfo::exists(file)) {
@@ -293,7 +305,18 @@ int convert(QCommandLineParser &parser, const Options &o, bool printOnly)
         const QString path = QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath());
         MediaInfo info;
         ProbeMediaFile(path, 0, 0, info);
-        sources << BatchSource{path, info.durationSeconds, MediaFacts::fromMediaInfo(path, info)};
+        listed << BatchSource{path, info.durationSeconds, MediaFacts::fromMediaInfo(path, info), entry.addedFrom};
+    }
+    const QList<BatchSource> sources = o.library.share(listed);
+    if (sources.isEmpty()) {
+        if (listed.isEmpty()) {
+            printErr(QStringLiteral("No video file in the folders given."));
+            return 1;
+        }
+        printOut(QStringLiteral("Share %1/%2 holds no file of the list.")
+                         .arg(o.library.shard()->index())
+                         .arg(o.library.shard()->count()));
+        return 0;
     }
     const QString folder = parser.isSet(o.output)
                                    ? QDir::toNativeSeparators(QFileInfo(parser.value(o.output)).absoluteFilePath())
@@ -303,6 +326,7 @@ int convert(QCommandLineParser &parser, const Options &o, bool printOnly)
     TerminalHost host(session, sources, folder, parser.isSet(o.deletePartial));
     host.setCopyFitting(!parser.isSet(o.noCopy));
     host.setSpeed(*speed);
+    host.setLibrary(o.library.choices(mine ? mine->name : ProfileNames::caption(number)));
     ConvertCommand command(host, flags);
     command.setEncodersAtOnce(jobs);
     if (printOnly) {
@@ -315,6 +339,12 @@ int convert(QCommandLineParser &parser, const Options &o, bool printOnly)
         settings.strFormat = strings.outputFormat;
         settings.strVideoCodecOptions = strings.videoCodecArgs;
         settings.strAudioCodecOptions = strings.audioCodecArgs;
+        if (settings.library.fixedNames()) {
+            if (const QString problem = OutputLayout(settings, recordingDate).problem(listed); !problem.isEmpty()) {
+                printErr(problem);
+                return 1;
+            }
+        }
         // The commands a user could run, straight to the final names (the run itself reaches
         // them through a work file and a rename), written so that a shell reads them back
         // unchanged: a pasted line runs what the program would run, whatever the names hold.
@@ -329,7 +359,17 @@ int convert(QCommandLineParser &parser, const Options &o, bool printOnly)
             request.settings = settings;
             request.sourcePath = source.path;
             request.source = source.facts;
-            request.outputPath = outputs.choose(settings.strOutputFolder, source.path, settings.strFormat, false);
+            // Named as the run names them: by the pattern, or numbered in the kept folder.
+            const QString under = settings.library.keepFolders
+                                          ? OutputLayout::relativeFolder(source.path, source.addedFrom)
+                                          : QString();
+            request.outputPath =
+                    settings.library.fixedNames()
+                            ? OutputLayout(settings, recordingDate).outputPath(source)
+                            : outputs.choose(under.isEmpty() ? settings.strOutputFolder
+                                                             : PlatformPaths::join(settings.strOutputFolder,
+                                                                                   QDir::toNativeSeparators(under)),
+                                             source.path, settings.strFormat, false);
             request.mayCopyVideo = settings.bMayCopyVideo;
             request.mayCopyAudio = settings.bMayCopyAudio;
             request.passLogPrefix = QFileInfo(request.outputPath).absolutePath() + QStringLiteral("/cindervale-pass");
@@ -343,6 +383,29 @@ int convert(QCommandLineParser &parser, const Options &o, bool printOnly)
         }
         return status;
     }
+
+    // Every share refuses a layout that fails anywhere in the whole list, not only in its own.
+    if (o.library.shard()) {
+        if (!command.captureSettings(host)) {
+            printErr(command.message());
+            return 1;
+        }
+        ConversionSettings settings = command.settings();
+        settings.strFormat = host.profileStrings().outputFormat;
+        const QString problem =
+                OutputLayout(settings, [&host](const QString &path) { return host.recordedAt(path); })
+                        .problem(listed);
+        if (!problem.isEmpty()) {
+            printErr(problem);
+            return 1;
+        }
+    }
+    QString reportProblem;
+    if (!o.library.openReport(&reportProblem)) {
+        printErr(reportProblem);
+        return 1;
+    }
+    host.setReport(o.library.report());
 
     // Being ended from outside is a stop, with the partial file kept or deleted as
     // --delete-partial says; the handler sets the stop itself, as nothing here runs an event
@@ -362,7 +425,7 @@ int convert(QCommandLineParser &parser, const Options &o, bool printOnly)
     command.waitForRun();
     const BatchJob *run = command.lastRun();
     const bool allConverted = run && !run->stopped() && run->failures().isEmpty()
-                              && run->convertedCount() == sources.size();
+                              && run->convertedCount() + run->skippedCount() == sources.size();
     return allConverted ? 0 : 1;
 }
 

@@ -8,9 +8,13 @@
 #include "sources/MediaFacts.h"
 #include "engine/ConversionHost.h"
 #include "engine/plan/EncodePlanner.h"
+#include "engine/DoneOutput.h"
 #include "engine/OutputEstimate.h"
+#include "engine/OutputLayout.h"
+#include "engine/OutputNamePattern.h"
 #include "engine/RunFlags.h"
 #include "sources/CVideoFileListBox.h"
+#include "sources/RecordingDate.h"
 
 namespace {
 
@@ -33,6 +37,7 @@ public:
     bool mayCopyVideo() override { return m_form.mayCopyVideo(); }
     bool mayCopyAudio() override { return m_form.mayCopyAudio(); }
     EncoderSpeed speed() override { return m_form.speed(); }
+    LibraryChoices library() override { return m_form.library(); }
 
 private:
     ConvertCommand::Form &m_form;
@@ -80,6 +85,27 @@ QString noteFor(const PlanRequest &request, const EncodePlan &plan)
     return size.isEmpty() ? what : what + QStringLiteral(", ") + size;
 }
 
+// With "Skip files already converted": an entry whose output is there and fits will be
+// skipped, which the list says instead of the plan; one whose output is there but does not
+// fit says why it is converted again.
+QString withDoneOutput(const QString &note, const SourceItem &item, const ConversionSettings &settings)
+{
+    if (!settings.library.skipDone || !OutputNamePattern::problem(settings.library.namePattern.isEmpty()
+                                                                          ? OutputNamePattern::defaultPattern()
+                                                                          : settings.library.namePattern)
+                                               .isEmpty())
+        return note;
+    const BatchSource source{item.path, item.durationSeconds, MediaFacts::fromMediaInfo(item.path, item.info),
+                             item.addedFrom};
+    const QString output = OutputLayout(settings, recordingDate).outputPath(source);
+    if (!QFileInfo::exists(output))
+        return note;
+    const DoneOutput::Verdict verdict = DoneOutput::judge(source, output, MediaFacts::probe(output), settings);
+    if (verdict.done)
+        return QStringLiteral("will skip: ") + verdict.reason;
+    return note + QStringLiteral(" · ") + verdict.reason + QStringLiteral(": converted again");
+}
+
 } // namespace
 
 void EntryPlans::refresh(CVideoFileListBox &list, ConvertCommand::Form &form,
@@ -120,6 +146,6 @@ void EntryPlans::refresh(CVideoFileListBox &list, ConvertCommand::Form &form,
         request.mayCopyVideo = settings.bMayCopyVideo;
         request.mayCopyAudio = settings.bMayCopyAudio;
         request.passLogPrefix = QDir::temp().filePath(QStringLiteral("cindervale-plan"));
-        list.setPlanNote(pos, noteFor(request, EncodePlanner::plan(request)));
+        list.setPlanNote(pos, withDoneOutput(noteFor(request, EncodePlanner::plan(request)), *item, settings));
     }
 }

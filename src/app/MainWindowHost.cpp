@@ -1,5 +1,9 @@
 #include "app/MainWindowHost.h"
 
+#include "engine/OutputNamePattern.h"
+#include "profiles/ProfileNames.h"
+#include "sources/RecordingDate.h"
+
 #include <algorithm>
 #include <climits>
 #include <future>
@@ -101,12 +105,13 @@ std::optional<BatchSource> MainWindowHost::sourceAt(int position)
     if (!item)
         return std::nullopt;
     if (item->probed)
-        return BatchSource{item->path, item->durationSeconds, MediaFacts::fromMediaInfo(item->path, item->info)};
+        return BatchSource{item->path, item->durationSeconds, MediaFacts::fromMediaInfo(item->path, item->info),
+                           item->addedFrom};
     // An entry brought back from the kept list whose probe has not come yet: probed here, on
     // the run's thread, rather than run on facts nobody has learnt.
     const SourceFacts facts = MediaFacts::probe(item->path);
     return BatchSource{item->path, int(std::clamp<qint64>(facts.durationMs / 1000, 0, INT_MAX)),
-                       facts};
+                       facts, item->addedFrom};
 }
 
 QStringList MainWindowHost::sourcePaths()
@@ -259,6 +264,11 @@ EntryStatus entryStatusOf(const EntryOutcome &outcome)
     case EntryOutcome::State::Stopped:
         status.state = EntryStatus::State::Stopped;
         break;
+    case EntryOutcome::State::Skipped:
+        // Its output is there and fits (or another process is writing it): the entry is done.
+        status.state = EntryStatus::State::Converted;
+        status.detail = outcome.reason;
+        break;
     }
     // A failed entry has no output; a stopped one has its partial file only when it was kept.
     if (outcome.state != EntryOutcome::State::Failed) {
@@ -295,4 +305,20 @@ void MainWindowHost::tell(const QString &text, bool problem)
     }
     askAbove(m_widgets.window, text, problem ? QMessageBox::Warning : QMessageBox::NoIcon,
              QMessageBox::Ok);
+}
+
+LibraryChoices MainWindowHost::library()
+{
+    LibraryChoices choices = m_library;
+    // The plain name is the program's own naming, numbered when taken; only another pattern
+    // fixes one name per entry.
+    if (choices.namePattern.trimmed() == OutputNamePattern::defaultPattern())
+        choices.namePattern.clear();
+    choices.profileName = ProfileNames::caption(m_profiles.currentProfile());
+    return choices;
+}
+
+QDateTime MainWindowHost::recordedAt(const QString &path)
+{
+    return recordingDate(path);
 }

@@ -94,6 +94,15 @@ private:
     std::unique_ptr<SleepInhibitor> m_awake;
     // The outputs of the run so far (window thread), for the note's "Open folder".
     QStringList m_outputs;
+
+public:
+    // Libraries (window thread): the Output page's choices, and the recording's date.
+    LibraryChoices library() override;
+    void setLibrary(const LibraryChoices &choices) { m_library = choices; }
+    QDateTime recordedAt(const QString &path) override;
+
+private:
+    LibraryChoices m_library;
 };
 
 /// A run's outcome for an entry as the list keeps it.

@@ -3,7 +3,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 
+#include "engine/OutputNamePattern.h"
 #include "platform/DialogUnits.h"
 #include "profiles/OptionPageLayout.h"
 
@@ -37,6 +39,7 @@ OutputOptionsPage::OutputOptionsPage(QWidget *parent)
                            "when the program starts again, even after a crash."));
     setTabOrder(m_speedBox, m_copyBox);
     setTabOrder(m_copyBox, m_keepListBox);
+    addLibraryChoices();
 
     connect(m_speedBox, &QComboBox::currentIndexChanged, this,
             [this](int index) { Q_EMIT speedChanged(EncoderSpeed(std::clamp(index, 0, 2))); });
@@ -72,4 +75,60 @@ bool OutputOptionsPage::keepList() const
 void OutputOptionsPage::setKeepList(bool on)
 {
     m_keepListBox->setChecked(on);
+}
+
+void OutputOptionsPage::addLibraryChoices()
+{
+    // Packed under the older rows: the sheet is no taller than the Video page's rows need.
+    m_keepFoldersBox = new QCheckBox(QStringLiteral("Keep the folders of added folders"), this);
+    m_keepFoldersBox->setGeometry(DialogUnits::rect(10, 84, 220, 10));
+    m_keepFoldersBox->setChecked(true);
+    m_keepFoldersBox->setToolTip(QStringLiteral("A file added from a folder goes to the same folder under\n"
+                                                "the output folder as it had under the folder added."));
+    OptionPageLayout::addLabel(this, QStringLiteral("Names:"), 10, 97, 55, 8);
+    m_namePatternEdit = new QLineEdit(QStringLiteral("{name}"), this);
+    m_namePatternEdit->setGeometry(DialogUnits::rect(75, 95, 130, 12));
+    m_namePatternEdit->setToolTip(QStringLiteral("The output's name without its extension, from %1;\n"
+                                                 "\"/\" makes folders under the output folder.")
+                                          .arg(OutputNamePattern::fieldNames().join(QStringLiteral(", "))));
+    m_skipDoneBox = new QCheckBox(QStringLiteral("Skip files already converted"), this);
+    m_skipDoneBox->setGeometry(DialogUnits::rect(10, 107, 220, 10));
+    m_skipDoneBox->setToolTip(QStringLiteral("An entry whose output is there and reads back as fitting\n"
+                                             "the profile is not converted again."));
+    setTabOrder(m_keepListBox, m_keepFoldersBox);
+    setTabOrder(m_keepFoldersBox, m_namePatternEdit);
+    setTabOrder(m_namePatternEdit, m_skipDoneBox);
+    connect(m_keepFoldersBox, &QCheckBox::toggled, this, &OutputOptionsPage::keepFoldersChanged);
+    connect(m_namePatternEdit, &QLineEdit::textChanged, this, &OutputOptionsPage::namePatternChanged);
+    connect(m_skipDoneBox, &QCheckBox::toggled, this, &OutputOptionsPage::skipDoneChanged);
+}
+
+bool OutputOptionsPage::keepFolders() const
+{
+    return m_keepFoldersBox->isChecked();
+}
+
+void OutputOptionsPage::setKeepFolders(bool on)
+{
+    m_keepFoldersBox->setChecked(on);
+}
+
+QString OutputOptionsPage::namePattern() const
+{
+    return m_namePatternEdit->text();
+}
+
+void OutputOptionsPage::setNamePattern(const QString &pattern)
+{
+    m_namePatternEdit->setText(pattern);
+}
+
+bool OutputOptionsPage::skipDone() const
+{
+    return m_skipDoneBox->isChecked();
+}
+
+void OutputOptionsPage::setSkipDone(bool on)
+{
+    m_skipDoneBox->setChecked(on);
 }

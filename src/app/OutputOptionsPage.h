@@ -6,6 +6,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QLineEdit;
 
 /**
  * The "Output" tab beside "Video" and "Audio": how the encoder spends its time, whether
@@ -42,4 +43,27 @@ private:
     QComboBox *m_speedBox;
     QCheckBox *m_copyBox;
     QCheckBox *m_keepListBox;
+
+public:
+    // Libraries: files from a folder keep their place, names from a pattern, done files skipped.
+    bool keepFolders() const;
+    void setKeepFolders(bool on);
+    QString namePattern() const;
+    void setNamePattern(const QString &pattern);
+    bool skipDone() const;
+    void setSkipDone(bool on);
+    QCheckBox *keepFoldersBox() const { return m_keepFoldersBox; }
+    QLineEdit *namePatternEdit() const { return m_namePatternEdit; }
+    QCheckBox *skipDoneBox() const { return m_skipDoneBox; }
+
+Q_SIGNALS:
+    void keepFoldersChanged(bool on);
+    void namePatternChanged(const QString &pattern);
+    void skipDoneChanged(bool on);
+
+private:
+    void addLibraryChoices();
+    QCheckBox *m_keepFoldersBox = nullptr;
+    QLineEdit *m_namePatternEdit = nullptr;
+    QCheckBox *m_skipDoneBox = nullptr;
 };

@@ -85,6 +85,7 @@ void SettingsStore::load()
     m_keepList = readInt(*m_settings, KeepListKey, 1) != 0;
     m_windowPlace = readPlace(*m_settings);
     m_windowMaximized = readInt(*m_settings, WindowMaximizedKey, 0) != 0;
+    loadLibrary();
     const QVariant folder = m_settings->value(RecordDirKey);
     // Only a value that cannot be read as text takes the default: an empty text is the
     // user's choice of no folder and stays empty.
@@ -105,6 +106,9 @@ void SettingsStore::save()
     m_settings->setValue(SpeedKey, m_speed);
     m_settings->setValue(CopyFittingKey, int(m_copyFitting));
     m_settings->setValue(KeepListKey, int(m_keepList));
+    m_settings->setValue(QStringLiteral("KeepFolders"), int(m_keepFolders));
+    m_settings->setValue(QStringLiteral("NamePattern"), m_namePattern);
+    m_settings->setValue(QStringLiteral("SkipDone"), int(m_skipDone));
     if (m_windowPlace.isValid()) {
         m_settings->setValue(WindowPlaceKey, placeText(m_windowPlace));
         m_settings->setValue(WindowMaximizedKey, int(m_windowMaximized));
@@ -192,4 +196,35 @@ QString SettingsStore::defaultRecordDir()
     if (!QDir().mkpath(folder))
         return {};
     return QDir::toNativeSeparators(folder);
+}
+
+void SettingsStore::loadLibrary()
+{
+    m_keepFolders = readInt(*m_settings, QStringLiteral("KeepFolders"), 1) != 0;
+    m_skipDone = readInt(*m_settings, QStringLiteral("SkipDone"), 0) != 0;
+    const QVariant pattern = m_settings->value(QStringLiteral("NamePattern"));
+    // A pattern with a comma comes back as a list of texts: joined again as it was written.
+    m_namePattern = pattern.typeId() == QMetaType::QStringList ? pattern.toStringList().join(QLatin1Char(','))
+                                                               : pattern.toString();
+    if (m_namePattern.trimmed().isEmpty())
+        m_namePattern = QStringLiteral("{name}");
+}
+
+void SettingsStore::setKeepFolders(bool on)
+{
+    m_keepFolders = on;
+    writeThrough(QStringLiteral("KeepFolders"), int(on));
+}
+
+void SettingsStore::setNamePattern(const QString &pattern)
+{
+    m_namePattern = pattern;
+    m_settings->setValue(QStringLiteral("NamePattern"), m_namePattern);
+    m_settings->sync();
+}
+
+void SettingsStore::setSkipDone(bool on)
+{
+    m_skipDone = on;
+    writeThrough(QStringLiteral("SkipDone"), int(on));
 }

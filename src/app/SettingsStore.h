@@ -23,6 +23,9 @@ class QSettings;
  * | "KeepList"        | int     | 1                                         | not 0: the list comes back at the next start |
  * | "WindowPlace"     | text    | "" (none: the smallest size, centred)     | the main window's place and size when not maximised: "x,y,width,height" on the virtual desktop |
  * | "WindowMaximized" | int     | 0                                         | not 0: the main window opens maximised |
+ * | "KeepFolders"     | int     | 1                                         | not 0: files added from a folder keep their place under the output folder |
+ * | "NamePattern"     | text    | "{name}"                                  | output name pattern (OutputNamePattern's fields) |
+ * | "SkipDone"        | int     | 0                                         | not 0: entries whose output is there and fits are not converted again |
  *
  * The values are read once at start. Every setter writes its key to the store at once, so a
  * change outlives a crash or a kill of the program; save() writes them all (at exit). A value
@@ -87,4 +90,19 @@ private:
     bool m_windowMaximized = false;
 
     void writeThrough(const QString &key, int value);
+
+public:
+    // Libraries: the tree kept, the names' pattern, and outputs already done left alone.
+    bool keepFolders() const { return m_keepFolders; }
+    void setKeepFolders(bool on);
+    QString namePattern() const { return m_namePattern; }
+    void setNamePattern(const QString &pattern);
+    bool skipDone() const { return m_skipDone; }
+    void setSkipDone(bool on);
+
+private:
+    void loadLibrary();
+    bool m_keepFolders = true;
+    QString m_namePattern;
+    bool m_skipDone = false;
 };

@@ -4,6 +4,7 @@
 
 #include "app/ConvertOptionText.h"
 #include "sources/MediaFacts.h"
+#include "sources/RecordingDate.h"
 #include "engine/BatchProgress.h"
 #include "platform/PlatformPaths.h"
 #include "profiles/ProfileSession.h"
@@ -99,8 +100,32 @@ void TerminalHost::setProgressDetails(const ProgressDetails &details)
     printLine(false);
 }
 
+void TerminalHost::entryStarted(int position)
+{
+    if (m_report)
+        m_report->started(position);
+}
+
+QDateTime TerminalHost::recordedAt(const QString &path)
+{
+    return recordingDate(path);
+}
+
 void TerminalHost::entryFinished(int position, const EntryOutcome &outcome)
 {
+    if (m_report)
+        m_report->finished(position, outcome);
+    // What a resumed or shared run leaves alone is said, with why, on a line of its own.
+    if (outcome.state == EntryOutcome::State::Skipped) {
+        const QByteArray line = QStringLiteral("skipped %1: %2")
+                                        .arg(PlatformPaths::fileName(outcome.sourcePath), outcome.reason)
+                                        .toLocal8Bit();
+        if (m_tty && m_lineOpen)
+            eraseLine();
+        std::fprintf(stdout, "%s\n", line.constData());
+        std::fflush(stdout);
+        return;
+    }
     // The line about a file that failed says nothing more: no last percent, no speed.
     const bool shown = m_details.fileNumbers.size() <= 1 && position == m_fileNumber - 1;
     if (outcome.state == EntryOutcome::State::Failed && shown && !m_lineEnded) {

@@ -8,6 +8,7 @@
 
 #include "engine/ConversionHost.h"
 #include "engine/ConvertCommand.h"
+#include "engine/RunReport.h"
 
 class ProfileSession;
 
@@ -51,6 +52,13 @@ public:
     bool askYesNo(const QString &text) override;
     void tell(const QString &text, bool problem) override;
 
+    // Libraries: how outputs are laid out, the recording's date, and the report of each file.
+    LibraryChoices library() override { return m_library; }
+    void setLibrary(const LibraryChoices &choices) { m_library = choices; }
+    QDateTime recordedAt(const QString &path) override;
+    void entryStarted(int position) override;
+    void setReport(RunReport *report) { m_report = report; }
+
 private:
     void printLine(bool final);
     void eraseLine();
@@ -71,4 +79,6 @@ private:
     bool m_lineEnded = false; ///< the line of the files being converted has been ended
     bool m_closed = false;    ///< the run's progress is over: nothing more is printed
     ProgressDetails m_details;
+    LibraryChoices m_library;
+    RunReport *m_report = nullptr;
 };

@@ -231,8 +231,7 @@ void BatchJob::ConvertThreadProc()
                 slot.settings = m_settings;
                 // Named here, in the list's order, so that of two sources of one name the
                 // first in the list keeps the plain name whichever encoder starts first.
-                slot.outputPath = m_claims.choose(m_settings.strOutputFolder, next->path,
-                                                  m_settings.strFormat, true);
+                slot.outputPath = chooseOutput(slot);
                 m_slotFlags.push_back(std::make_unique<RunFlags>());
                 slot.flags = m_slotFlags.back().get();
                 m_progress.planned(slot.fileNumber, next->durationSeconds);
@@ -293,6 +292,8 @@ void BatchJob::record(const Slot &slot)
     if (slot.outcome.state == EntryOutcome::State::Failed) {
         m_failuresAt[slot.position] = {name, slot.outcome.reason.isEmpty() ? QStringLiteral("the encoder failed")
                                                                            : slot.outcome.reason};
+    } else if (slot.outcome.state == EntryOutcome::State::Skipped) {
+        ++m_skipped;
     } else {
         ++m_converted;
         if (!slot.outcome.note.isEmpty())
@@ -337,7 +338,9 @@ EntryOutcome BatchJob::convertEntry(Slot &slot, EncoderRunner &runner)
     outcome.outputPath = outputPath;
     const auto release = [&] {
         std::lock_guard lock(m_mutex);
-        m_claims.release(outputPath);
+        // A refused name is not this entry's: it may be held by another entry of the run.
+        if (slot.refusal.isEmpty())
+            m_claims.release(outputPath);
     };
     const auto refuse = [&](const QString &reason) {
         outcome.reason = reason;
@@ -352,6 +355,10 @@ EntryOutcome BatchJob::convertEntry(Slot &slot, EncoderRunner &runner)
     // A pipe or a device would keep the encoder waiting for ever.
     if (!FileIdentity::isPlainFile(source.path))
         return refuse(QStringLiteral("it is not a plain file (a pipe or a device)"));
+    if (std::optional<EntryOutcome> settled = libraryOutcome(slot, outcome)) {
+        release();
+        return *settled;
+    }
 
     PlanRequest request;
     request.settings = slot.settings;

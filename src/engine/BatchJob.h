@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 #include <QList>
 #include <QString>
@@ -60,6 +61,8 @@ public:
 
     // What the run did, for whoever waits for it (the command line).
     int convertedCount() const { return m_converted; }
+    /// Entries left alone: done already, or being converted by another process.
+    int skippedCount() const { return m_skipped; }
     const QList<Failure> &failures() const { return m_failures; }
     const QList<Failure> &notes() const { return m_notes; }
     bool stopped() const { return m_stopped; }
@@ -90,6 +93,9 @@ private:
         int percentShown = -1;
         bool done = false;
         std::thread thread;
+        /// Why the entry is not converted, decided when its name was chosen.
+        QString refusal;
+        bool refusalSkips = false;
     };
 
     void runSlot(Slot &slot);
@@ -103,6 +109,8 @@ private:
     void showPosition();
     void showFinishing();
     void reportProgress(int fileNumber, double entrySeconds);
+    QString chooseOutput(Slot &slot);
+    std::optional<EntryOutcome> libraryOutcome(Slot &slot, const EntryOutcome &outcome);
 
     ConversionHost &m_host;
     RunFlags &m_flags;
@@ -131,4 +139,5 @@ private:
     double m_shownSpeed = -1;
     int m_shownPosition = -1;
     bool m_finishing = false; ///< stopped encoders are finishing: no progress is shown any more
+    int m_skipped = 0;
 };

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -15,12 +16,15 @@ struct BatchSource
     int durationSeconds = 0;
     /// What the probe learnt of it when it was added (unknown when it learnt nothing).
     SourceFacts facts = {};
+    /// The folder it was added from, whose tree the outputs keep; empty for a file added on its own.
+    QString addedFrom = {};
 };
 
 /// How one entry of a run ended.
 struct EntryOutcome
 {
-    enum class State { Converted, Failed, Stopped };
+    /// Skipped: left alone, its output already done or being written by another process.
+    enum class State { Converted, Failed, Stopped, Skipped };
     State state = State::Failed;
     QString sourcePath;
     QString outputPath;    ///< where the output is (Converted, or a kept partial file)
@@ -128,4 +132,12 @@ public:
     virtual bool askYesNo(const QString &text) = 0;
     /// Tells the user something; `problem` chooses a warning over a plain note.
     virtual void tell(const QString &text, bool problem) = 0;
+
+    /// When a file was recorded, as its tags say; invalid when it does not say (the file's own
+    /// date then stands in).
+    virtual QDateTime recordedAt(const QString &path)
+    {
+        Q_UNUSED(path);
+        return {};
+    }
 };

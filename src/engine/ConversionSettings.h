@@ -3,6 +3,7 @@
 #include <QString>
 
 #include "engine/EncoderSpeed.h"
+#include "engine/LibraryChoices.h"
 
 /**
  * The output options of one conversion run. An empty text leaves its option out of the
@@ -31,4 +32,6 @@ struct ConversionSettings
     bool bMayCopyAudio = false;
     /// Faster encoding, the profiles' balance, or a smaller file at the same quality.
     EncoderSpeed speed = EncoderSpeed::Balanced;
+    /// Folder trees, name patterns and resuming: where outputs go and which are done.
+    LibraryChoices library;
 };

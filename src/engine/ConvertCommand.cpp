@@ -9,6 +9,7 @@
 #include "engine/CommandLine.h"
 #include "engine/ConversionHost.h"
 #include "engine/OptionValues.h"
+#include "engine/OutputLayout.h"
 #include "engine/RunFlags.h"
 #include "platform/PlatformPaths.h"
 
@@ -65,6 +66,11 @@ ConvertCommand::Outcome ConvertCommand::OnConvert(Form &form)
     // Without this every file of the run would fail, each with the encoder's own words.
     if (const QString problem = outputFolderProblem(m_settings.strOutputFolder);
         !problem.isEmpty()) {
+        m_message = problem;
+        return Outcome::Refused;
+    }
+
+    if (const QString problem = libraryProblem(); !problem.isEmpty()) {
         m_message = problem;
         return Outcome::Refused;
     }
@@ -172,6 +178,7 @@ bool ConvertCommand::captureSettings(Form &form)
     m_settings.bMayCopyVideo = form.mayCopyVideo();
     m_settings.bMayCopyAudio = form.mayCopyAudio();
     m_settings.speed = form.speed();
+    m_settings.library = form.library();
     return true;
 }
 
@@ -179,4 +186,19 @@ void ConvertCommand::waitForRun()
 {
     if (m_worker.joinable())
         m_worker.join();
+}
+
+QString ConvertCommand::libraryProblem()
+{
+    if (!m_settings.library.fixedNames())
+        return {};
+    QList<BatchSource> sources;
+    for (int i = 0; i < m_host.sourceCount(); ++i) {
+        if (const std::optional<BatchSource> source = m_host.sourceAt(i))
+            sources << *source;
+    }
+    ConversionSettings settings = m_settings;
+    settings.strFormat = m_host.profileStrings().outputFormat;
+    return OutputLayout(settings, [this](const QString &path) { return m_host.recordedAt(path); })
+            .problem(sources);
 }

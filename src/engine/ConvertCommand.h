@@ -37,6 +37,8 @@ public:
         virtual bool mayCopyAudio() { return false; }
         /// The user's choice of encoder speed.
         virtual EncoderSpeed speed() { return EncoderSpeed::Balanced; }
+        /// How outputs are laid out and which are left alone as done.
+        virtual LibraryChoices library() { return {}; }
     };
 
     enum class Outcome {
@@ -84,6 +86,9 @@ public:
     static QString outputFolderProblem(const QString &folder);
 
 private:
+    /// Why the outputs' names cannot be laid out as the library choices say; empty when they can.
+    QString libraryProblem();
+
     ConversionHost &m_host;
     RunFlags &m_flags;
     QString m_programFolder;

@@ -379,3 +379,16 @@ QString OutputClaims::keepPartial(const QString &workPath, const QString &output
         *reason = QStringLiteral("every name for the partial file is taken");
     return {};
 }
+
+OutputClaims::Exact OutputClaims::claimExact(const QString &outputPath)
+{
+    const QString key = keyOf(outputPath);
+    if (isSource(outputPath))
+        return Exact::Source;
+    if (m_chosen.contains(key))
+        return Exact::Chosen;
+    if (!take(key))
+        return Exact::LiveOther;
+    m_chosen.insert(key);
+    return Exact::Ours;
+}

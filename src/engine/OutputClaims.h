@@ -75,6 +75,13 @@ public:
     /// The claim file of an output.
     static QString claimPathFor(const QString &outputPath);
 
+    /// How a fixed output name fared: held now, a source of the list, already chosen in
+    /// this run, or held by a live claim of someone else.
+    enum class Exact { Ours, Source, Chosen, LiveOther };
+    /// Claims exactly this name, never a numbered one: a run whose names are fixed leaves a
+    /// name another copy is writing to that copy.
+    Exact claimExact(const QString &outputPath);
+
 private:
     enum class ClaimState { Free, LiveOther, Stale };
     struct Held

@@ -85,6 +85,7 @@ int CVideoFileListBox::appendProbed(const QString &path, const MediaInfo &info)
     MediaInfo facts = info;
     facts.thumbnail = QImage();
     m_sourceItems.append(SourceItem{path, info.durationSeconds, facts});
+    m_sourceItems.last().addedFrom = m_addedFrom.take(path);
     SetEntryValue(entry, int(m_sourceItems.size()) - 1);
     showStatus(entry);
     return entry;
@@ -318,6 +319,7 @@ void CVideoFileListBox::startProbing(const QStringList &asked, const SourceFileS
     m_addTotal += int(found.files.size() + found.unreadable.size() - asked.size());
     m_addDone += int(found.unreadable.size());
     m_unreadable << found.unreadable;
+    rememberFolders(asked, found.files);
     updateProgress();
     m_batch = new ProbeBatch(found.files, ThumbnailSize, this);
     if (m_probe)

@@ -3,6 +3,7 @@
 #include <functional>
 #include <optional>
 
+#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QProgressDialog>
@@ -146,6 +147,9 @@ private:
     int m_progressDelayMs = 1000;
 
     SourceFileScan *m_scan = nullptr;
+    /// The folder asked for that each file being added was found in.
+    QHash<QString, QString> m_addedFrom;
+    void rememberFolders(const QStringList &asked, const QStringList &files);
     ProbeBatch *m_batch = nullptr;
     QList<QStringList> m_queuedAdds;
     QStringList m_unreadable; // left out of the current add

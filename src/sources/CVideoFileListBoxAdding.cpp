@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMimeData>
 #include <QUrl>
 
@@ -66,4 +67,26 @@ void CVideoFileListBox::dropEvent(QDropEvent *event)
     }
     event->acceptProposedAction();
     addSourceFiles(files);
+}
+
+void CVideoFileListBox::rememberFolders(const QStringList &asked, const QStringList &files)
+{
+    // The folder each file was found in, of those asked for, so that its output can keep its
+    // place under it.
+    QStringList folders;
+    for (const QString &path : asked) {
+        if (QFileInfo(path).isDir())
+            folders << QDir::cleanPath(QFileInfo(path).absoluteFilePath()) + QLatin1Char('/');
+    }
+    if (folders.isEmpty())
+        return;
+    for (const QString &file : files) {
+        const QString clean = QDir::cleanPath(QDir::fromNativeSeparators(file));
+        for (const QString &folder : folders) {
+            if (clean.startsWith(folder)) {
+                m_addedFrom.insert(file, QDir::toNativeSeparators(folder.chopped(1)));
+                break;
+            }
+        }
+    }
 }

@@ -22,4 +22,6 @@ struct SourceItem
     /// False while an entry brought back from a kept list waits for its probe: until then
     /// info and durationSeconds tell nothing.
     bool probed = true;
+    /// The folder it was added from, whose tree its output keeps; empty when added on its own.
+    QString addedFrom = {};
 };

@@ -1,0 +1,60 @@
+#include "engine/DoneOutput.h"
+
+#include <QFileInfo>
+
+#include "engine/ProfileTarget.h"
+#include "engine/plan/EncodePlanner.h"
+#include "platform/PlatformPaths.h"
+
+namespace DoneOutput {
+
+namespace {
+
+// The same leeway a finished conversion gets before it is called short.
+constexpr double ShortShare = 0.9;
+constexpr qint64 ShortSlackMs = 2000;
+
+} // namespace
+
+Verdict judge(const BatchSource &source, const QString &outputPath, const SourceFacts &written,
+              const ConversionSettings &settings)
+{
+    Verdict verdict;
+    const QString name = PlatformPaths::fileName(outputPath);
+    if (!QFileInfo::exists(outputPath))
+        return verdict;
+    if (!written.known || (!written.hasVideo && !written.hasAudio)) {
+        verdict.reason = QStringLiteral("%1 is there but cannot be read back").arg(name);
+        return verdict;
+    }
+    const qint64 expected = source.facts.durationMs > 0 ? source.facts.durationMs
+                                                        : qint64(source.durationSeconds) * 1000;
+    const qint64 lasts = std::max(written.durationMs, written.fileDurationMs);
+    if (expected > 0 && lasts < expected * ShortShare - ShortSlackMs) {
+        verdict.reason = QStringLiteral("%1 is shorter than the source").arg(name);
+        return verdict;
+    }
+    PlanRequest request;
+    request.settings = settings;
+    request.sourcePath = source.path;
+    request.source = source.facts;
+    request.outputPath = outputPath;
+    request.mayCopyVideo = settings.bMayCopyVideo;
+    request.mayCopyAudio = settings.bMayCopyAudio;
+    request.passLogPrefix =
+            QFileInfo(outputPath).absolutePath() + QStringLiteral("/cindervale-pass");
+    const EncodePlan plan = EncodePlanner::plan(request);
+    const QStringList misfits = TargetFit::outputMismatches(
+            source.facts, written, ProfileTarget::from(settings), plan.copiesVideo());
+    if (!misfits.isEmpty()) {
+        verdict.reason = QStringLiteral("%1 does not fit the profile (%2)")
+                                 .arg(name, misfits.join(QStringLiteral("; ")));
+        return verdict;
+    }
+    verdict.done = true;
+    verdict.reason =
+            QStringLiteral("already converted: %1 reads back as fitting the profile").arg(name);
+    return verdict;
+}
+
+} // namespace DoneOutput

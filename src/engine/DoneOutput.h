@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+#include "engine/ConversionHost.h"
+#include "engine/ConversionSettings.h"
+#include "engine/SourceFacts.h"
+
+/**
+ * Whether an output already on disk is this source converted with these settings, so that a
+ * run that resumes a library leaves it alone: it reads back, it holds what the source had
+ * (a picture, sound, nearly its whole length), and it meets the profile by the same proof a
+ * finished conversion gets (TargetFit::outputMismatches). A partial file never counts: a
+ * stopped run keeps those under names of their own, and a cut-off one is too short.
+ */
+namespace DoneOutput {
+
+struct Verdict
+{
+    bool done = false;
+    /// done: why it counts as converted; otherwise why it is converted again (empty when
+    /// there is no output at all).
+    QString reason;
+};
+
+/// `written`: the output read back (unknown facts when it is not there or cannot be read).
+Verdict judge(const BatchSource &source, const QString &outputPath, const SourceFacts &written,
+              const ConversionSettings &settings);
+
+} // namespace DoneOutput

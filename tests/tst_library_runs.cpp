@@ -1,0 +1,264 @@
+// Runs of whole libraries that resume and that are shared: outputs already there, a run ended
+// from outside and run again, shares by GNU parallel and through the job runners' wrapper, and
+// copies racing over one list; the real program, several at once, and the real encoder.
+#include <csignal>
+
+#include <QStandardPaths>
+#include <QTest>
+
+#include "LibraryRig.h"
+
+using namespace LibraryRig;
+
+class TestLibraryRuns : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY2(!baseClip().isEmpty(), qPrintable(TestMedia::lastError()));
+        QVERIFY(QFileInfo::exists(program()));
+    }
+
+    void resume_data()
+    {
+        QTest::addColumn<QString>("present");
+        QTest::addColumn<QString>("outcome");
+        QTest::newRow("fits") << "fits"
+                              << "skipped";
+        QTest::newRow("short") << "short"
+                               << "converted";
+        QTest::newRow("unreadable") << "unreadable"
+                                    << "converted";
+        QTest::newRow("other profile") << "other profile"
+                                       << "converted";
+    }
+
+    // Outputs of an earlier run present: only those that fit the profile are left alone.
+    void resume()
+    {
+        QFETCH(QString, present);
+        QFETCH(QString, outcome);
+        QTemporaryDir work;
+        const QString source = work.filePath(QStringLiteral("library"));
+        const QString out = work.filePath(QStringLiteral("out"));
+        QVERIFY(plant(source, {"a/one.mkv", "a/two.mkv", "b/one.mkv"}));
+        QVERIFY(QDir().mkpath(out));
+        const QString earlier = QDir(out).filePath(QStringLiteral("a/one.mp4"));
+        QVERIFY(QDir().mkpath(QFileInfo(earlier).path()));
+        if (present == QLatin1String("fits")) {
+            const Run first = runProgram({"--convert", "--profile", "MP4", "--keep-folders",
+                                          "--output", out, QDir(source).filePath("a/one.mkv")});
+            // Given as a file, it lands at the top; moved to where the tree puts it.
+            QVERIFY2(first.code == 0, qPrintable(first.err));
+            QVERIFY(QFile::rename(QDir(out).filePath("one.mp4"), earlier));
+        } else if (present == QLatin1String("short")) {
+            QVERIFY(!TestMedia::clip(QStringLiteral("short.mp4"), 0.2, QStringLiteral("160x120"))
+                             .isEmpty());
+            QVERIFY(QFile::copy(QDir(TestMedia::folder()).filePath("short.mp4"), earlier));
+        } else if (present == QLatin1String("unreadable")) {
+            QFile file(earlier);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QVERIFY(file.write(QByteArray(4096, 'x')) == 4096);
+        } else {
+            // A whole conversion, but by a profile of another codec: not this profile's output.
+            const Run first = runProgram({"--convert", "--profile", "WebM", "--output", out,
+                                          QDir(source).filePath("a/one.mkv")});
+            QVERIFY2(first.code == 0, qPrintable(first.err));
+            const QStringList written = QDir(out).entryList(QDir::Files);
+            QCOMPARE(written.size(), 1);
+            QVERIFY(QFile::rename(QDir(out).filePath(written.first()), earlier));
+        }
+        const QDateTime before = QFileInfo(earlier).lastModified();
+        const QString report = work.filePath(QStringLiteral("report.jsonl"));
+        const Run run = runProgram({"--convert", "--profile", "MP4", "--keep-folders",
+                                    "--skip-done", "--report", report, "--output", out, source});
+        QVERIFY2(run.code == 0, qPrintable(run.err));
+        const QMap<QString, QStringList> outcomes = outcomesBySource(reportLines(report));
+        QCOMPARE(outcomes.size(), 3);
+        QCOMPARE(outcomes.value(QDir(source).filePath("a/one.mkv")), QStringList{outcome});
+        QCOMPARE(outcomes.value(QDir(source).filePath("a/two.mkv")), QStringList{"converted"});
+        QCOMPARE(outcomes.value(QDir(source).filePath("b/one.mkv")), QStringList{"converted"});
+        QCOMPARE(run.out.contains(QStringLiteral("skipped one.mkv: already converted")),
+                 outcome == "skipped");
+        QCOMPARE(QFileInfo(earlier).lastModified() == before, outcome == "skipped");
+        QCOMPARE(filesUnder(out), (QStringList{"a/one.mp4", "a/two.mp4", "b/one.mp4"}));
+        for (const QString &file : filesUnder(out))
+            QVERIFY2(readsBack(QDir(out).filePath(file)), qPrintable(file));
+        for (const QJsonObject &line : reportLines(report)) {
+            QVERIFY(line.value("bytes").toInteger() > 0);
+            QVERIFY(line.value("seconds").toDouble() >= 0);
+            QCOMPARE(QFileInfo(line.value("output").toString()).size(),
+                     line.value("bytes").toInteger());
+        }
+    }
+
+    // A run ended from outside halfway, then run again: every file converted exactly once
+    // over both runs.
+    void stoppedThenResumed()
+    {
+        QTemporaryDir work;
+        const QString source = work.filePath(QStringLiteral("library"));
+        const QString out = work.filePath(QStringLiteral("out"));
+        const QString clip =
+                TestMedia::clip(QStringLiteral("longer.mkv"), 3.0, QStringLiteral("640x360"),
+                                QStringLiteral("25"), true, {"-c:v", "mpeg4", "-c:a", "mp2"});
+        QStringList names;
+        for (int i = 1; i <= 6; ++i)
+            names << QStringLiteral("part%1/clip.mkv").arg(i);
+        QVERIFY(plant(source, names, clip));
+        QVERIFY(QDir().mkpath(out));
+        const QString firstReport = work.filePath(QStringLiteral("first.jsonl"));
+        const QStringList arguments{"--convert",   "--profile",
+                                    "MP4",         "--keep-folders",
+                                    "--skip-done", "--delete-partial",
+                                    "--jobs",      "1",
+                                    "--output",    out,
+                                    source};
+        QProcess first;
+        first.setProcessEnvironment(environment());
+        first.start(program(), QStringList(arguments) << "--report" << firstReport);
+        QVERIFY(first.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(QDir(out).filePath("part1/clip.mp4")), 60000);
+        ::kill(pid_t(first.processId()), SIGTERM);
+        const Run stopped = finish(first);
+        QCOMPARE(stopped.code, 1);
+
+        const QString secondReport = work.filePath(QStringLiteral("second.jsonl"));
+        const Run again = runProgram(QStringList(arguments) << "--report" << secondReport);
+        QVERIFY2(again.code == 0, qPrintable(again.err));
+
+        const QMap<QString, QStringList> before = outcomesBySource(reportLines(firstReport));
+        const QMap<QString, QStringList> after = outcomesBySource(reportLines(secondReport));
+        int convertedFirst = 0;
+        for (const QString &name : names) {
+            const QString path = QDir(source).filePath(name);
+            const bool doneFirst = before.value(path).contains("converted");
+            convertedFirst += doneFirst ? 1 : 0;
+            QCOMPARE(after.value(path), QStringList{doneFirst ? "skipped" : "converted"});
+        }
+        QVERIFY(convertedFirst >= 1);
+        QVERIFY2(convertedFirst < names.size(), "the first run ended before it was stopped");
+        QStringList expected;
+        for (const QString &name : names)
+            expected << QString(name).replace(".mkv", ".mp4");
+        QCOMPARE(filesUnder(out), expected);
+        for (const QString &file : expected)
+            QVERIFY2(readsBack(QDir(out).filePath(file)), qPrintable(file));
+    }
+
+    void manyProcesses_data()
+    {
+        QTest::addColumn<QString>("runner");
+        QTest::newRow("four shards by GNU parallel") << "parallel";
+        QTest::newRow("two racing with skip-done") << "race";
+        QTest::newRow("Slurm array of four through the wrapper") << "slurm";
+        QTest::newRow("Kubernetes Indexed Job of four through the wrapper") << "kubernetes";
+    }
+
+    // Several processes over one list into one folder: every file converted exactly once,
+    // nothing left behind but the outputs.
+    void manyProcesses()
+    {
+        QFETCH(QString, runner);
+        const bool shards = runner != QLatin1String("race");
+        const QString parallel = QStandardPaths::findExecutable(QStringLiteral("parallel"));
+        if (runner == QLatin1String("parallel") && parallel.isEmpty())
+            QSKIP("GNU parallel is not installed (scripts/install-deps.sh installs it)");
+        QTemporaryDir work;
+        const QString source = work.filePath(QStringLiteral("library"));
+        const QString out = work.filePath(QStringLiteral("out"));
+        QStringList names;
+        for (const char *folder : {"x", "y", "z"}) {
+            for (const char *name : {"clip", "talk", "walk"})
+                names << QStringLiteral("%1/%2.mkv").arg(folder, name);
+        }
+        QVERIFY(plant(source, names));
+        QVERIFY(QDir().mkpath(out));
+        const QStringList common{"--convert", "--profile", "MP4", "--keep-folders", "--jobs", "1",
+                                 "--output",  out,         source};
+        if (runner == QLatin1String("parallel")) {
+            QProcess run;
+            run.setProcessEnvironment(environment());
+            // -q: parallel hands every argument over as it is, whatever it holds.
+            run.start(parallel,
+                      QStringList{"--will-cite", "-q", "-j", "4", program()} + common +
+                              QStringList{"--shard", "{}/4", "--report",
+                                          work.filePath(QStringLiteral("report-{}.jsonl")),
+                                          ":::", "1", "2", "3", "4"});
+            const Run ran = finish(run);
+            QVERIFY2(ran.code == 0, qPrintable(ran.err + ran.out));
+        } else {
+            // Started together, as the job runner starts its tasks; the wrapper is given the
+            // task's number as the runner sets it.
+            QList<QProcess *> runs;
+            const int tasks = runner == QLatin1String("race") ? 2 : 4;
+            for (int i = 0; i < tasks; ++i) {
+                auto *run = new QProcess(this);
+                QProcessEnvironment env = environment();
+                QStringList arguments = QStringList(common)
+                                        << "--report"
+                                        << work.filePath(QStringLiteral("report-%1.jsonl").arg(i));
+                QString started = program();
+                if (runner == QLatin1String("race")) {
+                    arguments << "--skip-done";
+                } else {
+                    if (runner == QLatin1String("slurm")) {
+                        // --array=1-4
+                        env.insert("SLURM_ARRAY_TASK_ID", QString::number(i + 1));
+                        env.insert("SLURM_ARRAY_TASK_MIN", "1");
+                        env.insert("SLURM_ARRAY_TASK_COUNT", "4");
+                    } else {
+                        env.insert("JOB_COMPLETION_INDEX", QString::number(i));
+                        env.insert("CINDERVALE_SHARES", "4");
+                    }
+                    arguments.prepend(program());
+                    started = QStringLiteral(CV_SOURCE_DIR "/tools/library/cindervale-share");
+                }
+                run->setProcessEnvironment(env);
+                run->start(started, arguments);
+                runs << run;
+            }
+            for (QProcess *run : runs) {
+                const Run ran = finish(*run);
+                QVERIFY2(ran.code == 0, qPrintable(ran.err));
+                delete run;
+            }
+        }
+        QList<QJsonObject> lines;
+        for (const QFileInfo &report : QDir(work.path()).entryInfoList({"report-*.jsonl"}))
+            lines << reportLines(report.filePath());
+        const QMap<QString, QStringList> outcomes = outcomesBySource(lines);
+        QCOMPARE(outcomes.size(), names.size());
+        for (const QString &name : names) {
+            const QStringList got = outcomes.value(QDir(source).filePath(name));
+            QCOMPARE(got.count("converted"), 1);
+            // A share holds each file once; racing copies leave each other's files alone.
+            QCOMPARE(got.size(), shards ? 1 : 2);
+        }
+        QStringList expected;
+        for (const QString &name : names)
+            expected << QString(name).replace(".mkv", ".mp4");
+        QCOMPARE(filesUnder(out), expected);
+        for (const QString &file : expected)
+            QVERIFY2(readsBack(QDir(out).filePath(file)), qPrintable(file));
+    }
+
+    void shardsOfMoreThanTheList()
+    {
+        QTemporaryDir work;
+        QVERIFY(plant(work.path(), {"only.mkv"}));
+        const Run run = runProgram({"--convert", "--profile", "MP4", "--shard", "3/4", "--output",
+                                    work.path(), work.filePath("only.mkv")});
+        QCOMPARE(run.code, 0);
+        QVERIFY2(run.out.contains("Share 3/4 holds no file of the list."), qPrintable(run.out));
+        const Run bad = runProgram({"--convert", "--profile", "MP4", "--shard", "5/4", "--output",
+                                    work.path(), work.filePath("only.mkv")});
+        QCOMPARE(bad.code, 2);
+        QVERIFY(bad.err.contains("K/N"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLibraryRuns)
+#include "tst_library_runs.moc"

@@ -1,0 +1,179 @@
+// The window's side of whole libraries: the Output page's choices kept in the settings, a
+// dropped folder tree converted into the same tree, the entries that a run would leave alone
+// named with why, and a pattern refused at Convert. Real clips, the real encoder.
+#include <QCheckBox>
+#include <QDir>
+#include <QDirIterator>
+#include <QLineEdit>
+#include <QStandardPaths>
+#include <QTabWidget>
+#include <QTest>
+
+#include "MainWindowRig.h"
+#include "TestMedia.h"
+#include "app/OutputOptionsPage.h"
+
+namespace {
+
+bool plant(const QString &root, const QStringList &relativePaths)
+{
+    const QString clip =
+            TestMedia::clip(QStringLiteral("library.mkv"), 1.0, QStringLiteral("160x120"),
+                            QStringLiteral("25"), true, {"-c:v", "mpeg4", "-c:a", "mp2"});
+    if (clip.isEmpty())
+        return false;
+    for (const QString &relative : relativePaths) {
+        const QString path = QDir(root).filePath(relative);
+        if (!QDir().mkpath(QFileInfo(path).path()) || !QFile::copy(clip, path))
+            return false;
+    }
+    return true;
+}
+
+QStringList filesUnder(const QString &root)
+{
+    QStringList files;
+    QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << QDir(root).relativeFilePath(it.next());
+    files.sort();
+    return files;
+}
+
+QStringList notes(CVideoFileListBox *list)
+{
+    QStringList texts;
+    for (int i = 0; i < list->entryCount(); ++i)
+        texts << list->sourceItemAt(i)->planNote;
+    return texts;
+}
+
+} // namespace
+
+class TestLibraryWindow : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void choicesKept()
+    {
+        MainWindowRig rig;
+        QVERIFY(rig.open());
+        OutputOptionsPage *page = rig.window->outputPage();
+        // Folders keep their tree unless the user says otherwise; names are the sources'.
+        QVERIFY(page->keepFolders());
+        QCOMPARE(page->namePattern(), QStringLiteral("{name}"));
+        QVERIFY(!page->skipDone());
+        // The new rows fit on the page below the older ones, not cut off by the sheet.
+        QTabWidget *sheet = nullptr;
+        for (QWidget *up = page->parentWidget(); up && !sheet; up = up->parentWidget())
+            sheet = qobject_cast<QTabWidget *>(up);
+        QVERIFY(sheet);
+        sheet->setCurrentWidget(page);
+        QTRY_VERIFY(page->isVisible());
+        for (QWidget *control : {static_cast<QWidget *>(page->keepFoldersBox()),
+                                 static_cast<QWidget *>(page->namePatternEdit()),
+                                 static_cast<QWidget *>(page->skipDoneBox())})
+            QVERIFY2(page->rect().contains(control->geometry()),
+                     qPrintable(QStringLiteral("%1 of %2 in %3x%4")
+                                        .arg(control->geometry().bottom())
+                                        .arg(control->objectName())
+                                        .arg(page->width())
+                                        .arg(page->height())));
+        page->keepFoldersBox()->click();
+        page->skipDoneBox()->click();
+        page->namePatternEdit()->setText(QStringLiteral("{folder}, {name}"));
+        SettingsStore again(rig.settingsPath());
+        again.load();
+        QVERIFY(!again.keepFolders());
+        QVERIFY(again.skipDone());
+        QCOMPARE(again.namePattern(), QStringLiteral("{folder}, {name}"));
+    }
+
+    // A folder tree added and converted keeps its tree; added again with "Skip files already
+    // converted", every entry says it will be skipped and why, and a run leaves them alone.
+    void treeThenSkipped()
+    {
+        QTemporaryDir work;
+        const QString library = work.filePath(QStringLiteral("library"));
+        const QString out = work.filePath(QStringLiteral("out"));
+        QVERIFY(plant(library, {"a/clip.mkv", "b/clip.mkv", "b/c/clip.mkv"}));
+        QVERIFY(QDir().mkpath(out));
+        QStringList outputs;
+        {
+            MainWindowRig rig;
+            QVERIFY(rig.open());
+            QVERIFY(rig.addFiles({library}));
+            QCOMPARE(rig.list()->entryCount(), 3);
+            QVERIFY(rig.convertInto(out));
+            QTRY_VERIFY(rig.isIdle());
+            outputs = filesUnder(out);
+            QCOMPARE(outputs.size(), 3);
+            for (const QString &file : outputs) {
+                QVERIFY2(QFileInfo(file).completeBaseName() == QLatin1String("clip"),
+                         qPrintable(file));
+                QVERIFY(!TestMedia::firstStream(TestMedia::probe(QDir(out).filePath(file)), "video")
+                                 .isEmpty());
+            }
+            QStringList folders;
+            for (const QString &file : outputs)
+                folders << QFileInfo(file).path();
+            folders.sort();
+            QCOMPARE(folders, (QStringList{"a", "b", "b/c"}));
+        }
+        const QDateTime before = QFileInfo(QDir(out).filePath(outputs.first())).lastModified();
+        MainWindowRig rig;
+        QVERIFY(rig.open());
+        rig.window->outputPage()->skipDoneBox()->click();
+        rig.outputBox()->setText(out);
+        QVERIFY(rig.addFiles({library}));
+        QTRY_VERIFY(
+                notes(rig.list()).filter(QStringLiteral("will skip: already converted")).size() ==
+                3);
+        QVERIFY(rig.convertInto(out));
+        QTRY_VERIFY(rig.isIdle());
+        QCOMPARE(filesUnder(out), outputs);
+        QCOMPARE(QFileInfo(QDir(out).filePath(outputs.first())).lastModified(), before);
+        for (int i = 0; i < 3; ++i) {
+            const SourceItem item = *rig.list()->sourceItemAt(i);
+            QCOMPARE(item.status.state, EntryStatus::State::Converted);
+            QVERIFY2(item.status.detail.startsWith(QStringLiteral("already converted")),
+                     qPrintable(item.status.detail));
+        }
+    }
+
+    void patternRefused_data()
+    {
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("climbs out") << "../{name}"
+                                    << "leads outside the output folder";
+        QTest::newRow("two on one name") << "{profile}"
+                                         << "would both be converted to";
+    }
+
+    void patternRefused()
+    {
+        QFETCH(QString, pattern);
+        QFETCH(QString, message);
+        QTemporaryDir work;
+        const QString out = work.filePath(QStringLiteral("out"));
+        QVERIFY(QDir().mkpath(out));
+        QVERIFY(plant(work.path(), {"a/clip.mkv", "b/clip.mkv"}));
+        MainWindowRig rig;
+        QVERIFY(rig.open());
+        rig.window->outputPage()->namePatternEdit()->setText(pattern);
+        QVERIFY(rig.addFiles({work.filePath("a/clip.mkv"), work.filePath("b/clip.mkv")}));
+        QVERIFY(rig.convertInto(out));
+        QVERIFY2(rig.boxes->texts().last().contains(message),
+                 qPrintable(rig.boxes->texts().last()));
+        QTRY_VERIFY(rig.isIdle());
+        QCOMPARE(filesUnder(out), QStringList());
+    }
+};
+
+QTEST_MAIN(TestLibraryWindow)
+#include "tst_library_window.moc"
