@@ -32,6 +32,7 @@
 #include "sources/MediaInfoJson.h"
 #include "sources/ProbeMediaFile.h"
 #include "sources/SourceDisplayText.h"
+#include "sources/TracksJson.h"
 
 namespace {
 
@@ -171,6 +172,10 @@ int probeFiles(const QStringList &files)
                                                   : QJsonValue(QJsonValue::Null)},
                 {QStringLiteral("audio"), info.hasAudio ? QJsonValue(MediaInfoJson::audio(info.audio))
                                                         : QJsonValue(QJsonValue::Null)},
+                {QStringLiteral("tracks"), TracksJson::sound(info.tracks)},
+                {QStringLiteral("subtitles"), TracksJson::subtitles(info.tracks)},
+                {QStringLiteral("chapters"), info.tracks.chapters},
+                {QStringLiteral("tags"), TracksJson::tags(info.tracks, info.video.rotation)},
         };
         std::fprintf(stdout, "%s\n", QJsonDocument(object).toJson(QJsonDocument::Compact).constData());
         if (result == ProbeResult::CouldNotOpen)
