@@ -1,0 +1,5 @@
+# Every track of a source: what the probe reports of sources ffmpeg makes with several sound
+# and subtitle tracks (and files beside them), and what --probe prints.
+cv_add_qtest(tst_tracks_probe SOURCES tst_tracks_probe.cpp LIBS cv_sources TIMEOUT 180)
+target_compile_definitions(tst_tracks_probe PRIVATE CV_BUILD_DIR="${CMAKE_BINARY_DIR}")
+add_dependencies(tst_tracks_probe Cindervale)
