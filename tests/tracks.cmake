@@ -3,3 +3,8 @@
 cv_add_qtest(tst_tracks_probe SOURCES tst_tracks_probe.cpp LIBS cv_sources TIMEOUT 180)
 target_compile_definitions(tst_tracks_probe PRIVATE CV_BUILD_DIR="${CMAKE_BINARY_DIR}")
 add_dependencies(tst_tracks_probe Cindervale)
+# What each profile keeps of a film's tracks and a phone clip's tags, run by the real encoder
+# and read back (encodes a dozen small clips, so the normal build only).
+if(NOT CV_SANITIZE)
+  cv_add_qtest(tst_tracks_plan SOURCES tst_tracks_plan.cpp ProfileSettings.h LIBS cv_profiles cv_sources TIMEOUT 300)
+endif()

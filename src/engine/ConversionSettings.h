@@ -3,6 +3,7 @@
 #include <QString>
 
 #include "engine/EncoderSpeed.h"
+#include "engine/TrackChoice.h"
 
 /**
  * The output options of one conversion run. An empty text leaves its option out of the
@@ -31,4 +32,6 @@ struct ConversionSettings
     bool bMayCopyAudio = false;
     /// Faster encoding, the profiles' balance, or a smaller file at the same quality.
     EncoderSpeed speed = EncoderSpeed::Balanced;
+    /// Which sound and subtitle tracks go to the output, and whether the place is left out.
+    TrackChoice tracks;
 };

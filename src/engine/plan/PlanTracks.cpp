@@ -1,0 +1,193 @@
+#include "engine/plan/PlanStages.h"
+
+#include <QLocale>
+
+#include "engine/TrackLanguage.h"
+#include "engine/plan/ContainerTracks.h"
+
+namespace {
+
+using Action = StreamPlan::Action;
+using Kind = StreamPlan::Kind;
+
+// Every device profile names the codec level its player decodes; no format profile does.
+bool isDeviceProfile(const ProfileTarget &target)
+{
+    return target.video.maxLevel > 0;
+}
+
+bool inLanguages(const SourceTrack &track, const QStringList &languages)
+{
+    for (const QString &language : languages) {
+        if (TrackLanguage::same(track.language, language))
+            return true;
+    }
+    return false;
+}
+
+// A device plays one sound track: the one the source plays by default, else the first in the
+// desktop's language, else the first.
+int deviceSoundTrack(const QList<SourceTrack> &tracks)
+{
+    for (const SourceTrack &track : tracks) {
+        if (track.isDefault)
+            return track.number;
+    }
+    const QLocale::Language desktop = QLocale().language();
+    for (const SourceTrack &track : tracks) {
+        if (TrackLanguage::of(track.language) == desktop)
+            return track.number;
+    }
+    return tracks.first().number;
+}
+
+QString soundName(const SourceTrack &track)
+{
+    if (track.language.isEmpty())
+        return QStringLiteral("Sound track %1").arg(track.number + 1);
+    return TrackLanguage::name(track.language) + QStringLiteral(" sound");
+}
+
+QList<int> chosenSound(const PlanContext &context, const QList<SourceTrack> &tracks)
+{
+    const TrackChoice &choice = context.request.settings.tracks;
+    QList<int> kept;
+    switch (choice.sound) {
+    case TrackChoice::Sound::ProfileRule:
+        if (isDeviceProfile(context.target))
+            return {deviceSoundTrack(tracks)};
+        [[fallthrough]];
+    case TrackChoice::Sound::All:
+        for (const SourceTrack &track : tracks)
+            kept << track.number;
+        return kept;
+    case TrackChoice::Sound::First:
+        return {tracks.first().number};
+    case TrackChoice::Sound::Languages:
+        for (const SourceTrack &track : tracks) {
+            if (inLanguages(track, choice.soundLanguages))
+                kept << track.number;
+        }
+        break;
+    }
+    return kept;
+}
+
+void planSoundTracks(const PlanContext &context, const ContainerTracks &holds, EncodePlan &plan)
+{
+    const SourceFacts &source = context.source();
+    StreamPlan *audio = plan.first(Kind::Audio);
+    if (!audio || audio->action == Action::Drop || !source.hasAudio)
+        return;
+    QList<SourceTrack> tracks = source.tracks.sound;
+    if (tracks.isEmpty()) {
+        // Facts from before every track was probed: the first is all that is known.
+        SourceTrack first;
+        first.codec = source.audio.codec;
+        first.channels = source.audio.channels;
+        tracks << first;
+    }
+    QList<int> kept = chosenSound(context, tracks);
+    if (kept.isEmpty()) {
+        plan.tracks.dropped << QStringLiteral("no sound in %1: the first track kept")
+                                       .arg(context.request.settings.tracks.soundLanguages.join(
+                                               QStringLiteral(", ")));
+        kept = {tracks.first().number};
+    }
+    while (kept.size() > std::max(holds.soundTracks, 1)) {
+        const SourceTrack &track = tracks.at(kept.takeLast());
+        plan.tracks.dropped.prepend(QStringLiteral("%1 dropped: %2 holds one sound track")
+                                            .arg(soundName(track), holds.name));
+    }
+    plan.tracks.sound = kept;
+    audio->sourceStream = kept.first();
+
+    // The copy was checked against the first track; a kept track that differs from it is
+    // encoded, and so are the others, as one set of sound words serves them all.
+    if (audio->action == Action::Copy) {
+        const SourceTrack &checked = tracks.first();
+        for (const int number : std::as_const(kept)) {
+            const SourceTrack &track = tracks.at(number);
+            if (track.codec != checked.codec || track.channels != checked.channels) {
+                audio->action = Action::Convert;
+                audio->reason = QStringLiteral("its sound tracks differ");
+                audio->codecOptions.clear();
+                break;
+            }
+        }
+    }
+}
+
+void planSubtitles(const PlanContext &context, const ContainerTracks &holds, EncodePlan &plan)
+{
+    const SourceFacts &source = context.source();
+    const TrackChoice &choice = context.request.settings.tracks;
+    if (choice.subtitles == TrackChoice::Subtitles::None || source.tracks.subtitles.isEmpty())
+        return;
+    bool droppedText = false;
+    bool droppedPicture = false;
+    for (const SourceTrack &track : source.tracks.subtitles) {
+        if (choice.subtitles == TrackChoice::Subtitles::Languages &&
+            !inLanguages(track, choice.subtitleLanguages))
+            continue;
+        // Subtitles go with a picture; a sound-only output has no place for them.
+        const QString codec = !plan.tracks.video ? QString()
+                              : track.picture    ? holds.pictureSubtitles
+                                                 : holds.textSubtitles;
+        if (codec.isEmpty()) {
+            (track.picture ? droppedPicture : droppedText) = true;
+            continue;
+        }
+        plan.tracks.subtitles << track;
+        plan.tracks.subtitleCodec = codec;
+    }
+    const bool holdsNone = !plan.tracks.video ||
+                           (holds.textSubtitles.isEmpty() && holds.pictureSubtitles.isEmpty());
+    if (holdsNone && (droppedText || droppedPicture)) {
+        plan.tracks.dropped << QStringLiteral("subtitles dropped: %1 holds none").arg(holds.name);
+    } else if (droppedPicture) {
+        plan.tracks.dropped << QStringLiteral(
+                                       "picture subtitles dropped: %1 holds text subtitles only")
+                                       .arg(holds.name);
+    } else if (droppedText) {
+        plan.tracks.dropped << QStringLiteral(
+                                       "text subtitles dropped: %1 holds picture subtitles only")
+                                       .arg(holds.name);
+    }
+}
+
+} // namespace
+
+namespace PlanStages {
+
+EncodePlan planTracks(const PlanContext &context, EncodePlan plan)
+{
+    const SourceFacts &source = context.source();
+    if (!source.known)
+        return plan;
+    const ContainerTracks holds = ContainerTracks::of(context.request.settings.strFormat);
+    const SourceTracks &tracks = source.tracks;
+    plan.tracks.explicitMaps = true;
+    const StreamPlan *picture = plan.first(Kind::Video);
+    plan.tracks.video = picture && picture->action != Action::Drop && source.hasVideo;
+    planSoundTracks(context, holds, plan);
+    planSubtitles(context, holds, plan);
+
+    plan.tracks.chapters = holds.chapters && tracks.chapters > 0;
+    if (tracks.chapters > 0 && !holds.chapters)
+        plan.tracks.dropped << QStringLiteral("chapters dropped: %1 holds none").arg(holds.name);
+    plan.tracks.recordingDate = holds.recordingDate && !tracks.creationTime.isEmpty();
+    if (!tracks.creationTime.isEmpty() && !holds.recordingDate)
+        plan.tracks.dropped
+                << QStringLiteral("recording date dropped: %1 holds none").arg(holds.name);
+    if (context.request.settings.tracks.stripPlace) {
+        // Every key a place is written under: MP4's own, its language variant, Apple's.
+        if (!tracks.location.isEmpty())
+            plan.tracks.clearedTags << QStringLiteral("location") << QStringLiteral("location-eng")
+                                    << QStringLiteral("com.apple.quicktime.location.ISO6709");
+        plan.tracks.clearedTags << tracks.deviceTags;
+    }
+    return plan;
+}
+
+} // namespace PlanStages
