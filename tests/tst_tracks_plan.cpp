@@ -14,6 +14,7 @@
 #include "ProfileSettings.h"
 #include "TestMedia.h"
 #include "TrackMedia.h"
+#include "engine/TrackChoiceText.h"
 #include "engine/plan/EncodePlanner.h"
 #include "engine/plan/TrackProof.h"
 #include "sources/MediaFacts.h"
@@ -99,6 +100,33 @@ QString besideCopy(const QString &source, const QString &folderName, const QStri
     return copy;
 }
 
+// The mean brightness (0-255) of the output's frame shown at `seconds`.
+double brightnessAt(const QString &path, double seconds)
+{
+    QByteArray gray;
+    if (TestMedia::run("ffmpeg",
+                       {"-v", "error", "-ss", QString::number(seconds), "-i", path, "-frames:v",
+                        "1", "-f", "rawvideo", "-pix_fmt", "gray", "-"},
+                       &gray) != 0 ||
+        gray.isEmpty())
+        return -1;
+    qint64 sum = 0;
+    for (const char c : std::as_const(gray))
+        sum += uchar(c);
+    return double(sum) / gray.size();
+}
+
+QString cueFile(const QString &name, const QString &from, const QString &to)
+{
+    QFile file(QDir(TestMedia::folder()).filePath(name));
+    if (!file.open(QIODevice::WriteOnly))
+        return {};
+    file.write(QStringLiteral("1\n00:00:%1 --> 00:00:%2\nWWWWWWWW\nWWWWWWWW\n")
+                       .arg(from, to)
+                       .toUtf8());
+    return file.fileName();
+}
+
 } // namespace
 
 class TestTracksPlan : public QObject
@@ -109,6 +137,8 @@ private slots:
     void initTestCase();
     void keptPerProfile_data();
     void keptPerProfile();
+    void burnsTheChosenSubtitles_data();
+    void burnsTheChosenSubtitles();
 };
 
 void TestTracksPlan::initTestCase()
@@ -241,6 +271,81 @@ void TestTracksPlan::keptPerProfile()
     // The run's own proof finds what the plan promised.
     QCOMPARE(TrackProof::mismatches(plan.tracks, MediaFacts::probe(request.outputPath)),
              QStringList{});
+}
+
+void TestTracksPlan::burnsTheChosenSubtitles_data()
+{
+    QTest::addColumn<QString>("burn");
+    QTest::addColumn<bool>(
+            "early"); // the English cue, at 1.2-1.8 s, or the forced French, at 0.2-0.8 s
+    QTest::addColumn<int>("softTracks");
+    QTest::newRow("forced") << "forced" << true << 1;
+    QTest::newRow("by language") << "en" << false << 1;
+    QTest::newRow("by number, as --probe prints it") << "0" << false << 1;
+    QTest::newRow("none") << "none" << false << 2;
+}
+
+void TestTracksPlan::burnsTheChosenSubtitles()
+{
+    QFETCH(QString, burn);
+    QFETCH(bool, early);
+    QFETCH(int, softTracks);
+    // Black, so a drawn cue is what makes a frame bright.
+    const QString english = cueFile("late.srt", "01,200", "01,800");
+    const QString french = cueFile("early.srt", "00,200", "00,800");
+    const QString source =
+            TestMedia::make("black.mkv", {"-f",
+                                          "lavfi",
+                                          "-i",
+                                          "color=black:size=160x120:rate=25:duration=2",
+                                          "-i",
+                                          english,
+                                          "-i",
+                                          french,
+                                          "-map",
+                                          "0",
+                                          "-map",
+                                          "1",
+                                          "-map",
+                                          "2",
+                                          "-c:v",
+                                          "libx264",
+                                          "-preset",
+                                          "ultrafast",
+                                          "-c:s",
+                                          "srt",
+                                          "-metadata:s:s:0",
+                                          "language=eng",
+                                          "-metadata:s:s:1",
+                                          "language=fra",
+                                          "-disposition:s:1",
+                                          "forced"});
+    QVERIFY2(!source.isEmpty(), qPrintable(TestMedia::lastError()));
+
+    const QString folder = QDir(TestMedia::folder()).filePath("burn-" + burn);
+    QDir().mkpath(folder);
+    PlanRequest request;
+    request.settings = ProfileSettings::settingsFor("MKV", folder);
+    QVERIFY(TrackChoiceText::setBurn(burn, request.settings.tracks));
+    request.sourcePath = source;
+    request.source = MediaFacts::probe(source);
+    request.outputPath = QDir(folder).filePath("out.mkv");
+    request.passLogPrefix = QDir(folder).filePath("pass");
+    const EncodePlan plan = EncodePlanner::plan(request);
+    QVERIFY2(plan.problem.isEmpty(), qPrintable(plan.problem));
+    QCOMPARE(plan.tracks.dropped, QStringList{});
+    QFile::remove(request.outputPath);
+    QString log;
+    QVERIFY2(runPlan(plan, &log), qPrintable(log));
+
+    const double before = brightnessAt(request.outputPath, 0.5);
+    const double after = brightnessAt(request.outputPath, 1.5);
+    QVERIFY(before >= 0 && after >= 0);
+    const bool drawn = burn != QLatin1String("none");
+    // A black frame's mean is 0; a cue's two white lines lift it to about 2.
+    QCOMPARE(before > 0.5, drawn && early);
+    QCOMPARE(after > 0.5, drawn && !early);
+    QCOMPARE(readBack(request.outputPath).subtitles.size(), softTracks);
 }
 
 QTEST_MAIN(TestTracksPlan)

@@ -73,6 +73,8 @@ private slots:
     void everyTrack_data();
     void everyTrack();
     void probeCommandPrintsThem();
+    void commandLineChoices_data();
+    void commandLineChoices();
 };
 
 void TestTracksProbe::everyTrack_data()
@@ -186,6 +188,67 @@ void TestTracksProbe::probeCommandPrintsThem()
     QCOMPARE(tags.value("title").toString(), QStringLiteral("My Film"));
     QCOMPARE(tags.value("rotation").toInt(), 0);
     QCOMPARE(tags.value("cover").toBool(), false);
+}
+
+void TestTracksProbe::commandLineChoices_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("maps"); // the -map words printed, in order
+    QTest::addColumn<bool>("burns");
+    QTest::addColumn<bool>("clearsPlace");
+
+    const QString all = "0:V:0 0:a:0 0:a:1 0:s:0 0:s:1 0:s:2";
+    QTest::newRow("defaults keep every track") << QStringList{} << 0 << all << false << false;
+    QTest::newRow("all is the default")
+            << QStringList{"--audio", "all", "--subtitles", "all"} << 0 << all << false << false;
+    QTest::newRow("first sound") << QStringList{"--audio", "first"} << 0
+                                 << "0:V:0 0:a:0 0:s:0 0:s:1 0:s:2" << false << false;
+    QTest::newRow("sound by language, either code form")
+            << QStringList{"--audio", "FR"} << 0 << "0:V:0 0:a:1 0:s:0 0:s:1 0:s:2" << false
+            << false;
+    QTest::newRow("no subtitles") << QStringList{"--subtitles", "none"} << 0 << "0:V:0 0:a:0 0:a:1"
+                                  << false << false;
+    QTest::newRow("subtitles by languages") << QStringList{"--subtitles", "ger,eng"} << 0
+                                            << "0:V:0 0:a:0 0:a:1 0:s:0 0:s:2" << false << false;
+    QTest::newRow("the forced track burned, not kept as well")
+            << QStringList{"--burn-subtitles", "forced"} << 0 << "0:V:0 0:a:0 0:a:1 0:s:0 0:s:2"
+            << true << false;
+    QTest::newRow("place left out") << QStringList{"--strip-place"} << 0 << all << false << true;
+    QTest::newRow("unknown language") << QStringList{"--audio", "xx"} << 2 << "" << false << false;
+    QTest::newRow("unknown subtitle choice")
+            << QStringList{"--subtitles", "some"} << 2 << "" << false << false;
+    QTest::newRow("unknown burn choice")
+            << QStringList{"--burn-subtitles", "-1"} << 2 << "" << false << false;
+}
+
+void TestTracksProbe::commandLineChoices()
+{
+    QFETCH(QStringList, options);
+    QFETCH(int, exitCode);
+    QFETCH(QString, maps);
+    QFETCH(bool, burns);
+    QFETCH(bool, clearsPlace);
+    const QString film = TrackMedia::film("film.mkv");
+    QVERIFY2(!film.isEmpty(), qPrintable(TestMedia::lastError()));
+    QProcess process;
+    process.start(program(), QStringList{"--print-commands", "--profile", "MKV", "--output",
+                                         TestMedia::folder(), film} +
+                                     options);
+    QVERIFY(process.waitForFinished(60000));
+    QCOMPARE(process.exitCode(), exitCode);
+    if (exitCode != 0)
+        return;
+    const QStringList words = QString::fromUtf8(process.readAllStandardOutput()).split(' ');
+    QStringList mapped;
+    for (qsizetype i = 0; i + 1 < words.size(); ++i) {
+        if (words.at(i) == QLatin1String("-map"))
+            mapped << words.at(i + 1);
+    }
+    QCOMPARE(mapped.join(' '), maps);
+    QCOMPARE(words.filter("subtitles=").size() == 1, burns);
+    QCOMPARE(words.contains("location="), clearsPlace);
+    QCOMPARE(words.contains("-sn"), maps.count(":s:") == 0);
 }
 
 QTEST_GUILESS_MAIN(TestTracksProbe)

@@ -21,6 +21,7 @@
 #include "engine/ConvertCommand.h"
 #include "engine/RunFlags.h"
 #include "engine/ShellQuote.h"
+#include "engine/TrackChoiceText.h"
 #include "profiles/DataFileProblems.h"
 #include "profiles/OptionList.h"
 #include "profiles/ProfileLoader.h"
@@ -89,6 +90,19 @@ struct Options
                             QStringLiteral("N")};
     QCommandLineOption deletePartial{QStringLiteral("delete-partial"),
                                      QStringLiteral("When stopped (Ctrl+C, SIGTERM, SIGHUP, SIGQUIT), delete the partial output file.")};
+    QCommandLineOption audio{QStringLiteral("audio"),
+                             QStringLiteral("Sound tracks to keep: all, first, or languages (en,fr). Default: all the "
+                                            "output holds; a device's profile keeps the one a device plays."),
+                             QStringLiteral("all|first|LANG[,LANG...]")};
+    QCommandLineOption subtitles{QStringLiteral("subtitles"),
+                                 QStringLiteral("Subtitle tracks to keep: all (the default), none, or languages."),
+                                 QStringLiteral("all|none|LANG[,LANG...]")};
+    QCommandLineOption burnSubtitles{QStringLiteral("burn-subtitles"),
+                                     QStringLiteral("Draw one subtitle track into the picture: the forced one, the first "
+                                                    "in a language, or the track numbered N as --probe prints it."),
+                                     QStringLiteral("LANG|forced|N")};
+    QCommandLineOption stripPlace{QStringLiteral("strip-place"),
+                                  QStringLiteral("Leave the recording's place and the device's tags out of the outputs.")};
 
     void addTo(QCommandLineParser &parser)
     {
@@ -98,7 +112,7 @@ struct Options
         parser.addVersionOption();
         parser.addOptions({convert, printCommands, listProfiles, probe, profile, output, videoCodec,
                            resolution, videoBitrate, fps, audioCodec, audioBitrate, sampleRate,
-                           noCopy, speed, jobs, deletePartial});
+                           noCopy, speed, jobs, deletePartial, audio, subtitles, burnSubtitles, stripPlace});
         parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("Source files."),
                                      QStringLiteral("[FILE...]"));
     }
@@ -286,6 +300,15 @@ int convert(QCommandLineParser &parser, const Options &o, bool printOnly)
     if (!jobsOk || jobs < 0)
         return usageError(parser, QStringLiteral("--jobs takes a number of files, 0 for as many as pay."));
 
+    TrackChoice tracks;
+    if (parser.isSet(o.audio) && !TrackChoiceText::setSound(parser.value(o.audio), tracks))
+        return usageError(parser, QStringLiteral("--audio takes all, first or languages such as en,fr."));
+    if (parser.isSet(o.subtitles) && !TrackChoiceText::setSubtitles(parser.value(o.subtitles), tracks))
+        return usageError(parser, QStringLiteral("--subtitles takes all, none or languages such as en,fr."));
+    if (parser.isSet(o.burnSubtitles) && !TrackChoiceText::setBurn(parser.value(o.burnSubtitles), tracks))
+        return usageError(parser, QStringLiteral("--burn-subtitles takes forced, a language such as fr, or a track number."));
+    tracks.stripPlace = parser.isSet(o.stripPlace);
+
     QList<BatchSource> sources;
     for (const QString &file : files) {
         // A name whose bytes are not UTF-8 text reached us with stand-ins for those bytes, so
@@ -308,6 +331,7 @@ int convert(QCommandLineParser &parser, const Options &o, bool printOnly)
     TerminalHost host(session, sources, folder, parser.isSet(o.deletePartial));
     host.setCopyFitting(!parser.isSet(o.noCopy));
     host.setSpeed(*speed);
+    host.setTrackChoice(tracks);
     ConvertCommand command(host, flags);
     command.setEncodersAtOnce(jobs);
     if (printOnly) {

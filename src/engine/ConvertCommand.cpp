@@ -172,6 +172,7 @@ bool ConvertCommand::captureSettings(Form &form)
     m_settings.bMayCopyVideo = form.mayCopyVideo();
     m_settings.bMayCopyAudio = form.mayCopyAudio();
     m_settings.speed = form.speed();
+    m_settings.tracks = form.trackChoice();
     return true;
 }
 

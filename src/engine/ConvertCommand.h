@@ -37,6 +37,8 @@ public:
         virtual bool mayCopyAudio() { return false; }
         /// The user's choice of encoder speed.
         virtual EncoderSpeed speed() { return EncoderSpeed::Balanced; }
+        /// Which sound and subtitle tracks go to the outputs; the defaults keep what fits.
+        virtual TrackChoice trackChoice() { return {}; }
     };
 
     enum class Outcome {

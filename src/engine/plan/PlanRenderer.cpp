@@ -14,6 +14,25 @@ QString withoutWord(const QString &words, QLatin1String word)
     return kept.join(QLatin1Char(' '));
 }
 
+// The filter that draws a subtitle track into the picture. The path is quoted for the
+// filter's option and escaped again for the filter chain, so no name can add a filter.
+QString burnFilter(const EncodePlan &plan)
+{
+    const SourceTrack &track = plan.tracks.burned;
+    QString file = track.isSidecar() ? track.sidecarPath : plan.sourcePath;
+    file.replace(QLatin1Char('\''), QStringLiteral("'\\''"));
+    QString filter = QStringLiteral("subtitles=filename='%1'").arg(file);
+    if (!track.isSidecar())
+        filter += QStringLiteral(":si=%1").arg(track.number);
+    QString escaped;
+    for (const QChar c : std::as_const(filter)) {
+        if (QStringView(u"\\'[],;").contains(c))
+            escaped += QLatin1Char('\\');
+        escaped += c;
+    }
+    return escaped;
+}
+
 // Streams one by one (the source's input is 0, each subtitle file beside it the next), then
 // the tags: -map_metadata keeps the recording's date, which the encoder otherwise drops.
 QString trackWords(const TrackPlan &tracks)
@@ -75,6 +94,10 @@ CommandLine::CommandParts partsOf(const EncodePlan &plan)
         p.extraInputs = plan.tracks.sidecarInputs();
         p.trackOptions = trackWords(plan.tracks);
         p.subtitleCodec = plan.tracks.subtitleCodec;
+        if (plan.tracks.burns)
+            p.videoFilters = p.videoFilters.isEmpty()
+                                     ? burnFilter(plan)
+                                     : burnFilter(plan) + QLatin1Char(',') + p.videoFilters;
         if (plan.tracks.keepsSubtitles()) {
             // The profiles' words leave subtitles out; kept ones are mapped and written here.
             p.videoCodecOptions = withoutWord(p.videoCodecOptions, QLatin1String("-sn"));

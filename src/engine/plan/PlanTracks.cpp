@@ -118,6 +118,79 @@ void planSoundTracks(const PlanContext &context, const ContainerTracks &holds, E
     }
 }
 
+// The subtitle track the user wants drawn into the picture; null when none is wanted or
+// none fits the choice.
+const SourceTrack *burnedTrack(const TrackChoice &choice, const SourceTracks &tracks,
+                               const QList<int> &keptSound)
+{
+    const QList<SourceTrack> &subtitles = tracks.subtitles;
+    switch (choice.burn) {
+    case TrackChoice::Burn::None:
+        return nullptr;
+    case TrackChoice::Burn::Number:
+        return choice.burnNumber < subtitles.size() ? &subtitles.at(choice.burnNumber) : nullptr;
+    case TrackChoice::Burn::Language:
+        for (const SourceTrack &track : subtitles) {
+            if (TrackLanguage::same(track.language, choice.burnLanguage))
+                return &track;
+        }
+        return nullptr;
+    case TrackChoice::Burn::Forced: {
+        // Forced subtitles translate what the sound leaves untranslated: those of the sound's
+        // language first.
+        const QString sound = keptSound.isEmpty() || keptSound.first() >= tracks.sound.size()
+                                      ? QString()
+                                      : tracks.sound.at(keptSound.first()).language;
+        const SourceTrack *any = nullptr;
+        for (const SourceTrack &track : subtitles) {
+            if (!track.forced)
+                continue;
+            if (TrackLanguage::same(track.language, sound))
+                return &track;
+            if (!any)
+                any = &track;
+        }
+        return any;
+    }
+    }
+    return nullptr;
+}
+
+void planBurn(const PlanContext &context, EncodePlan &plan)
+{
+    const TrackChoice &choice = context.request.settings.tracks;
+    if (choice.burn == TrackChoice::Burn::None)
+        return;
+    StreamPlan *picture = plan.first(Kind::Video);
+    const SourceTrack *track = burnedTrack(choice, context.source().tracks, plan.tracks.sound);
+    const QString wanted =
+            choice.burn == TrackChoice::Burn::Forced ? QStringLiteral("forced subtitles")
+            : choice.burn == TrackChoice::Burn::Number
+                    ? QStringLiteral("subtitle track %1").arg(choice.burnNumber)
+                    : TrackLanguage::name(choice.burnLanguage) + QStringLiteral(" subtitles");
+    if (!plan.tracks.video || !picture) {
+        plan.tracks.dropped
+                << QStringLiteral("%1 not burned in: the output has no picture").arg(wanted);
+        return;
+    }
+    if (!track) {
+        plan.tracks.dropped << QStringLiteral("%1 not burned in: the source has none").arg(wanted);
+        return;
+    }
+    if (track->picture) {
+        plan.tracks.dropped
+                << QStringLiteral("%1 not burned in: only text subtitles are drawn").arg(wanted);
+        return;
+    }
+    plan.tracks.burns = true;
+    plan.tracks.burned = *track;
+    if (picture->action == Action::Copy) {
+        picture->action = Action::Convert;
+        picture->reason = QStringLiteral("a subtitle is burned in");
+        picture->codecOptions.clear();
+    }
+}
+
 void planSubtitles(const PlanContext &context, const ContainerTracks &holds, EncodePlan &plan)
 {
     const SourceFacts &source = context.source();
@@ -127,6 +200,8 @@ void planSubtitles(const PlanContext &context, const ContainerTracks &holds, Enc
     bool droppedText = false;
     bool droppedPicture = false;
     for (const SourceTrack &track : source.tracks.subtitles) {
+        if (plan.tracks.burns && track.number == plan.tracks.burned.number)
+            continue;
         if (choice.subtitles == TrackChoice::Subtitles::Languages &&
             !inLanguages(track, choice.subtitleLanguages))
             continue;
@@ -171,6 +246,7 @@ EncodePlan planTracks(const PlanContext &context, EncodePlan plan)
     const StreamPlan *picture = plan.first(Kind::Video);
     plan.tracks.video = picture && picture->action != Action::Drop && source.hasVideo;
     planSoundTracks(context, holds, plan);
+    planBurn(context, plan);
     planSubtitles(context, holds, plan);
 
     plan.tracks.chapters = holds.chapters && tracks.chapters > 0;

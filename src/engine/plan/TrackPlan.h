@@ -22,6 +22,9 @@ struct TrackPlan
     QString subtitleCodec; ///< what every kept subtitle track is written as ("copy", "mov_text")
     bool chapters = false;
     bool recordingDate = false;
+    /// A subtitle track drawn into the picture (not also kept as a track of its own).
+    bool burns = false;
+    SourceTrack burned;
     QStringList clearedTags; ///< tags emptied in the output (the place, the device)
     /// What the target cannot hold, one text each: "French sound dropped: 3GP holds one sound
     /// track", "subtitles dropped: AVI holds none".
