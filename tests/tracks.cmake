@@ -8,3 +8,5 @@ add_dependencies(tst_tracks_probe Cindervale)
 if(NOT CV_SANITIZE)
   cv_add_qtest(tst_tracks_plan SOURCES tst_tracks_plan.cpp ProfileSettings.h LIBS cv_profiles cv_sources TIMEOUT 300)
 endif()
+# The Output page's switch for the place, on the offscreen platform, and its setting.
+cv_add_qtest(tst_tracks_output_page SOURCES tst_tracks_output_page.cpp LIBS cv_app)

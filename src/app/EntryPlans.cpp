@@ -33,6 +33,7 @@ public:
     bool mayCopyVideo() override { return m_form.mayCopyVideo(); }
     bool mayCopyAudio() override { return m_form.mayCopyAudio(); }
     EncoderSpeed speed() override { return m_form.speed(); }
+    TrackChoice trackChoice() override { return m_form.trackChoice(); }
 
 private:
     ConvertCommand::Form &m_form;

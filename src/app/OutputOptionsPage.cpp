@@ -12,6 +12,7 @@ OutputOptionsPage::OutputOptionsPage(QWidget *parent)
     , m_speedBox(new QComboBox(this))
     , m_copyBox(new QCheckBox(QStringLiteral("Copy streams that already fit"), this))
     , m_keepListBox(new QCheckBox(QStringLiteral("Keep the list for the next start"), this))
+    , m_stripPlaceBox(new QCheckBox(QStringLiteral("Leave out where it was recorded"), this))
 {
     setWindowTitle(caption());
     // Laid out like the other two pages: labels at 10 units, boxes at 75.
@@ -42,6 +43,13 @@ OutputOptionsPage::OutputOptionsPage(QWidget *parent)
             [this](int index) { Q_EMIT speedChanged(EncoderSpeed(std::clamp(index, 0, 2))); });
     connect(m_copyBox, &QCheckBox::toggled, this, &OutputOptionsPage::copyFittingChanged);
     connect(m_keepListBox, &QCheckBox::toggled, this, &OutputOptionsPage::keepListChanged);
+
+    m_stripPlaceBox->setGeometry(DialogUnits::rect(10, 90, 220, 12));
+    m_stripPlaceBox->setToolTip(
+            QStringLiteral("For videos you share: the place a phone or camera wrote, and its make\n"
+                           "and model, stay out of the outputs. The date is kept."));
+    setTabOrder(m_keepListBox, m_stripPlaceBox);
+    connect(m_stripPlaceBox, &QCheckBox::toggled, this, &OutputOptionsPage::stripPlaceChanged);
 }
 
 EncoderSpeed OutputOptionsPage::speed() const
@@ -72,4 +80,14 @@ bool OutputOptionsPage::keepList() const
 void OutputOptionsPage::setKeepList(bool on)
 {
     m_keepListBox->setChecked(on);
+}
+
+bool OutputOptionsPage::stripPlace() const
+{
+    return m_stripPlaceBox->isChecked();
+}
+
+void OutputOptionsPage::setStripPlace(bool on)
+{
+    m_stripPlaceBox->setChecked(on);
 }

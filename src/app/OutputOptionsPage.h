@@ -33,13 +33,20 @@ public:
     QCheckBox *copyBox() const { return m_copyBox; }
     QCheckBox *keepListBox() const { return m_keepListBox; }
 
+    /// Outputs meant for sharing: the recording's place and the device's tags left out.
+    bool stripPlace() const;
+    void setStripPlace(bool on);
+    QCheckBox *stripPlaceBox() const { return m_stripPlaceBox; }
+
 Q_SIGNALS:
     void speedChanged(EncoderSpeed speed);
     void copyFittingChanged(bool on);
     void keepListChanged(bool on);
+    void stripPlaceChanged(bool on);
 
 private:
     QComboBox *m_speedBox;
     QCheckBox *m_copyBox;
     QCheckBox *m_keepListBox;
+    QCheckBox *m_stripPlaceBox;
 };

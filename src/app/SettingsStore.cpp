@@ -15,6 +15,7 @@ const QString RecordDirKey = QStringLiteral("RecordDir");
 const QString SpeedKey = QStringLiteral("Speed");
 const QString CopyFittingKey = QStringLiteral("CopyFitting");
 const QString KeepListKey = QStringLiteral("KeepList");
+const QString StripPlaceKey = QStringLiteral("StripPlace");
 const QString WindowPlaceKey = QStringLiteral("WindowPlace");
 const QString WindowMaximizedKey = QStringLiteral("WindowMaximized");
 
@@ -83,6 +84,7 @@ void SettingsStore::load()
     m_speed = std::clamp(readInt(*m_settings, SpeedKey, DefaultSpeed), 0, 2);
     m_copyFitting = readInt(*m_settings, CopyFittingKey, 1) != 0;
     m_keepList = readInt(*m_settings, KeepListKey, 1) != 0;
+    m_stripPlace = readInt(*m_settings, StripPlaceKey, 0) != 0;
     m_windowPlace = readPlace(*m_settings);
     m_windowMaximized = readInt(*m_settings, WindowMaximizedKey, 0) != 0;
     const QVariant folder = m_settings->value(RecordDirKey);
@@ -105,6 +107,7 @@ void SettingsStore::save()
     m_settings->setValue(SpeedKey, m_speed);
     m_settings->setValue(CopyFittingKey, int(m_copyFitting));
     m_settings->setValue(KeepListKey, int(m_keepList));
+    m_settings->setValue(StripPlaceKey, int(m_stripPlace));
     if (m_windowPlace.isValid()) {
         m_settings->setValue(WindowPlaceKey, placeText(m_windowPlace));
         m_settings->setValue(WindowMaximizedKey, int(m_windowMaximized));
@@ -192,4 +195,10 @@ QString SettingsStore::defaultRecordDir()
     if (!QDir().mkpath(folder))
         return {};
     return QDir::toNativeSeparators(folder);
+}
+
+void SettingsStore::setStripPlace(bool on)
+{
+    m_stripPlace = on;
+    writeThrough(StripPlaceKey, int(on));
 }
