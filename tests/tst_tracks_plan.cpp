@@ -177,6 +177,10 @@ void TestTracksPlan::keptPerProfile_data()
             << QStringList{"subrip eng", "subrip fra forced", "dvd_subtitle deu",
                            "subrip fra forced"}
             << true << true << true << "2 sound tracks, 4 subtitles, chapters" << QStringList{};
+    QTest::newRow("MKV from MP4: mov_text written as SubRip")
+            << TrackMedia::film("film.mp4") << "MKV" << false << both
+            << QStringList{"subrip eng", "subrip fra forced"} << true << true << true
+            << "2 sound tracks, 2 subtitles, chapters" << QStringList{};
     QTest::newRow("MP4: text as mov_text, no pictures")
             << film << "MP4" << false << both << QStringList{"mov_text eng", "mov_text fra forced"}
             << true << true << true << "2 sound tracks, 2 subtitles, chapters"

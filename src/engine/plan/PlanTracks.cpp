@@ -1,5 +1,7 @@
 #include "engine/plan/PlanStages.h"
 
+#include <algorithm>
+
 #include <QLocale>
 
 #include "engine/TrackLanguage.h"
@@ -118,6 +120,61 @@ void planSoundTracks(const PlanContext &context, const ContainerTracks &holds, E
     }
 }
 
+// Matroska takes these as they are (a copy of MP4's mov_text fails to start).
+bool matroskaTakes(const SourceTrack &track)
+{
+    static const QStringList codecs{
+            "subrip",      "ass", "ssa", "webvtt", "text", "dvd_subtitle", "hdmv_pgs_subtitle",
+            "dvb_subtitle"};
+    return codecs.contains(track.codec);
+}
+
+// Text subtitles the encoder can read to write them in another form.
+bool convertibleText(const SourceTrack &track)
+{
+    static const QStringList codecs{"subrip",   "ass",      "ssa",       "webvtt",     "mov_text",
+                                    "text",     "microdvd", "subviewer", "subviewer1", "sami",
+                                    "realtext", "jacosub",  "mpl2",      "pjs",        "vplayer",
+                                    "stl",      "eia_608"};
+    return codecs.contains(track.codec);
+}
+
+// One subtitle codec serves every kept track: Matroska copies what it takes and has the rest
+// written as SubRip, which only works when no picture track is copied beside them.
+void settleSubtitleCodec(EncodePlan &plan, const ContainerTracks &holds)
+{
+    QList<SourceTrack> &kept = plan.tracks.subtitles;
+    QStringList unconvertible;
+    if (plan.tracks.subtitleCodec != QLatin1String("copy")) {
+        for (qsizetype i = kept.size() - 1; i >= 0; --i) {
+            if (!kept.at(i).picture && !convertibleText(kept.at(i)))
+                unconvertible.prepend(kept.takeAt(i).codec);
+        }
+    } else if (!std::all_of(kept.cbegin(), kept.cend(), matroskaTakes)) {
+        const bool pictures = std::any_of(kept.cbegin(), kept.cend(),
+                                          [](const SourceTrack &t) { return t.picture; });
+        if (!pictures) {
+            plan.tracks.subtitleCodec = QStringLiteral("srt");
+            for (qsizetype i = kept.size() - 1; i >= 0; --i) {
+                if (!convertibleText(kept.at(i)))
+                    unconvertible.prepend(kept.takeAt(i).codec);
+            }
+        } else {
+            for (qsizetype i = kept.size() - 1; i >= 0; --i) {
+                if (!matroskaTakes(kept.at(i)))
+                    unconvertible.prepend(kept.takeAt(i).codec);
+            }
+        }
+    }
+    unconvertible.removeDuplicates();
+    for (const QString &codec : std::as_const(unconvertible))
+        plan.tracks.dropped << QStringLiteral(
+                                       "%1 subtitles dropped: %2 cannot hold them as they are")
+                                       .arg(codec, holds.name);
+    if (kept.isEmpty())
+        plan.tracks.subtitleCodec.clear();
+}
+
 // The subtitle track the user wants drawn into the picture; null when none is wanted or
 // none fits the choice.
 const SourceTrack *burnedTrack(const TrackChoice &choice, const SourceTracks &tracks,
@@ -216,6 +273,7 @@ void planSubtitles(const PlanContext &context, const ContainerTracks &holds, Enc
         plan.tracks.subtitles << track;
         plan.tracks.subtitleCodec = codec;
     }
+    settleSubtitleCodec(plan, holds);
     const bool holdsNone = !plan.tracks.video ||
                            (holds.textSubtitles.isEmpty() && holds.pictureSubtitles.isEmpty());
     if (holdsNone && (droppedText || droppedPicture)) {
