@@ -69,10 +69,11 @@ void TestSettings::savedValuesComeBack()
         store.setSpeed(2);
         store.setCopyFitting(false);
         store.setKeepList(false);
+        store.setStripPlace(true);
         store.save();
     }
     QSettings raw(path, QSettings::IniFormat);
-    QCOMPARE(raw.allKeys().size(), 7);
+    QCOMPARE(raw.allKeys().size(), 8);
     SettingsStore again(path);
     again.load();
     QCOMPARE(again.hue(), 200);
@@ -82,6 +83,7 @@ void TestSettings::savedValuesComeBack()
     QCOMPARE(again.speed(), 2);
     QCOMPARE(again.copyFitting(), false);
     QCOMPARE(again.keepList(), false);
+    QCOMPARE(again.stripPlace(), true);
 }
 
 void TestSettings::emptyOutputFolderStaysEmpty()
