@@ -321,6 +321,12 @@ void TestPlan::copiedStreamsKeepOnlyContainerOptions()
                                "-acodec",
                                "copy",
                                "-sn",
+                               "-map",
+                               "0:V:0",
+                               "-map",
+                               "0:a:0",
+                               "-map_metadata",
+                               "0",
                                "-y",
                                "-scodec",
                                "copy",
@@ -691,10 +697,14 @@ void TestPlan::olderProfilesKeepTheirCommand()
     expected.remove(trial, 2);
     expected.insert(expected.indexOf("-ab"), "-af");
     expected.insert(expected.indexOf("-ab"), "aresample=async=1");
+    // Its streams now mapped one by one, and the recording's tags kept.
+    for (const char *word : {"-map", "0:V:0", "-map", "0:a:0", "-map_metadata", "0"})
+        expected.insert(expected.indexOf("-y"), word);
     QCOMPARE(plan.steps.first().arguments, expected);
     QCOMPARE(plan.steps.first().arguments.mid(plan.steps.first().arguments.indexOf("-acodec")),
              QStringList({"-acodec", "aac", "-profile:a", "aac_low", "-ac", "2", "-sn", "-af",
-                          "aresample=async=1", "-ab", "160k", "-ar", "48000", "-y", "-scodec",
+                          "aresample=async=1", "-ab", "160k", "-ar", "48000", "-map", "0:V:0",
+                          "-map", "0:a:0", "-map_metadata", "0", "-y", "-scodec",
                           "copy", "/out/clip.mp4.part"}));
 }
 

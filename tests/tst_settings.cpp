@@ -72,10 +72,11 @@ void TestSettings::savedValuesComeBack()
         store.setKeepFolders(false);
         store.setNamePattern(QStringLiteral("{folder}, {date} {name}"));
         store.setSkipDone(true);
+        store.setStripPlace(true);
         store.save();
     }
     QSettings raw(path, QSettings::IniFormat);
-    QCOMPARE(raw.allKeys().size(), 10);
+    QCOMPARE(raw.allKeys().size(), 11);
     SettingsStore again(path);
     again.load();
     QCOMPARE(again.hue(), 200);
@@ -88,6 +89,7 @@ void TestSettings::savedValuesComeBack()
     QCOMPARE(again.keepFolders(), false);
     QCOMPARE(again.namePattern(), QStringLiteral("{folder}, {date} {name}"));
     QCOMPARE(again.skipDone(), true);
+    QCOMPARE(again.stripPlace(), true);
 }
 
 void TestSettings::emptyOutputFolderStaysEmpty()

@@ -307,6 +307,12 @@ void CCindervaleDlg::OnInitDialog()
     connect(m_outputPage, &OutputOptionsPage::keepListChanged, this,
             [this](bool on) { m_settings.setKeepList(on); });
     connectLibraryChoices();
+    m_outputPage->setStripPlace(m_settings.stripPlace());
+    m_host->setStripPlace(m_outputPage->stripPlace());
+    connect(m_outputPage, &OutputOptionsPage::stripPlaceChanged, this, [this](bool on) {
+        m_settings.setStripPlace(on);
+        m_host->setStripPlace(on);
+    });
 
     m_planTimer = new QTimer(this);
     m_planTimer->setSingleShot(true);

@@ -24,6 +24,7 @@
 #include "engine/ConvertCommand.h"
 #include "engine/RunFlags.h"
 #include "engine/ShellQuote.h"
+#include "engine/TrackChoiceText.h"
 #include "profiles/DataFileProblems.h"
 #include "profiles/OptionList.h"
 #include "profiles/ProfileLoader.h"
@@ -36,6 +37,7 @@
 #include "sources/ProbeMediaFile.h"
 #include "sources/RecordingDate.h"
 #include "sources/SourceDisplayText.h"
+#include "sources/TracksJson.h"
 
 namespace {
 
@@ -93,6 +95,19 @@ struct Options
     QCommandLineOption deletePartial{QStringLiteral("delete-partial"),
                                      QStringLiteral("When stopped (Ctrl+C, SIGTERM, SIGHUP, SIGQUIT), delete the partial output file.")};
     LibraryCommandLine library;
+    QCommandLineOption audio{QStringLiteral("audio"),
+                             QStringLiteral("Sound tracks to keep: all, first, or languages (en,fr). Default: all the "
+                                            "output holds; a device's profile keeps the one a device plays."),
+                             QStringLiteral("all|first|LANG[,LANG...]")};
+    QCommandLineOption subtitles{QStringLiteral("subtitles"),
+                                 QStringLiteral("Subtitle tracks to keep: all (the default), none, or languages."),
+                                 QStringLiteral("all|none|LANG[,LANG...]")};
+    QCommandLineOption burnSubtitles{QStringLiteral("burn-subtitles"),
+                                     QStringLiteral("Draw one subtitle track into the picture: the forced one, the first "
+                                                    "in a language, or the track numbered N as --probe prints it."),
+                                     QStringLiteral("LANG|forced|N")};
+    QCommandLineOption stripPlace{QStringLiteral("strip-place"),
+                                  QStringLiteral("Leave the recording's place and the device's tags out of the outputs.")};
 
     void addTo(QCommandLineParser &parser)
     {
@@ -102,7 +117,7 @@ struct Options
         parser.addVersionOption();
         parser.addOptions({convert, printCommands, listProfiles, probe, profile, output, videoCodec,
                            resolution, videoBitrate, fps, audioCodec, audioBitrate, sampleRate,
-                           noCopy, speed, jobs, deletePartial});
+                           noCopy, speed, jobs, deletePartial, audio, subtitles, burnSubtitles, stripPlace});
         library.addTo(parser);
         parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("Source files."),
                                      QStringLiteral("[FILE...]"));
@@ -177,6 +192,10 @@ int probeFiles(const QStringList &files)
                                                   : QJsonValue(QJsonValue::Null)},
                 {QStringLiteral("audio"), info.hasAudio ? QJsonValue(MediaInfoJson::audio(info.audio))
                                                         : QJsonValue(QJsonValue::Null)},
+                {QStringLiteral("tracks"), TracksJson::sound(info.tracks)},
+                {QStringLiteral("subtitles"), TracksJson::subtitles(info.tracks)},
+                {QStringLiteral("chapters"), info.tracks.chapters},
+                {QStringLiteral("tags"), TracksJson::tags(info.tracks, info.video.rotation)},
         };
         std::fprintf(stdout, "%s\n", QJsonDocument(object).toJson(QJsonDocument::Compact).constData());
         if (result == ProbeResult::CouldNotOpen)
@@ -287,6 +306,15 @@ int convert(QCommandLineParser &parser, Options &o, bool printOnly)
     if (!jobsOk || jobs < 0)
         return usageError(parser, QStringLiteral("--jobs takes a number of files, 0 for as many as pay."));
 
+    TrackChoice tracks;
+    if (parser.isSet(o.audio) && !TrackChoiceText::setSound(parser.value(o.audio), tracks))
+        return usageError(parser, QStringLiteral("--audio takes all, first or languages such as en,fr."));
+    if (parser.isSet(o.subtitles) && !TrackChoiceText::setSubtitles(parser.value(o.subtitles), tracks))
+        return usageError(parser, QStringLiteral("--subtitles takes all, none or languages such as en,fr."));
+    if (parser.isSet(o.burnSubtitles) && !TrackChoiceText::setBurn(parser.value(o.burnSubtitles), tracks))
+        return usageError(parser, QStringLiteral("--burn-subtitles takes forced, a language such as fr, or a track number."));
+    tracks.stripPlace = parser.isSet(o.stripPlace);
+
     // Said on its own: the help's pages would bury which part of the pattern is wrong.
     if (const QString problem = o.library.read(parser); !problem.isEmpty()) {
         printErr(problem);
@@ -327,6 +355,7 @@ int convert(QCommandLineParser &parser, Options &o, bool printOnly)
     host.setCopyFitting(!parser.isSet(o.noCopy));
     host.setSpeed(*speed);
     host.setLibrary(o.library.choices(mine ? mine->name : ProfileNames::caption(number)));
+    host.setTrackChoice(tracks);
     ConvertCommand command(host, flags);
     command.setEncodersAtOnce(jobs);
     if (printOnly) {

@@ -38,6 +38,7 @@ public:
     bool mayCopyAudio() override { return m_form.mayCopyAudio(); }
     EncoderSpeed speed() override { return m_form.speed(); }
     LibraryChoices library() override { return m_form.library(); }
+    TrackChoice trackChoice() override { return m_form.trackChoice(); }
 
 private:
     ConvertCommand::Form &m_form;
@@ -61,6 +62,17 @@ public:
     void tell(const QString &, bool) override {}
 };
 
+// What the run carries beyond a picture and a sound, and what the target cannot hold; a
+// plain source's note stays as it was.
+QString withTracks(const QString &note, const TrackPlan &tracks)
+{
+    QStringList parts{note};
+    if (const QString carried = tracks.carries(); !carried.isEmpty())
+        parts << carried;
+    parts << tracks.dropped;
+    return parts.join(QStringLiteral("; "));
+}
+
 QString noteFor(const PlanRequest &request, const EncodePlan &plan)
 {
     if (!plan.problem.isEmpty())
@@ -82,7 +94,7 @@ QString noteFor(const PlanRequest &request, const EncodePlan &plan)
     else
         what = QStringLiteral("will convert");
     const QString size = OutputEstimate::sizeText(OutputEstimate::expectedBytes(request, plan));
-    return size.isEmpty() ? what : what + QStringLiteral(", ") + size;
+    return withTracks(size.isEmpty() ? what : what + QStringLiteral(", ") + size, plan.tracks);
 }
 
 // With "Skip files already converted": an entry whose output is there and fits will be

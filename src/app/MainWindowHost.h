@@ -62,6 +62,8 @@ public:
     void setCopyFitting(bool on) { m_copyFitting = on; }
     EncoderSpeed speed() override { return m_speed; }
     void setSpeed(EncoderSpeed speed) { m_speed = speed; }
+    TrackChoice trackChoice() override { return m_tracks; }
+    void setStripPlace(bool on) { m_tracks.stripPlace = on; }
 
     // ConversionHost (worker thread)
     int selectedSource() override;
@@ -87,6 +89,7 @@ private:
     ProfileSession &m_profiles;
     bool m_copyFitting = true;
     EncoderSpeed m_speed = EncoderSpeed::Balanced;
+    TrackChoice m_tracks;
     int m_fileNumber = 0;
     int m_fileCount = 0;
     QElapsedTimer m_runTime;

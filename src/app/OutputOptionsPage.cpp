@@ -14,6 +14,7 @@ OutputOptionsPage::OutputOptionsPage(QWidget *parent)
     , m_speedBox(new QComboBox(this))
     , m_copyBox(new QCheckBox(QStringLiteral("Copy streams that already fit"), this))
     , m_keepListBox(new QCheckBox(QStringLiteral("Keep the list for the next start"), this))
+    , m_stripPlaceBox(new QCheckBox(QStringLiteral("Leave out where it was recorded"), this))
 {
     setWindowTitle(caption());
     // Laid out like the other two pages: labels at 10 units, boxes at 75.
@@ -45,6 +46,13 @@ OutputOptionsPage::OutputOptionsPage(QWidget *parent)
             [this](int index) { Q_EMIT speedChanged(EncoderSpeed(std::clamp(index, 0, 2))); });
     connect(m_copyBox, &QCheckBox::toggled, this, &OutputOptionsPage::copyFittingChanged);
     connect(m_keepListBox, &QCheckBox::toggled, this, &OutputOptionsPage::keepListChanged);
+
+    m_stripPlaceBox->setGeometry(DialogUnits::rect(10, 117, 220, 10));
+    m_stripPlaceBox->setToolTip(
+            QStringLiteral("For videos you share: the place a phone or camera wrote, and its make\n"
+                           "and model, stay out of the outputs. The date is kept."));
+    setTabOrder(m_skipDoneBox, m_stripPlaceBox);
+    connect(m_stripPlaceBox, &QCheckBox::toggled, this, &OutputOptionsPage::stripPlaceChanged);
 }
 
 EncoderSpeed OutputOptionsPage::speed() const
@@ -131,4 +139,14 @@ bool OutputOptionsPage::skipDone() const
 void OutputOptionsPage::setSkipDone(bool on)
 {
     m_skipDoneBox->setChecked(on);
+}
+
+bool OutputOptionsPage::stripPlace() const
+{
+    return m_stripPlaceBox->isChecked();
+}
+
+void OutputOptionsPage::setStripPlace(bool on)
+{
+    m_stripPlaceBox->setChecked(on);
 }

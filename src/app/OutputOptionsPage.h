@@ -34,10 +34,16 @@ public:
     QCheckBox *copyBox() const { return m_copyBox; }
     QCheckBox *keepListBox() const { return m_keepListBox; }
 
+    /// Outputs meant for sharing: the recording's place and the device's tags left out.
+    bool stripPlace() const;
+    void setStripPlace(bool on);
+    QCheckBox *stripPlaceBox() const { return m_stripPlaceBox; }
+
 Q_SIGNALS:
     void speedChanged(EncoderSpeed speed);
     void copyFittingChanged(bool on);
     void keepListChanged(bool on);
+    void stripPlaceChanged(bool on);
 
 private:
     QComboBox *m_speedBox;
@@ -66,4 +72,5 @@ private:
     QCheckBox *m_keepFoldersBox = nullptr;
     QLineEdit *m_namePatternEdit = nullptr;
     QCheckBox *m_skipDoneBox = nullptr;
+    QCheckBox *m_stripPlaceBox;
 };

@@ -15,6 +15,7 @@ const QString RecordDirKey = QStringLiteral("RecordDir");
 const QString SpeedKey = QStringLiteral("Speed");
 const QString CopyFittingKey = QStringLiteral("CopyFitting");
 const QString KeepListKey = QStringLiteral("KeepList");
+const QString StripPlaceKey = QStringLiteral("StripPlace");
 const QString WindowPlaceKey = QStringLiteral("WindowPlace");
 const QString WindowMaximizedKey = QStringLiteral("WindowMaximized");
 
@@ -83,6 +84,7 @@ void SettingsStore::load()
     m_speed = std::clamp(readInt(*m_settings, SpeedKey, DefaultSpeed), 0, 2);
     m_copyFitting = readInt(*m_settings, CopyFittingKey, 1) != 0;
     m_keepList = readInt(*m_settings, KeepListKey, 1) != 0;
+    m_stripPlace = readInt(*m_settings, StripPlaceKey, 0) != 0;
     m_windowPlace = readPlace(*m_settings);
     m_windowMaximized = readInt(*m_settings, WindowMaximizedKey, 0) != 0;
     loadLibrary();
@@ -109,6 +111,7 @@ void SettingsStore::save()
     m_settings->setValue(QStringLiteral("KeepFolders"), int(m_keepFolders));
     m_settings->setValue(QStringLiteral("NamePattern"), m_namePattern);
     m_settings->setValue(QStringLiteral("SkipDone"), int(m_skipDone));
+    m_settings->setValue(StripPlaceKey, int(m_stripPlace));
     if (m_windowPlace.isValid()) {
         m_settings->setValue(WindowPlaceKey, placeText(m_windowPlace));
         m_settings->setValue(WindowMaximizedKey, int(m_windowMaximized));
@@ -227,4 +230,10 @@ void SettingsStore::setSkipDone(bool on)
 {
     m_skipDone = on;
     writeThrough(QStringLiteral("SkipDone"), int(on));
+}
+
+void SettingsStore::setStripPlace(bool on)
+{
+    m_stripPlace = on;
+    writeThrough(StripPlaceKey, int(on));
 }

@@ -21,6 +21,7 @@ class QSettings;
  * | "Speed"           | int     | 1                                         | encoder speed: 0 faster, 1 balanced, 2 smaller file |
  * | "CopyFitting"     | int     | 1                                         | not 0: copy streams that already fit |
  * | "KeepList"        | int     | 1                                         | not 0: the list comes back at the next start |
+ * | "StripPlace"      | int     | 0                                         | not 0: outputs leave out the recording's place and device tags |
  * | "WindowPlace"     | text    | "" (none: the smallest size, centred)     | the main window's place and size when not maximised: "x,y,width,height" on the virtual desktop |
  * | "WindowMaximized" | int     | 0                                         | not 0: the main window opens maximised |
  * | "KeepFolders"     | int     | 1                                         | not 0: files added from a folder keep their place under the output folder |
@@ -64,6 +65,8 @@ public:
     void setCopyFitting(bool on);
     bool keepList() const { return m_keepList; }
     void setKeepList(bool on);
+    bool stripPlace() const { return m_stripPlace; }
+    void setStripPlace(bool on);
     /// Where the main window stood, not maximised; an empty rectangle when it never closed.
     QRect windowPlace() const { return m_windowPlace; }
     bool windowMaximized() const { return m_windowMaximized; }
@@ -86,6 +89,7 @@ private:
     int m_speed = DefaultSpeed;
     bool m_copyFitting = true;
     bool m_keepList = true;
+    bool m_stripPlace = false;
     QRect m_windowPlace;
     bool m_windowMaximized = false;
 

@@ -35,6 +35,8 @@ public:
     void setCopyFitting(bool on) { m_copyFitting = on; }
     EncoderSpeed speed() override { return m_speed; }
     void setSpeed(EncoderSpeed speed) { m_speed = speed; }
+    TrackChoice trackChoice() override { return m_tracks; }
+    void setTrackChoice(const TrackChoice &choice) { m_tracks = choice; }
 
     // ConversionHost
     int selectedSource() override { return -1; }
@@ -68,6 +70,7 @@ private:
     QString m_outputFolder;
     bool m_copyFitting = true;
     EncoderSpeed m_speed = EncoderSpeed::Balanced;
+    TrackChoice m_tracks;
     bool m_deletePartial = false;
     bool m_tty = false;
     int m_fileNumber = 0;

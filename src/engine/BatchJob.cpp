@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include "engine/plan/EncodePlanner.h"
+#include "engine/plan/TrackProof.h"
 #include "engine/FailureReason.h"
 #include "engine/OutputEstimate.h"
 #include "engine/ParallelRule.h"
@@ -455,6 +456,7 @@ EntryOutcome BatchJob::convertEntry(Slot &slot, EncoderRunner &runner)
         // and against what the source had.
         outcome.misfits << TargetFit::outputMismatches(source.facts, outcome.output, target,
                                                        plan.copiesVideo());
+        outcome.misfits << TrackProof::mismatches(plan.tracks, outcome.output);
     }
     if (outcome.state != EntryOutcome::State::Converted)
         QFile::remove(workPath);

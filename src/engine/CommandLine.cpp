@@ -22,6 +22,10 @@ QList<Piece> pieces(const CommandParts &p)
     list.append({p.encoder, true});
     list.append({QStringLiteral(" -i "), false});
     list.append({p.source, true});
+    for (const QString &input : p.extraInputs) {
+        list.append({QStringLiteral(" -i "), false});
+        list.append({input, true});
+    }
     list.append({QStringLiteral(" -f ") + p.format, false});
     list.append({QStringLiteral(" ") + p.videoCodecOptions, false});
     if (!p.videoFilters.isEmpty()) {
@@ -46,10 +50,14 @@ QList<Piece> pieces(const CommandParts &p)
         list.append({QStringLiteral(" -passlogfile "), false});
         list.append({p.passLogFile, true});
     }
+    if (!p.trackOptions.isEmpty())
+        list.append({QStringLiteral(" ") + p.trackOptions, false});
     list.append({QStringLiteral(" -y "), false});
     if (!p.compliance.isEmpty())
         list.append({p.compliance + QLatin1Char(' '), false});
-    list.append({QStringLiteral("-scodec copy "), false});
+    list.append({QStringLiteral("-scodec %1 ")
+                         .arg(p.subtitleCodec.isEmpty() ? QStringLiteral("copy") : p.subtitleCodec),
+                 false});
     list.append({p.output, true});
     return list;
 }

@@ -41,6 +41,12 @@ struct CommandParts
     /// long since out of their trial; a plan leaves it out.
     QString compliance;
     QString output;
+    /// Further inputs after the source (subtitle files beside it), one argument each.
+    QStringList extraInputs;
+    /// Words before "-y": the streams mapped one by one and the tags kept or emptied.
+    QString trackOptions;
+    /// What subtitle tracks are written as; empty: "copy", as every command has always said.
+    QString subtitleCodec;
 };
 
 /// The encoder's name for the container of an output format: the format is also the

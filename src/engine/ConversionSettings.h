@@ -4,6 +4,7 @@
 
 #include "engine/EncoderSpeed.h"
 #include "engine/LibraryChoices.h"
+#include "engine/TrackChoice.h"
 
 /**
  * The output options of one conversion run. An empty text leaves its option out of the
@@ -34,4 +35,6 @@ struct ConversionSettings
     EncoderSpeed speed = EncoderSpeed::Balanced;
     /// Folder trees, name patterns and resuming: where outputs go and which are done.
     LibraryChoices library;
+    /// Which sound and subtitle tracks go to the output, and whether the place is left out.
+    TrackChoice tracks;
 };

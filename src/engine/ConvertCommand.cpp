@@ -179,6 +179,7 @@ bool ConvertCommand::captureSettings(Form &form)
     m_settings.bMayCopyAudio = form.mayCopyAudio();
     m_settings.speed = form.speed();
     m_settings.library = form.library();
+    m_settings.tracks = form.trackChoice();
     return true;
 }
 

@@ -39,6 +39,8 @@ public:
         virtual EncoderSpeed speed() { return EncoderSpeed::Balanced; }
         /// How outputs are laid out and which are left alone as done.
         virtual LibraryChoices library() { return {}; }
+        /// Which sound and subtitle tracks go to the outputs; the defaults keep what fits.
+        virtual TrackChoice trackChoice() { return {}; }
     };
 
     enum class Outcome {

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include "engine/SourceTracks.h"
+
 /**
  * What the engine knows of a media file: a source before its conversion, or an output read
  * back after it. Filled from the in-process probe by whoever hosts a run; every value the
@@ -56,4 +58,5 @@ struct SourceFacts
     bool hasAudio = false;
     Video video;
     Audio audio;
+    SourceTracks tracks; ///< every sound and subtitle track, chapters, recording tags
 };

@@ -52,6 +52,7 @@ SourceFacts fromMediaInfo(const QString &path, const MediaInfo &info)
     facts.audio.sampleRate = info.audio.sampleRate;
     facts.audio.channels = info.audio.channels;
     facts.audio.bitRate = info.audio.bitRate;
+    facts.tracks = info.tracks;
     return facts;
 }
 

@@ -3,6 +3,8 @@
 #include <QImage>
 #include <QString>
 
+#include "engine/SourceTracks.h"
+
 /**
  * What one probe learned about a source file. The first numbers describe the one video stream
  * the probe selected (for a file without video, durationSeconds is the sound's length);
@@ -84,4 +86,7 @@ struct MediaInfo
     ContainerFacts container;
     VideoFacts video;
     AudioFacts audio; ///< the file's first sound stream
+    /// Every sound and subtitle track (subtitle files beside the source too), the chapters,
+    /// the cover and the recording's tags.
+    SourceTracks tracks;
 };

@@ -9,6 +9,8 @@
 #include <QTransform>
 
 #include "sources/ProbeFacts.h"
+#include "sources/ProbeTracks.h"
+#include "sources/SidecarSubtitles.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -354,6 +356,8 @@ ProbeResult ProbeMediaFile(const QString &path, int thumbnailWidth, int thumbnai
         return ProbeResult::CouldNotOpen;
 
     ProbeFacts::readContainer(format.get(), info.container);
+    info.tracks = ProbeTracks::read(format.get());
+    info.tracks.subtitles << SidecarSubtitles::find(path, int(info.tracks.subtitles.size()));
 
     // A later video stream replaces an earlier one; once sound has been seen, the next video
     // stream ends the walk.

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "engine/plan/TrackPlan.h"
+
 /// One run of the encoder within the conversion of a source.
 struct EncodeStep
 {
@@ -84,6 +86,9 @@ struct EncodePlan
     bool toneMaps = false;
     /// Set when nothing can be run for this source; the reason in plain words.
     QString problem;
+
+    /// Which tracks and tags the output carries, and what it cannot hold.
+    TrackPlan tracks;
 
     /// The rendered encoder runs; empty when there is a problem.
     QList<EncodeStep> steps;

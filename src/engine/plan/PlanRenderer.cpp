@@ -8,6 +8,66 @@ namespace {
 
 using Kind = StreamPlan::Kind;
 
+QString withoutWord(const QString &words, QLatin1String word)
+{
+    QStringList kept = words.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    kept.removeAll(word);
+    return kept.join(QLatin1Char(' '));
+}
+
+// The filter that draws a subtitle track into the picture. The path is quoted for the
+// filter's option and escaped again for the filter chain, so no name can add a filter.
+QString burnFilter(const EncodePlan &plan)
+{
+    const SourceTrack &track = plan.tracks.burned;
+    QString file = track.isSidecar() ? track.sidecarPath : plan.sourcePath;
+    file.replace(QLatin1Char('\''), QStringLiteral("'\\''"));
+    QString filter = QStringLiteral("subtitles=filename='%1'").arg(file);
+    if (!track.isSidecar())
+        filter += QStringLiteral(":si=%1").arg(track.number);
+    QString escaped;
+    for (const QChar c : std::as_const(filter)) {
+        if (QStringView(u"\\'[],;").contains(c))
+            escaped += QLatin1Char('\\');
+        escaped += c;
+    }
+    return escaped;
+}
+
+// Streams one by one (the source's input is 0, each subtitle file beside it the next), then
+// the tags: -map_metadata keeps the recording's date, which the encoder otherwise drops.
+QString trackWords(const TrackPlan &tracks)
+{
+    QStringList words;
+    if (tracks.video)
+        words << QStringLiteral("-map 0:V:0");
+    for (const int number : tracks.sound)
+        words << QStringLiteral("-map 0:a:%1").arg(number);
+    int input = 0;
+    for (const SourceTrack &track : tracks.subtitles) {
+        words << (track.isSidecar() ? QStringLiteral("-map %1:s:0").arg(++input)
+                                    : QStringLiteral("-map 0:s:%1").arg(track.number));
+    }
+    words << QStringLiteral("-map_metadata 0");
+    // A file beside the source states its language and flags only in its name.
+    for (qsizetype i = 0; i < tracks.subtitles.size(); ++i) {
+        const SourceTrack &track = tracks.subtitles.at(i);
+        if (!track.isSidecar())
+            continue;
+        if (!track.language.isEmpty())
+            words << QStringLiteral("-metadata:s:s:%1 language=%2").arg(i).arg(track.language);
+        if (track.forced || track.isDefault)
+            words << QStringLiteral("-disposition:s:%1 %2")
+                             .arg(i)
+                             .arg(track.forced && track.isDefault ? QStringLiteral("forced+default")
+                                  : track.forced                  ? QStringLiteral("forced")
+                                                                  : QStringLiteral("default"));
+    }
+    for (const QString &key : tracks.clearedTags)
+        words << QStringLiteral("-metadata %1=").arg(key);
+    return words.join(QLatin1Char(' '));
+}
+
 // The classic line's trial flag ("compliance") stays out: no encoder our profiles name needs
 // it, and without it an encoder still on trial is refused rather than used unasked.
 CommandLine::CommandParts partsOf(const EncodePlan &plan)
@@ -31,6 +91,20 @@ CommandLine::CommandParts partsOf(const EncodePlan &plan)
         p.sampleRate = audio->sampleRate;
     }
     p.output = plan.workPath;
+    if (plan.tracks.explicitMaps) {
+        p.extraInputs = plan.tracks.sidecarInputs();
+        p.trackOptions = trackWords(plan.tracks);
+        p.subtitleCodec = plan.tracks.subtitleCodec;
+        if (plan.tracks.burns)
+            p.videoFilters = p.videoFilters.isEmpty()
+                                     ? burnFilter(plan)
+                                     : burnFilter(plan) + QLatin1Char(',') + p.videoFilters;
+        if (plan.tracks.keepsSubtitles()) {
+            // The profiles' words leave subtitles out; kept ones are mapped and written here.
+            p.videoCodecOptions = withoutWord(p.videoCodecOptions, QLatin1String("-sn"));
+            p.audioCodecOptions = withoutWord(p.audioCodecOptions, QLatin1String("-sn"));
+        }
+    }
     return p;
 }
 
@@ -87,6 +161,8 @@ QList<EncodeStep> render(const EncodePlan &plan)
     // Both passes must see the same frames: the null muxer of the first and the file's muxer
     // of the second would otherwise each add or drop frames their own way.
     first.passOptions = QStringLiteral("-fps_mode passthrough -pass 1 -an");
+    if (plan.tracks.keepsSubtitles())
+        first.passOptions += QStringLiteral(" -sn");
     first.passLogFile = plan.passes.logPrefix;
     first.output = PlatformPaths::nullDevice();
     CommandLine::CommandParts second = parts;

@@ -17,6 +17,11 @@ using Stage = EncodePlan (*)(const PlanContext &context, EncodePlan plan);
 /// Under a size target only a whole file already within the size is copied.
 EncodePlan chooseStreams(const PlanContext &context, EncodePlan plan);
 
+/// Every sound and subtitle track, the chapters and the recording's tags the target holds
+/// and the user keeps, mapped one by one; what it cannot hold named. A sound copied as the
+/// first track was checked is converted when the tracks kept differ from it.
+EncodePlan planTracks(const PlanContext &context, EncodePlan plan);
+
 /// The picture of a stream that is not copied: the codec's words at the chosen speed, and
 /// where the profile makes a picture, the filters (fields, rate cap, tone map, size, GIF
 /// palette), the exact size, the rate or quality, the frame rate and the colour tags.
@@ -32,6 +37,6 @@ EncodePlan planContainerAndPasses(const PlanContext &context, EncodePlan plan);
 
 /// The order: streams first, as every later stage works on the streams chosen; the container
 /// and passes last, as a size target shares out what the streams take.
-inline constexpr Stage InOrder[] = {chooseStreams, planPicture, planSound, planContainerAndPasses};
+inline constexpr Stage InOrder[] = {chooseStreams, planTracks, planPicture, planSound, planContainerAndPasses};
 
 } // namespace PlanStages

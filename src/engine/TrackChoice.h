@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+/**
+ * Which of a source's tracks the user wants in the output. The defaults keep what the target
+ * can hold (a device's profile: the one sound track a device plays); a choice narrows that.
+ */
+struct TrackChoice
+{
+    enum class Sound {
+        ProfileRule, ///< every track a format holds; one track for a device
+        All,
+        First,
+        Languages, ///< the tracks in `soundLanguages`, in the source's order
+    };
+    enum class Subtitles { All, None, Languages };
+    enum class Burn {
+        None,
+        Forced,   ///< the first forced subtitle track (of the kept sound's language, if any)
+        Language, ///< the first subtitle track in `burnLanguage`
+        Number,   ///< the subtitle track `burnNumber` (0 for the first)
+    };
+
+    Sound sound = Sound::ProfileRule;
+    QStringList soundLanguages;
+    Subtitles subtitles = Subtitles::All;
+    QStringList subtitleLanguages;
+    Burn burn = Burn::None;
+    QString burnLanguage;
+    int burnNumber = -1;
+    /// Leave out the recording's place and the device's tags: an output meant for sharing.
+    bool stripPlace = false;
+
+    friend bool operator==(const TrackChoice &, const TrackChoice &) = default;
+};

@@ -1,0 +1,327 @@
+#include "engine/plan/PlanStages.h"
+
+#include <algorithm>
+
+#include <QLocale>
+
+#include "engine/TrackLanguage.h"
+#include "engine/plan/ContainerTracks.h"
+
+namespace {
+
+using Action = StreamPlan::Action;
+using Kind = StreamPlan::Kind;
+
+// Every device profile names the codec level its player decodes; no format profile does.
+bool isDeviceProfile(const ProfileTarget &target)
+{
+    return target.video.maxLevel > 0;
+}
+
+bool inLanguages(const SourceTrack &track, const QStringList &languages)
+{
+    for (const QString &language : languages) {
+        if (TrackLanguage::same(track.language, language))
+            return true;
+    }
+    return false;
+}
+
+// A device plays one sound track: the one the source plays by default, else the first in the
+// desktop's language, else the first.
+int deviceSoundTrack(const QList<SourceTrack> &tracks)
+{
+    for (const SourceTrack &track : tracks) {
+        if (track.isDefault)
+            return track.number;
+    }
+    const QLocale::Language desktop = QLocale().language();
+    for (const SourceTrack &track : tracks) {
+        if (TrackLanguage::of(track.language) == desktop)
+            return track.number;
+    }
+    return tracks.first().number;
+}
+
+QString soundName(const SourceTrack &track)
+{
+    if (track.language.isEmpty())
+        return QStringLiteral("Sound track %1").arg(track.number + 1);
+    return TrackLanguage::name(track.language) + QStringLiteral(" sound");
+}
+
+QList<int> chosenSound(const PlanContext &context, const QList<SourceTrack> &tracks)
+{
+    const TrackChoice &choice = context.request.settings.tracks;
+    QList<int> kept;
+    switch (choice.sound) {
+    case TrackChoice::Sound::ProfileRule:
+        if (isDeviceProfile(context.target))
+            return {deviceSoundTrack(tracks)};
+        [[fallthrough]];
+    case TrackChoice::Sound::All:
+        for (const SourceTrack &track : tracks)
+            kept << track.number;
+        return kept;
+    case TrackChoice::Sound::First:
+        return {tracks.first().number};
+    case TrackChoice::Sound::Languages:
+        for (const SourceTrack &track : tracks) {
+            if (inLanguages(track, choice.soundLanguages))
+                kept << track.number;
+        }
+        break;
+    }
+    return kept;
+}
+
+void planSoundTracks(const PlanContext &context, const ContainerTracks &holds, EncodePlan &plan)
+{
+    const SourceFacts &source = context.source();
+    StreamPlan *audio = plan.first(Kind::Audio);
+    if (!audio || audio->action == Action::Drop || !source.hasAudio)
+        return;
+    QList<SourceTrack> tracks = source.tracks.sound;
+    if (tracks.isEmpty()) {
+        // Facts from before every track was probed: the first is all that is known.
+        SourceTrack first;
+        first.codec = source.audio.codec;
+        first.channels = source.audio.channels;
+        tracks << first;
+    }
+    QList<int> kept = chosenSound(context, tracks);
+    if (kept.isEmpty()) {
+        plan.tracks.dropped << QStringLiteral("no sound in %1: the first track kept")
+                                       .arg(context.request.settings.tracks.soundLanguages.join(
+                                               QStringLiteral(", ")));
+        kept = {tracks.first().number};
+    }
+    while (kept.size() > std::max(holds.soundTracks, 1)) {
+        const SourceTrack &track = tracks.at(kept.takeLast());
+        plan.tracks.dropped.prepend(QStringLiteral("%1 dropped: %2 holds one sound track")
+                                            .arg(soundName(track), holds.name));
+    }
+    plan.tracks.sound = kept;
+    audio->sourceStream = kept.first();
+
+    // The copy was checked against the first track; a kept track that differs from it is
+    // encoded, and so are the others, as one set of sound words serves them all.
+    if (audio->action == Action::Copy) {
+        const SourceTrack &checked = tracks.first();
+        for (const int number : std::as_const(kept)) {
+            const SourceTrack &track = tracks.at(number);
+            if (track.codec != checked.codec || track.channels != checked.channels) {
+                audio->action = Action::Convert;
+                audio->reason = QStringLiteral("its sound tracks differ");
+                audio->codecOptions.clear();
+                break;
+            }
+        }
+    }
+}
+
+// Matroska takes these as they are (a copy of MP4's mov_text fails to start).
+bool matroskaTakes(const SourceTrack &track)
+{
+    static const QStringList codecs{
+            "subrip",      "ass", "ssa", "webvtt", "text", "dvd_subtitle", "hdmv_pgs_subtitle",
+            "dvb_subtitle"};
+    return codecs.contains(track.codec);
+}
+
+// Text subtitles the encoder can read to write them in another form.
+bool convertibleText(const SourceTrack &track)
+{
+    static const QStringList codecs{"subrip",   "ass",      "ssa",       "webvtt",     "mov_text",
+                                    "text",     "microdvd", "subviewer", "subviewer1", "sami",
+                                    "realtext", "jacosub",  "mpl2",      "pjs",        "vplayer",
+                                    "stl",      "eia_608"};
+    return codecs.contains(track.codec);
+}
+
+// One subtitle codec serves every kept track: Matroska copies what it takes and has the rest
+// written as SubRip, which only works when no picture track is copied beside them.
+void settleSubtitleCodec(EncodePlan &plan, const ContainerTracks &holds)
+{
+    QList<SourceTrack> &kept = plan.tracks.subtitles;
+    QStringList unconvertible;
+    if (plan.tracks.subtitleCodec != QLatin1String("copy")) {
+        for (qsizetype i = kept.size() - 1; i >= 0; --i) {
+            if (!kept.at(i).picture && !convertibleText(kept.at(i)))
+                unconvertible.prepend(kept.takeAt(i).codec);
+        }
+    } else if (!std::all_of(kept.cbegin(), kept.cend(), matroskaTakes)) {
+        const bool pictures = std::any_of(kept.cbegin(), kept.cend(),
+                                          [](const SourceTrack &t) { return t.picture; });
+        if (!pictures) {
+            plan.tracks.subtitleCodec = QStringLiteral("srt");
+            for (qsizetype i = kept.size() - 1; i >= 0; --i) {
+                if (!convertibleText(kept.at(i)))
+                    unconvertible.prepend(kept.takeAt(i).codec);
+            }
+        } else {
+            for (qsizetype i = kept.size() - 1; i >= 0; --i) {
+                if (!matroskaTakes(kept.at(i)))
+                    unconvertible.prepend(kept.takeAt(i).codec);
+            }
+        }
+    }
+    unconvertible.removeDuplicates();
+    for (const QString &codec : std::as_const(unconvertible))
+        plan.tracks.dropped << QStringLiteral(
+                                       "%1 subtitles dropped: %2 cannot hold them as they are")
+                                       .arg(codec, holds.name);
+    if (kept.isEmpty())
+        plan.tracks.subtitleCodec.clear();
+}
+
+// The subtitle track the user wants drawn into the picture; null when none is wanted or
+// none fits the choice.
+const SourceTrack *burnedTrack(const TrackChoice &choice, const SourceTracks &tracks,
+                               const QList<int> &keptSound)
+{
+    const QList<SourceTrack> &subtitles = tracks.subtitles;
+    switch (choice.burn) {
+    case TrackChoice::Burn::None:
+        return nullptr;
+    case TrackChoice::Burn::Number:
+        return choice.burnNumber < subtitles.size() ? &subtitles.at(choice.burnNumber) : nullptr;
+    case TrackChoice::Burn::Language:
+        for (const SourceTrack &track : subtitles) {
+            if (TrackLanguage::same(track.language, choice.burnLanguage))
+                return &track;
+        }
+        return nullptr;
+    case TrackChoice::Burn::Forced: {
+        // Forced subtitles translate what the sound leaves untranslated: those of the sound's
+        // language first.
+        const QString sound = keptSound.isEmpty() || keptSound.first() >= tracks.sound.size()
+                                      ? QString()
+                                      : tracks.sound.at(keptSound.first()).language;
+        const SourceTrack *any = nullptr;
+        for (const SourceTrack &track : subtitles) {
+            if (!track.forced)
+                continue;
+            if (TrackLanguage::same(track.language, sound))
+                return &track;
+            if (!any)
+                any = &track;
+        }
+        return any;
+    }
+    }
+    return nullptr;
+}
+
+void planBurn(const PlanContext &context, EncodePlan &plan)
+{
+    const TrackChoice &choice = context.request.settings.tracks;
+    if (choice.burn == TrackChoice::Burn::None)
+        return;
+    StreamPlan *picture = plan.first(Kind::Video);
+    const SourceTrack *track = burnedTrack(choice, context.source().tracks, plan.tracks.sound);
+    const QString wanted =
+            choice.burn == TrackChoice::Burn::Forced ? QStringLiteral("forced subtitles")
+            : choice.burn == TrackChoice::Burn::Number
+                    ? QStringLiteral("subtitle track %1").arg(choice.burnNumber)
+                    : TrackLanguage::name(choice.burnLanguage) + QStringLiteral(" subtitles");
+    if (!plan.tracks.video || !picture) {
+        plan.tracks.dropped
+                << QStringLiteral("%1 not burned in: the output has no picture").arg(wanted);
+        return;
+    }
+    if (!track) {
+        plan.tracks.dropped << QStringLiteral("%1 not burned in: the source has none").arg(wanted);
+        return;
+    }
+    if (track->picture) {
+        plan.tracks.dropped
+                << QStringLiteral("%1 not burned in: only text subtitles are drawn").arg(wanted);
+        return;
+    }
+    plan.tracks.burns = true;
+    plan.tracks.burned = *track;
+    if (picture->action == Action::Copy) {
+        picture->action = Action::Convert;
+        picture->reason = QStringLiteral("a subtitle is burned in");
+        picture->codecOptions.clear();
+    }
+}
+
+void planSubtitles(const PlanContext &context, const ContainerTracks &holds, EncodePlan &plan)
+{
+    const SourceFacts &source = context.source();
+    const TrackChoice &choice = context.request.settings.tracks;
+    if (choice.subtitles == TrackChoice::Subtitles::None || source.tracks.subtitles.isEmpty())
+        return;
+    bool droppedText = false;
+    bool droppedPicture = false;
+    for (const SourceTrack &track : source.tracks.subtitles) {
+        if (plan.tracks.burns && track.number == plan.tracks.burned.number)
+            continue;
+        if (choice.subtitles == TrackChoice::Subtitles::Languages &&
+            !inLanguages(track, choice.subtitleLanguages))
+            continue;
+        // Subtitles go with a picture; a sound-only output has no place for them.
+        const QString codec = !plan.tracks.video ? QString()
+                              : track.picture    ? holds.pictureSubtitles
+                                                 : holds.textSubtitles;
+        if (codec.isEmpty()) {
+            (track.picture ? droppedPicture : droppedText) = true;
+            continue;
+        }
+        plan.tracks.subtitles << track;
+        plan.tracks.subtitleCodec = codec;
+    }
+    settleSubtitleCodec(plan, holds);
+    const bool holdsNone = !plan.tracks.video ||
+                           (holds.textSubtitles.isEmpty() && holds.pictureSubtitles.isEmpty());
+    if (holdsNone && (droppedText || droppedPicture)) {
+        plan.tracks.dropped << QStringLiteral("subtitles dropped: %1 holds none").arg(holds.name);
+    } else if (droppedPicture) {
+        plan.tracks.dropped << QStringLiteral(
+                                       "picture subtitles dropped: %1 holds text subtitles only")
+                                       .arg(holds.name);
+    } else if (droppedText) {
+        plan.tracks.dropped << QStringLiteral(
+                                       "text subtitles dropped: %1 holds picture subtitles only")
+                                       .arg(holds.name);
+    }
+}
+
+} // namespace
+
+namespace PlanStages {
+
+EncodePlan planTracks(const PlanContext &context, EncodePlan plan)
+{
+    const SourceFacts &source = context.source();
+    if (!source.known)
+        return plan;
+    const ContainerTracks holds = ContainerTracks::of(context.request.settings.strFormat);
+    const SourceTracks &tracks = source.tracks;
+    plan.tracks.explicitMaps = true;
+    const StreamPlan *picture = plan.first(Kind::Video);
+    plan.tracks.video = picture && picture->action != Action::Drop && source.hasVideo;
+    planSoundTracks(context, holds, plan);
+    planBurn(context, plan);
+    planSubtitles(context, holds, plan);
+
+    plan.tracks.chapters = holds.chapters && tracks.chapters > 0;
+    if (tracks.chapters > 0 && !holds.chapters)
+        plan.tracks.dropped << QStringLiteral("chapters dropped: %1 holds none").arg(holds.name);
+    plan.tracks.recordingDate = holds.recordingDate && !tracks.creationTime.isEmpty();
+    if (!tracks.creationTime.isEmpty() && !holds.recordingDate)
+        plan.tracks.dropped
+                << QStringLiteral("recording date dropped: %1 holds none").arg(holds.name);
+    if (context.request.settings.tracks.stripPlace) {
+        // Every key a place is written under: MP4's own, its language variant, Apple's.
+        if (!tracks.location.isEmpty())
+            plan.tracks.clearedTags << QStringLiteral("location") << QStringLiteral("location-eng")
+                                    << QStringLiteral("com.apple.quicktime.location.ISO6709");
+        plan.tracks.clearedTags << tracks.deviceTags;
+    }
+    return plan;
+}
+
+} // namespace PlanStages

@@ -1,0 +1,25 @@
+#include "engine/plan/TrackPlan.h"
+
+QStringList TrackPlan::sidecarInputs() const
+{
+    QStringList inputs;
+    for (const SourceTrack &track : subtitles) {
+        if (track.isSidecar())
+            inputs << track.sidecarPath;
+    }
+    return inputs;
+}
+
+QString TrackPlan::carries() const
+{
+    QStringList parts;
+    if (sound.size() > 1)
+        parts << QStringLiteral("%1 sound tracks").arg(sound.size());
+    if (subtitles.size() == 1)
+        parts << QStringLiteral("1 subtitle");
+    else if (subtitles.size() > 1)
+        parts << QStringLiteral("%1 subtitles").arg(subtitles.size());
+    if (chapters)
+        parts << QStringLiteral("chapters");
+    return parts.join(QStringLiteral(", "));
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+#include "engine/SourceTracks.h"
+
+/// A source's tracks and recording tags as JSON, for the headless probe output.
+namespace TracksJson {
+
+/// Per track: {"number", "codec", "language", "title", "default", "forced", "channels"} for
+/// sound, {"number", "codec", "language", "title", "default", "forced", "picture", "file"}
+/// for subtitles ("file" is the subtitle file beside the source, else null).
+QJsonArray sound(const SourceTracks &tracks);
+QJsonArray subtitles(const SourceTracks &tracks);
+
+/// {"title", "creationTime", "location", "rotation", "cover", "deviceTags"}; unknown is null.
+QJsonObject tags(const SourceTracks &tracks, int rotation);
+
+} // namespace TracksJson

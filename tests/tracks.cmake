@@ -1,0 +1,12 @@
+# Every track of a source: what the probe reports of sources ffmpeg makes with several sound
+# and subtitle tracks (and files beside them), and what --probe prints.
+cv_add_qtest(tst_tracks_probe SOURCES tst_tracks_probe.cpp LIBS cv_sources TIMEOUT 180)
+target_compile_definitions(tst_tracks_probe PRIVATE CV_BUILD_DIR="${CMAKE_BINARY_DIR}")
+add_dependencies(tst_tracks_probe Cindervale)
+# What each profile keeps of a film's tracks and a phone clip's tags, run by the real encoder
+# and read back (encodes a dozen small clips, so the normal build only).
+if(NOT CV_SANITIZE)
+  cv_add_qtest(tst_tracks_plan SOURCES tst_tracks_plan.cpp ProfileSettings.h LIBS cv_profiles cv_sources TIMEOUT 300)
+endif()
+# The Output page's switch for the place, on the offscreen platform, and its setting.
+cv_add_qtest(tst_tracks_output_page SOURCES tst_tracks_output_page.cpp LIBS cv_app)
