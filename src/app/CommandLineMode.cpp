@@ -21,6 +21,7 @@
 #include "engine/ConvertCommand.h"
 #include "engine/RunFlags.h"
 #include "engine/ShellQuote.h"
+#include "engine/cut/CutRanges.h"
 #include "profiles/DataFileProblems.h"
 #include "profiles/OptionList.h"
 #include "profiles/ProfileLoader.h"
@@ -88,6 +89,10 @@ struct Options
                             QStringLiteral("N")};
     QCommandLineOption deletePartial{QStringLiteral("delete-partial"),
                                      QStringLiteral("When stopped (Ctrl+C, SIGTERM, SIGHUP, SIGQUIT), delete the partial output file.")};
+    QCommandLineOption cut{QStringLiteral("cut"),
+                           QStringLiteral("Keep only these stretches of each FILE, joined in order: "
+                                          "START-END[,START-END...], times as [[HH:]MM:]SS[.fff]."),
+                           QStringLiteral("RANGES")};
 
     void addTo(QCommandLineParser &parser)
     {
@@ -97,7 +102,7 @@ struct Options
         parser.addVersionOption();
         parser.addOptions({convert, printCommands, listProfiles, probe, profile, output, videoCodec,
                            resolution, videoBitrate, fps, audioCodec, audioBitrate, sampleRate,
-                           noCopy, speed, jobs, deletePartial});
+                           noCopy, speed, jobs, deletePartial, cut});
         parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("Source files."),
                                      QStringLiteral("[FILE...]"));
     }
@@ -280,6 +285,14 @@ int convert(QCommandLineParser &parser, const Options &o, bool printOnly)
     const int jobs = parser.isSet(o.jobs) ? parser.value(o.jobs).toInt(&jobsOk) : 0;
     if (!jobsOk || jobs < 0)
         return usageError(parser, QStringLiteral("--jobs takes a number of files, 0 for as many as pay."));
+    CutRangeList cuts;
+    if (parser.isSet(o.cut)) {
+        QString why;
+        const std::optional<CutRangeList> ranges = CutRanges::parse(parser.value(o.cut), &why);
+        if (!ranges)
+            return usageError(parser, QStringLiteral("--cut: %1.").arg(why));
+        cuts = *ranges;
+    }
 
     QList<BatchSource> sources;
     for (const QString &file : files) {
@@ -293,7 +306,12 @@ int convert(QCommandLineParser &parser, const Options &o, bool printOnly)
         const QString path = QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath());
         MediaInfo info;
         ProbeMediaFile(path, 0, 0, info);
-        sources << BatchSource{path, info.durationSeconds, MediaFacts::fromMediaInfo(path, info)};
+        BatchSource source{path, info.durationSeconds, MediaFacts::fromMediaInfo(path, info)};
+        if (!cuts.isEmpty()) {
+            source.cuts = cuts;
+            source.durationSeconds = int(CutRanges::lengthMs(CutRanges::within(cuts, source.facts.durationMs)) / 1000);
+        }
+        sources << source;
     }
     const QString folder = parser.isSet(o.output)
                                    ? QDir::toNativeSeparators(QFileInfo(parser.value(o.output)).absoluteFilePath())
@@ -333,6 +351,7 @@ int convert(QCommandLineParser &parser, const Options &o, bool printOnly)
             request.mayCopyVideo = settings.bMayCopyVideo;
             request.mayCopyAudio = settings.bMayCopyAudio;
             request.passLogPrefix = QFileInfo(request.outputPath).absolutePath() + QStringLiteral("/cindervale-pass");
+            request.cuts = source.cuts;
             const EncodePlan plan = EncodePlanner::plan(request);
             if (!plan.problem.isEmpty()) {
                 printErr(QStringLiteral("%1: %2").arg(source.path, plan.problem));

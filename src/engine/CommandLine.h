@@ -41,6 +41,11 @@ struct CommandParts
     /// long since out of their trial; a plan leaves it out.
     QString compliance;
     QString output;
+    /// Words before each "-i" of the source ("-ss 70.200"), once per time it is read: a cut of
+    /// several ranges reads it once per range. Empty: read once, from its start.
+    QStringList sourceReads;
+    QString filterGraph; ///< one "-filter_complex" argument, after the inputs
+    QString maps;        ///< words: "-map [v] -map [a]"
 };
 
 /// The encoder's name for the container of an output format: the format is also the

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include "engine/SourceFacts.h"
+#include "engine/cut/CutRange.h"
 
 /// One entry of the source list as a run sees it.
 struct BatchSource
@@ -15,6 +16,9 @@ struct BatchSource
     int durationSeconds = 0;
     /// What the probe learnt of it when it was added (unknown when it learnt nothing).
     SourceFacts facts = {};
+    /// The stretches to keep, joined in order; empty for the whole source. With a cut,
+    /// durationSeconds is the length of the ranges, which is what the output lasts.
+    CutRangeList cuts = {};
 };
 
 /// How one entry of a run ended.

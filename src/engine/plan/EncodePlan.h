@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "engine/cut/CutRange.h"
+
 /// One run of the encoder within the conversion of a source.
 struct EncodeStep
 {
@@ -93,4 +95,7 @@ struct EncodePlan
     StreamPlan *first(StreamPlan::Kind kind);
     bool copiesVideo() const;
     bool copiesAudio() const;
+
+    /// The ranges kept, within the source's length; empty for the whole source.
+    CutRangeList cuts;
 };

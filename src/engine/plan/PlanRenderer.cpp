@@ -1,6 +1,7 @@
 #include "engine/plan/PlanRenderer.h"
 
 #include "engine/CommandLine.h"
+#include "engine/plan/CutCommand.h"
 #include "platform/PlatformPaths.h"
 
 namespace {
@@ -45,9 +46,11 @@ namespace PlanRenderer {
 
 QList<EncodeStep> render(const EncodePlan &plan)
 {
-    const CommandLine::CommandParts parts = partsOf(plan);
-    if (!plan.passes.twoPasses)
+    CommandLine::CommandParts parts = partsOf(plan);
+    if (!plan.passes.twoPasses) {
+        CutCommand::apply(parts, plan, true);
         return {step(parts, 1.0, true)};
+    }
 
     CommandLine::CommandParts first = parts;
     first.format = QStringLiteral("null");
@@ -60,7 +63,9 @@ QList<EncodeStep> render(const EncodePlan &plan)
     first.passOptions = QStringLiteral("-fps_mode passthrough -pass 1 -an");
     first.passLogFile = plan.passes.logPrefix;
     first.output = PlatformPaths::nullDevice();
+    CutCommand::apply(first, plan, false);
     CommandLine::CommandParts second = parts;
+    CutCommand::apply(second, plan, true);
     second.passOptions = QStringLiteral("-fps_mode passthrough -pass 2");
     second.passLogFile = plan.passes.logPrefix;
     return {step(first, plan.passes.firstShare, false),
