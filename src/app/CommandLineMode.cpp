@@ -22,6 +22,7 @@
 #include "engine/RunFlags.h"
 #include "engine/ShellQuote.h"
 #include "engine/cut/CutRanges.h"
+#include "engine/cut/CutSource.h"
 #include "profiles/DataFileProblems.h"
 #include "profiles/OptionList.h"
 #include "profiles/ProfileLoader.h"
@@ -306,12 +307,9 @@ int convert(QCommandLineParser &parser, const Options &o, bool printOnly)
         const QString path = QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath());
         MediaInfo info;
         ProbeMediaFile(path, 0, 0, info);
-        BatchSource source{path, info.durationSeconds, MediaFacts::fromMediaInfo(path, info)};
-        if (!cuts.isEmpty()) {
-            source.cuts = cuts;
-            source.durationSeconds = int(CutRanges::lengthMs(CutRanges::within(cuts, source.facts.durationMs)) / 1000);
-        }
-        sources << source;
+        sources << cutSource(
+                BatchSource{path, info.durationSeconds, MediaFacts::fromMediaInfo(path, info)},
+                cuts);
     }
     const QString folder = parser.isSet(o.output)
                                    ? QDir::toNativeSeparators(QFileInfo(parser.value(o.output)).absoluteFilePath())

@@ -10,6 +10,7 @@
 #include "engine/plan/EncodePlanner.h"
 #include "engine/OutputEstimate.h"
 #include "engine/RunFlags.h"
+#include "engine/cut/CutRanges.h"
 #include "sources/CVideoFileListBox.h"
 
 namespace {
@@ -77,7 +78,13 @@ QString noteFor(const PlanRequest &request, const EncodePlan &plan)
     else
         what = QStringLiteral("will convert");
     const QString size = OutputEstimate::sizeText(OutputEstimate::expectedBytes(request, plan));
-    return size.isEmpty() ? what : what + QStringLiteral(", ") + size;
+    const QString note = size.isEmpty() ? what : what + QStringLiteral(", ") + size;
+    // A cut says which part is kept and how long that is, ahead of what becomes of it.
+    if (plan.cuts.isEmpty())
+        return note;
+    return QStringLiteral("%1, lasts %2; %3")
+            .arg(CutRanges::entryText(plan.cuts),
+                 CutRanges::timeText(CutRanges::lengthMs(plan.cuts)), note);
 }
 
 } // namespace
@@ -120,6 +127,7 @@ void EntryPlans::refresh(CVideoFileListBox &list, ConvertCommand::Form &form,
         request.mayCopyVideo = settings.bMayCopyVideo;
         request.mayCopyAudio = settings.bMayCopyAudio;
         request.passLogPrefix = QDir::temp().filePath(QStringLiteral("cindervale-plan"));
+        request.cuts = item->cuts;
         list.setPlanNote(pos, noteFor(request, EncodePlanner::plan(request)));
     }
 }

@@ -486,7 +486,8 @@ EntryOutcome BatchJob::finishWritten(EntryOutcome outcome, const BatchSource &so
     outcome.state = EntryOutcome::State::Converted;
     outcome.output = written;
     outcome.outputBytes = QFileInfo(outcome.outputPath).size();
-    qint64 expected = source.facts.durationMs > 0 ? source.facts.durationMs : qint64(source.durationSeconds) * 1000;
+    qint64 expected = source.facts.durationMs > 0 ? source.facts.durationMs
+                                                  : qint64(source.durationSeconds) * 1000;
     if (!source.cuts.isEmpty())
         expected = CutRanges::lengthMs(CutRanges::within(source.cuts, source.facts.durationMs));
     // The output's longest stream: a damaged picture may end early while the sound decodes

@@ -71,7 +71,8 @@ double outputFps(const PlanRequest &request, const ProfileTarget &target)
 qint64 expectedBytes(const PlanRequest &request, const EncodePlan &plan)
 {
     const SourceFacts &source = request.source;
-    const double seconds = (plan.cuts.isEmpty() ? source.durationMs : CutRanges::lengthMs(plan.cuts)) / 1000.0;
+    const qint64 lengthMs = plan.cuts.isEmpty() ? source.durationMs : CutRanges::lengthMs(plan.cuts);
+    const double seconds = lengthMs / 1000.0;
     if (seconds <= 0 || !plan.problem.isEmpty())
         return 0;
     // A size target with a picture fills its size; sound alone takes the rate the size allowed,

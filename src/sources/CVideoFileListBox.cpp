@@ -102,6 +102,7 @@ void CVideoFileListBox::restoreEntries(const QList<KeptEntry> &entries, int sele
         SourceItem source;
         source.path = kept.path;
         source.status = kept.status;
+        source.cuts = kept.cuts;
         // A run that was cut off by the end of the program did not finish the entry.
         if (source.status.state == EntryStatus::State::Converting)
             source.status = EntryStatus{};

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include "engine/cut/CutRange.h"
 #include "sources/EntryStatus.h"
 #include "sources/MediaInfo.h"
 
@@ -22,4 +23,6 @@ struct SourceItem
     /// False while an entry brought back from a kept list waits for its probe: until then
     /// info and durationSeconds tell nothing.
     bool probed = true;
+    /// The stretches of it to keep, joined in order; empty for all of it. Kept with the list.
+    CutRangeList cuts;
 };

@@ -36,8 +36,8 @@ std::optional<PlanContext> PlanContext::from(const PlanRequest &request, QString
     // A cut's output lasts as long as its ranges: rates that fill a size are shared out over that.
     if (!request.cuts.isEmpty()) {
         const SourceFacts &source = request.source;
-        c.request.source.durationMs = CutRanges::lengthMs(
-                CutRanges::within(request.cuts, std::max(source.durationMs, source.fileDurationMs)));
+        const qint64 sourceMs = std::max(source.durationMs, source.fileDurationMs);
+        c.request.source.durationMs = CutRanges::lengthMs(CutRanges::within(request.cuts, sourceMs));
     }
     return c;
 }
