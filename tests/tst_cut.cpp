@@ -1,9 +1,10 @@
 // Cuts: the ranges as typed, snapped to frames and shown; then real cuts made by the program
-// (`--convert --cut`) from clips that carry a frame counter and a tone rising in loudness,
+// (`--convert --cut`) from clips that carry a frame counter and noise for sound,
 // read back frame by frame and sample by sample: the first and last frame of every range are
 // the source's frames at its in point and before its out point (by the counter, and by the
 // picture itself against the source's neighbouring frames), the length is the sum of the
-// ranges, and the sound on each side of every join comes from the time the picture there does.
+// ranges, and the sound on each side of every join matches the source's own where the picture
+// there comes from, to the millisecond.
 
 #include <QCoreApplication>
 #include <QDir>
