@@ -1,10 +1,12 @@
 #include <QKeyEvent>
+#include <QMenu>
 #include <QSlider>
 #include <QStandardPaths>
 #include <QTest>
 
 #include "MainWindowRig.h"
 #include "TestMedia.h"
+#include "app/EntryMenu.h"
 #include "app/keptlist/ListFile.h"
 #include "engine/cut/CutRanges.h"
 #include "sources/PreviewCutBar.h"
@@ -46,18 +48,18 @@ void TestPreviewCut::markedRangeShowsOnTheEntryAndIsKept()
     pane.onListDoubleClicked(0);
     QTRY_VERIFY(pane.isLoaded());
     QVERIFY(pane.player().canSeek());
-    // Paused with the comma key: stepping stills the picture first.
     rig.window->activateWindow();
     QTRY_VERIFY(rig.window->isActiveWindow());
     QWidget *keys = rig.window.get();
-    pane.player().seek(1000);
-    QTRY_VERIFY(pane.player().positionMs().value_or(0) >= 1000);
-    QTest::keyClick(keys, Qt::Key_Comma);
+    // A step stills the picture first.
+    QTest::keyClick(keys, Qt::Key_Period);
     QTRY_VERIFY(pane.isPaused());
-    const qint64 in = pane.player().positionMs().value_or(-1);
-    QVERIFY2(in >= 900 && in < 1100, qPrintable(QString::number(in)));
-
+    pane.player().seek(1000);
+    QTRY_COMPARE(pane.player().positionMs().value_or(-1), qint64(1000));
+    // One frame of the clip's 25 back, whether or not the player has shown it yet.
+    QTest::keyClick(keys, Qt::Key_Comma);
     QTest::keyClick(keys, Qt::Key_I);
+    const qint64 in = 960;
     QCOMPARE(pane.cutBar().pendingIn().value_or(-1), in);
 
     pane.player().seek(2000);
@@ -76,11 +78,23 @@ void TestPreviewCut::markedRangeShowsOnTheEntryAndIsKept()
     };
     QTRY_COMPARE_WITH_TIMEOUT(keptCuts(), expected, 10000);
 
+    const auto clearCut = [&rig] {
+        QMenu menu;
+        EntryMenu::fill(menu, *rig.window->sourceList(), rig.window->preview(), 0);
+        for (QAction *action : menu.actions()) {
+            if (action->text().remove(QLatin1Char('&')) == QStringLiteral("Clear the cut"))
+                return action->isEnabled();
+        }
+        return false;
+    };
+    QVERIFY(clearCut());
+
     // Shift+X takes every range off the entry, the kept list with it.
     QTest::keyClick(keys, Qt::Key_X, Qt::ShiftModifier);
     QVERIFY(list.sourceItemAt(0)->cuts.isEmpty());
     QTRY_COMPARE_WITH_TIMEOUT(keptCuts(), CutRangeList{}, 10000);
     QVERIFY(!list.entryStatus(0).contains(QStringLiteral("cut:")));
+    QVERIFY(!clearCut());
     rig.close();
 }
 

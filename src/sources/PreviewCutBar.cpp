@@ -52,6 +52,8 @@ void PreviewCutBar::setLoadedEntry(int entry)
 {
     if (entry != m_entry)
         m_in.reset();
+    m_stepFrom.reset();
+    m_stepTo.reset();
     m_entry = entry;
     m_overlay->update();
 }
@@ -60,6 +62,14 @@ bool PreviewCutBar::active() const
 {
     return m_entry >= 0 && m_player.isOpened() && m_player.canSeek() && m_source.cuts &&
            m_source.setCuts;
+}
+
+qint64 PreviewCutBar::position() const
+{
+    const qint64 reported = m_player.positionMs().value_or(0);
+    if (m_stepTo && m_stepFrom == reported && m_player.state() != PreviewPlayer::State::Running)
+        return *m_stepTo;
+    return reported;
 }
 
 CutRangeList PreviewCutBar::ranges() const
@@ -78,7 +88,7 @@ void PreviewCutBar::markIn()
     if (!active())
         return;
     CutMarks marks(ranges());
-    marks.markIn(m_player.positionMs().value_or(0));
+    marks.markIn(position());
     m_in = marks.pendingIn();
     m_overlay->update();
 }
@@ -89,7 +99,7 @@ void PreviewCutBar::markOut()
         return;
     CutMarks marks(ranges());
     marks.markIn(*m_in);
-    if (!marks.markOut(m_player.positionMs().value_or(0)))
+    if (!marks.markOut(position()))
         return;
     m_in.reset();
     store(marks.ranges());
@@ -103,8 +113,10 @@ void PreviewCutBar::stepFrames(int frames)
     if (m_player.state() == PreviewPlayer::State::Running && m_pause)
         m_pause();
     const auto [num, den] = m_source.frameRate ? m_source.frameRate(m_entry) : std::pair{0, 0};
-    m_player.seek(CutMarks::step(m_player.positionMs().value_or(0), frames, num, den,
-                                 m_player.durationMs()));
+    const qint64 from = position();
+    m_stepTo = CutMarks::step(from, frames, num, den, m_player.durationMs());
+    m_stepFrom = m_player.positionMs().value_or(0);
+    m_player.seek(*m_stepTo);
 }
 
 void PreviewCutBar::removeUnderPosition()
@@ -112,7 +124,7 @@ void PreviewCutBar::removeUnderPosition()
     if (!active())
         return;
     CutMarks marks(ranges());
-    if (marks.removeAt(m_player.positionMs().value_or(0)))
+    if (marks.removeAt(position()))
         store(marks.ranges());
 }
 
@@ -150,11 +162,12 @@ void PreviewCutBar::paintBands()
         return track.left() + int(double(ms) * track.width() / double(durationMs));
     };
     QPainter painter(m_overlay);
-    const int top = m_overlay->height() / 2 - 3;
+    // A colour of its own: the skin already fills the played part of the groove in orange.
+    const int top = m_overlay->height() / 2 - 4;
     for (const CutRange &range : ranges()) {
         const int left = x(range.inMs);
-        painter.fillRect(QRect(left, top, std::max(2, x(range.outMs) - left), 6),
-                         QColor(255, 140, 0, 170));
+        painter.fillRect(QRect(left, top, std::max(2, x(range.outMs) - left), 8),
+                         QColor(0, 190, 255, 200));
     }
     if (m_in) {
         painter.fillRect(QRect(x(*m_in) - 1, 0, 2, m_overlay->height()), QColor(220, 30, 30));

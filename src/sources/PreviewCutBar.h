@@ -57,6 +57,7 @@ protected:
 
 private:
     bool active() const;
+    qint64 position() const;
     CutRangeList ranges() const;
     void store(const CutRangeList &ranges);
     void paintBands();
@@ -68,4 +69,8 @@ private:
     QWidget *m_overlay = nullptr;
     int m_entry = -1;
     std::optional<qint64> m_in;
+    // The player reports a seek made while paused only once it has decoded there, so steps
+    // in quick succession count on from where the last one went, not from a stale position.
+    std::optional<qint64> m_stepFrom;
+    std::optional<qint64> m_stepTo;
 };
