@@ -50,7 +50,7 @@ ListFile example()
     list.entries = {{"/videos/waiting \"quoted\".mov", {}},
                     {"/videos/ä b.mkv", converted},
                     {"/videos/full.avi", failed},
-                    {"/videos/stopped.mp4", stopped}};
+                    {"/videos/stopped.mp4", stopped, {{70200, 180000}, {1000, 2500}}}};
     return list;
 }
 
@@ -142,6 +142,7 @@ private Q_SLOTS:
     void windowBringsItsListBack();
     void killedInTheMiddleOfARun();
     void waitingEntriesSayWhatARunWouldDo();
+    void cutEntriesComeBackWithTheirCut();
     void entryMenu();
     void outputPageSettingsAreKept();
     void thousandsComeBackAtOnce();
@@ -452,6 +453,43 @@ void TestKeptList::waitingEntriesSayWhatARunWouldDo()
     QVERIFY(rig.window->profiles().typeText(ProfileSession::Option::VideoBitrate, "abc"));
     QTRY_COMPARE(list.entryStatus(0), QString());
     rig.close();
+}
+
+void TestKeptList::cutEntriesComeBackWithTheirCut()
+{
+    // A recording that fits "Android" would be copied whole; cut, it is converted, and the
+    // entry says what of it is kept and how long that lasts.
+    const QString phone =
+            TestMedia::clip("phone.mp4", 2.0, "640x360", "30", true,
+                            {"-c:v", "libx264", "-profile:v", "high", "-pix_fmt", "yuv420p", "-c:a",
+                             "aac", "-b:a", "96k", "-ar", "48000", "-ac", "2"});
+    QVERIFY2(!phone.isEmpty(), qPrintable(TestMedia::lastError()));
+    const QString path = m_dir.filePath("cut/list.json");
+    ListFile kept;
+    kept.profile = ProfileNames::find("Android");
+    const CutRangeList cuts{{400, 1200}, {1500, 1900}};
+    kept.entries = {{phone, {}, cuts}};
+    QString error;
+    QVERIFY2(kept.write(path, &error), qPrintable(error));
+    {
+        MainWindowRig rig;
+        QVERIFY(rig.open());
+        rig.window->keepList(path);
+        CVideoFileListBox &list = *rig.window->sourceList();
+        QTRY_COMPARE(list.entryCount(), 1);
+        QTRY_VERIFY(allProbed(list));
+        rig.window->OnProfileSelected(ProfileNames::find("Android"));
+        QCOMPARE(list.sourceItemAt(0)->cuts, cuts);
+        QTRY_VERIFY2(list.entryStatus(0).startsWith(QStringLiteral(
+                             "Waiting: cut: 00:00:00.400\u201300:00:01.200, 1 more, lasts "
+                             "00:00:01.200; will convert, about ")),
+                     qPrintable(list.entryStatus(0)));
+        rig.close();
+    }
+    const std::optional<ListFile> back = readList(path);
+    QVERIFY(back);
+    QCOMPARE(back->entries.size(), 1);
+    QCOMPARE(back->entries.first().cuts, cuts);
 }
 
 void TestKeptList::entryMenu()

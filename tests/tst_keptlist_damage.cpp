@@ -153,6 +153,14 @@ void TestKeptListDamage::badEntriesAreLeftOutAndNamed_data()
                        QByteArray(50 * 1000 * 1000, 'd') + R"("})"
             << sized << "its detail is too long";
 
+    QTest::newRow("cut that ends before it starts")
+            << QByteArray(R"({"path": "/videos/bad.mkv", "state": "waiting",
+                             "cut": "00:00:03.000-00:00:02.000"})")
+            << sized << "its cut is not a list of ranges";
+    QTest::newRow("cut a number")
+            << QByteArray(R"({"path": "/videos/bad.mkv", "state": "waiting", "cut": 3})") << sized
+            << "its cut is not a list of ranges";
+
     QTest::newRow("a number") << QByteArray("7") << "entry 2"
                               << "it is not an entry";
     QTest::newRow("a list") << QByteArray(R"(["/videos/bad.mkv", "waiting"])") << "entry 2"

@@ -47,6 +47,8 @@ const QList<Variant> &variants()
               "--audio-bitrate", "96", "--sample-rate", "44100"}},
             {"typed 2 MB, up to 15 fps, up to 480x480",
              {"--video-bitrate", "2 MB", "--fps", "Up to 15", "--resolution", "Up to 480x480"}},
+            {"cut 0.4-0.8", {"--cut", "0.4-0.8"}},
+            {"cut 0.2-0.6 and 0.8-1", {"--cut", "0.2-0.6,0.8-1"}},
     };
     return list;
 }

@@ -339,8 +339,24 @@ void CCindervaleDlg::OnInitDialog()
                     [this](int entry) {
                         const std::optional<SourceItem> item = m_sourceList->sourceItemAt(entry);
                         return item ? item->path : QString();
+                    },
+                    [this](int entry) {
+                        const std::optional<SourceItem> item = m_sourceList->sourceItemAt(entry);
+                        return item ? item->cuts : CutRangeList{};
+                    },
+                    [this](int entry, const CutRangeList &cuts) {
+                        m_sourceList->setEntryCuts(entry, cuts);
+                    },
+                    [this](int entry) {
+                        const std::optional<SourceItem> item = m_sourceList->sourceItemAt(entry);
+                        return item ? std::pair{item->info.video.frameRate.num,
+                                                item->info.video.frameRate.den}
+                                    : std::pair{0, 0};
                     }},
             this);
+    connect(m_sourceList, &CVideoFileListBox::entryCutsChanged, this, [this](int pos) {
+        EntryPlans::refresh(*m_sourceList, *m_host, m_host->profileStrings(), {pos});
+    });
 
     m_updates = new UpdateChecker(this);
     m_updates->scheduleStartupCheck(m_settings.update());

@@ -25,6 +25,8 @@
 #include "engine/RunFlags.h"
 #include "engine/ShellQuote.h"
 #include "engine/TrackChoiceText.h"
+#include "engine/cut/CutRanges.h"
+#include "engine/cut/CutSource.h"
 #include "profiles/DataFileProblems.h"
 #include "profiles/OptionList.h"
 #include "profiles/ProfileLoader.h"
@@ -108,6 +110,10 @@ struct Options
                                      QStringLiteral("LANG|forced|N")};
     QCommandLineOption stripPlace{QStringLiteral("strip-place"),
                                   QStringLiteral("Leave the recording's place and the device's tags out of the outputs.")};
+    QCommandLineOption cut{QStringLiteral("cut"),
+                           QStringLiteral("Keep only these stretches of each FILE, joined in order: "
+                                          "START-END[,START-END...], times as [[HH:]MM:]SS[.fff]."),
+                           QStringLiteral("RANGES")};
 
     void addTo(QCommandLineParser &parser)
     {
@@ -117,7 +123,8 @@ struct Options
         parser.addVersionOption();
         parser.addOptions({convert, printCommands, listProfiles, probe, profile, output, videoCodec,
                            resolution, videoBitrate, fps, audioCodec, audioBitrate, sampleRate,
-                           noCopy, speed, jobs, deletePartial, audio, subtitles, burnSubtitles, stripPlace});
+                           noCopy, speed, jobs, deletePartial, audio, subtitles, burnSubtitles, stripPlace,
+                           cut});
         library.addTo(parser);
         parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("Source files."),
                                      QStringLiteral("[FILE...]"));
@@ -305,6 +312,14 @@ int convert(QCommandLineParser &parser, Options &o, bool printOnly)
     const int jobs = parser.isSet(o.jobs) ? parser.value(o.jobs).toInt(&jobsOk) : 0;
     if (!jobsOk || jobs < 0)
         return usageError(parser, QStringLiteral("--jobs takes a number of files, 0 for as many as pay."));
+    CutRangeList cuts;
+    if (parser.isSet(o.cut)) {
+        QString why;
+        const std::optional<CutRangeList> ranges = CutRanges::parse(parser.value(o.cut), &why);
+        if (!ranges)
+            return usageError(parser, QStringLiteral("--cut: %1.").arg(why));
+        cuts = *ranges;
+    }
 
     TrackChoice tracks;
     if (parser.isSet(o.audio) && !TrackChoiceText::setSound(parser.value(o.audio), tracks))
@@ -333,7 +348,9 @@ int convert(QCommandLineParser &parser, Options &o, bool printOnly)
         const QString path = QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath());
         MediaInfo info;
         ProbeMediaFile(path, 0, 0, info);
-        listed << BatchSource{path, info.durationSeconds, MediaFacts::fromMediaInfo(path, info), entry.addedFrom};
+        listed << cutSource(BatchSource{path, info.durationSeconds, MediaFacts::fromMediaInfo(path, info),
+                                        entry.addedFrom},
+                            cuts);
     }
     const QList<BatchSource> sources = o.library.share(listed);
     if (sources.isEmpty()) {
@@ -402,6 +419,7 @@ int convert(QCommandLineParser &parser, Options &o, bool printOnly)
             request.mayCopyVideo = settings.bMayCopyVideo;
             request.mayCopyAudio = settings.bMayCopyAudio;
             request.passLogPrefix = QFileInfo(request.outputPath).absolutePath() + QStringLiteral("/cindervale-pass");
+            request.cuts = source.cuts;
             const EncodePlan plan = EncodePlanner::plan(request);
             if (!plan.problem.isEmpty()) {
                 printErr(QStringLiteral("%1: %2").arg(source.path, plan.problem));

@@ -47,6 +47,10 @@ void EntryMenu::fill(QMenu &menu, CVideoFileListBox &list, PreviewPane &preview,
             })->setEnabled(entry > 0);
         menu.addAction(QStringLiteral("&Remove"), &list,
                        [&list, entry] { list.OnRemoveButtonClicked(entry); });
+        // The ranges are marked in the preview; taking them all off is for the entry itself.
+        menu.addAction(QStringLiteral("Clear the c&ut"), &list, [&list, entry] {
+                list.setEntryCuts(entry, {});
+            })->setEnabled(!item->cuts.isEmpty());
         menu.addSeparator();
     }
     bool anyConverted = false;

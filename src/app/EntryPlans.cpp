@@ -13,6 +13,7 @@
 #include "engine/OutputLayout.h"
 #include "engine/OutputNamePattern.h"
 #include "engine/RunFlags.h"
+#include "engine/cut/CutRanges.h"
 #include "sources/CVideoFileListBox.h"
 #include "sources/RecordingDate.h"
 
@@ -94,7 +95,14 @@ QString noteFor(const PlanRequest &request, const EncodePlan &plan)
     else
         what = QStringLiteral("will convert");
     const QString size = OutputEstimate::sizeText(OutputEstimate::expectedBytes(request, plan));
-    return withTracks(size.isEmpty() ? what : what + QStringLiteral(", ") + size, plan.tracks);
+    const QString note =
+            withTracks(size.isEmpty() ? what : what + QStringLiteral(", ") + size, plan.tracks);
+    // A cut says which part is kept and how long that is, ahead of what becomes of it.
+    if (plan.cuts.isEmpty())
+        return note;
+    return QStringLiteral("%1, lasts %2; %3")
+            .arg(CutRanges::entryText(plan.cuts),
+                 CutRanges::timeText(CutRanges::lengthMs(plan.cuts)), note);
 }
 
 // With "Skip files already converted": an entry whose output is there and fits will be
@@ -158,6 +166,7 @@ void EntryPlans::refresh(CVideoFileListBox &list, ConvertCommand::Form &form,
         request.mayCopyVideo = settings.bMayCopyVideo;
         request.mayCopyAudio = settings.bMayCopyAudio;
         request.passLogPrefix = QDir::temp().filePath(QStringLiteral("cindervale-plan"));
+        request.cuts = item->cuts;
         list.setPlanNote(pos, withDoneOutput(noteFor(request, EncodePlanner::plan(request)), *item, settings));
     }
 }

@@ -17,6 +17,7 @@
 #include "sources/MediaFacts.h"
 #include "engine/BatchProgress.h"
 #include "engine/ProfileTarget.h"
+#include "engine/cut/CutSource.h"
 #include "platform/DesktopNotifier.h"
 #include "platform/FileManager.h"
 #include "platform/SleepInhibitor.h"
@@ -105,13 +106,16 @@ std::optional<BatchSource> MainWindowHost::sourceAt(int position)
     if (!item)
         return std::nullopt;
     if (item->probed)
-        return BatchSource{item->path, item->durationSeconds, MediaFacts::fromMediaInfo(item->path, item->info),
-                           item->addedFrom};
+        return cutSource(BatchSource{item->path, item->durationSeconds,
+                                     MediaFacts::fromMediaInfo(item->path, item->info), item->addedFrom},
+                         item->cuts);
     // An entry brought back from the kept list whose probe has not come yet: probed here, on
     // the run's thread, rather than run on facts nobody has learnt.
     const SourceFacts facts = MediaFacts::probe(item->path);
-    return BatchSource{item->path, int(std::clamp<qint64>(facts.durationMs / 1000, 0, INT_MAX)),
-                       facts, item->addedFrom};
+    return cutSource(BatchSource{item->path,
+                                 int(std::clamp<qint64>(facts.durationMs / 1000, 0, INT_MAX)), facts,
+                                 item->addedFrom},
+                     item->cuts);
 }
 
 QStringList MainWindowHost::sourcePaths()

@@ -15,6 +15,7 @@
 #include "engine/ParallelRule.h"
 #include "engine/ProfileTarget.h"
 #include "engine/RunFlags.h"
+#include "engine/cut/CutRanges.h"
 #include "platform/FileIdentity.h"
 #include "platform/PlatformPaths.h"
 
@@ -81,6 +82,7 @@ int BatchJob::encodersAtOnceFor(const BatchSource &source) const
     request.source = source.facts;
     request.mayCopyVideo = m_settings.bMayCopyVideo;
     request.mayCopyAudio = m_settings.bMayCopyAudio;
+    request.cuts = source.cuts;
     const EncodePlan plan = EncodePlanner::plan(request);
     const int cores = m_cores > 0 ? m_cores : std::max(1, int(std::thread::hardware_concurrency()));
     return ParallelRule::encodersAtOnce(OutputEstimate::pixelsPerSecond(request, plan), cores);
@@ -377,6 +379,7 @@ EntryOutcome BatchJob::convertEntry(Slot &slot, EncoderRunner &runner)
     request.outputPath = workPath;
     request.mayCopyVideo = request.settings.bMayCopyVideo;
     request.mayCopyAudio = request.settings.bMayCopyAudio;
+    request.cuts = source.cuts;
     const ProfileTarget target = ProfileTarget::from(request.settings);
     const FailureContext context{source.path, !target.video.present, source.facts.hasAudio || !source.facts.known};
 
@@ -492,7 +495,10 @@ EntryOutcome BatchJob::finishWritten(EntryOutcome outcome, const BatchSource &so
     outcome.state = EntryOutcome::State::Converted;
     outcome.output = written;
     outcome.outputBytes = QFileInfo(outcome.outputPath).size();
-    const qint64 expected = source.facts.durationMs > 0 ? source.facts.durationMs : qint64(source.durationSeconds) * 1000;
+    qint64 expected = source.facts.durationMs > 0 ? source.facts.durationMs
+                                                  : qint64(source.durationSeconds) * 1000;
+    if (!source.cuts.isEmpty())
+        expected = CutRanges::lengthMs(CutRanges::within(source.cuts, source.facts.durationMs));
     // The output's longest stream: a damaged picture may end early while the sound decodes
     // to the end, and then the source is whole.
     const qint64 lasts = std::max(written.durationMs, written.fileDurationMs);

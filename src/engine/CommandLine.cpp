@@ -20,11 +20,22 @@ QList<Piece> pieces(const CommandParts &p)
 {
     QList<Piece> list;
     list.append({p.encoder, true});
-    list.append({QStringLiteral(" -i "), false});
-    list.append({p.source, true});
+    if (p.sourceReads.isEmpty()) {
+        list.append({QStringLiteral(" -i "), false});
+        list.append({p.source, true});
+    }
+    for (const QString &read : p.sourceReads) {
+        list.append({QStringLiteral(" ") + read + QStringLiteral(" -i "), false});
+        list.append({p.source, true});
+    }
     for (const QString &input : p.extraInputs) {
         list.append({QStringLiteral(" -i "), false});
         list.append({input, true});
+    }
+    if (!p.filterGraph.isEmpty()) {
+        list.append({QStringLiteral(" -filter_complex "), false});
+        list.append({p.filterGraph, true});
+        list.append({QStringLiteral(" ") + p.maps, false});
     }
     list.append({QStringLiteral(" -f ") + p.format, false});
     list.append({QStringLiteral(" ") + p.videoCodecOptions, false});

@@ -47,6 +47,11 @@ struct CommandParts
     QString trackOptions;
     /// What subtitle tracks are written as; empty: "copy", as every command has always said.
     QString subtitleCodec;
+    /// Words before each "-i" of the source ("-ss 70.200"), once per time it is read: a cut of
+    /// several ranges reads it once per range. Empty: read once, from its start.
+    QStringList sourceReads;
+    QString filterGraph; ///< one "-filter_complex" argument, after the inputs
+    QString maps;        ///< words: "-map [v] -map [a]"
 };
 
 /// The encoder's name for the container of an output format: the format is also the

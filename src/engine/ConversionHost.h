@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include "engine/SourceFacts.h"
+#include "engine/cut/CutRange.h"
 
 /// One entry of the source list as a run sees it.
 struct BatchSource
@@ -18,6 +19,9 @@ struct BatchSource
     SourceFacts facts = {};
     /// The folder it was added from, whose tree the outputs keep; empty for a file added on its own.
     QString addedFrom = {};
+    /// The stretches to keep, joined in order; empty for the whole source. With a cut,
+    /// durationSeconds is the length of the ranges, which is what the output lasts.
+    CutRangeList cuts = {};
 };
 
 /// How one entry of a run ended.

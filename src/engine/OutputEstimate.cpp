@@ -7,6 +7,7 @@
 #include "engine/CodecArgs.h"
 #include "engine/OptionValues.h"
 #include "engine/ProfileTarget.h"
+#include "engine/cut/CutRanges.h"
 
 namespace OutputEstimate {
 
@@ -70,7 +71,8 @@ double outputFps(const PlanRequest &request, const ProfileTarget &target)
 qint64 expectedBytes(const PlanRequest &request, const EncodePlan &plan)
 {
     const SourceFacts &source = request.source;
-    const double seconds = source.durationMs / 1000.0;
+    const qint64 lengthMs = plan.cuts.isEmpty() ? source.durationMs : CutRanges::lengthMs(plan.cuts);
+    const double seconds = lengthMs / 1000.0;
     if (seconds <= 0 || !plan.problem.isEmpty())
         return 0;
     // A size target with a picture fills its size; sound alone takes the rate the size allowed,

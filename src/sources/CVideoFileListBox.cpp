@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include "engine/cut/CutRanges.h"
 #include "platform/UserMessages.h"
 #include "sources/AddFilesDialog.h"
 #include "sources/ProbeMediaFile.h"
@@ -103,6 +104,7 @@ void CVideoFileListBox::restoreEntries(const QList<KeptEntry> &entries, int sele
         SourceItem source;
         source.path = kept.path;
         source.status = kept.status;
+        source.cuts = kept.cuts;
         // A run that was cut off by the end of the program did not finish the entry.
         if (source.status.state == EntryStatus::State::Converting)
             source.status = EntryStatus{};
@@ -242,6 +244,23 @@ void CVideoFileListBox::setPlanNote(int pos, const QString &note)
         return;
     source.planNote = note;
     showStatus(pos);
+}
+
+void CVideoFileListBox::setEntryCuts(int pos, const CutRangeList &cuts)
+{
+    const std::optional<ListBoxItemData> data = entryData(pos);
+    if (!data || data->userValue < 0 || data->userValue >= m_sourceItems.size())
+        return;
+    SourceItem &source = m_sourceItems[data->userValue];
+    if (source.cuts == cuts)
+        return;
+    source.cuts = cuts;
+    // The plan's note told of the old ranges; the new ones show at once, the rest of the
+    // note follows when the entry is planned again.
+    source.planNote = CutRanges::entryText(cuts);
+    showStatus(pos);
+    Q_EMIT entryCutsChanged(pos);
+    Q_EMIT keptStateChanged();
 }
 
 bool CVideoFileListBox::refuseWhileConverting()

@@ -76,6 +76,9 @@ public:
     void setEntryState(int pos, const EntryStatus &status);
     /// What a run would do with the entry, shown while it waits.
     void setPlanNote(int pos, const QString &note);
+    /// The stretches of an entry to keep (empty: all of it); kept with the list. Until the
+    /// entry's plan is made again its line names the ranges alone.
+    void setEntryCuts(int pos, const CutRangeList &cuts);
     /// Removes every converted entry in one step (refused while converting, as a removal
     /// is); returns how many went.
     int clearConverted();
@@ -108,6 +111,8 @@ Q_SIGNALS:
     void entriesProbed(const QList<int> &positions);
     /// Every entry brought back by restoreEntries() is probed, or the probing was stopped.
     void restoreProbed();
+    /// The user changed the ranges kept of an entry.
+    void entryCutsChanged(int pos);
 
 protected:
     void dragEnterEvent(QDragEnterEvent *event) override;

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include "engine/cut/CutRange.h"
 #include "sources/EntryStatus.h"
 
 /// One entry of a list kept from an earlier start: the file's name and the state it had.
@@ -9,6 +10,8 @@ struct KeptEntry
 {
     QString path;
     EntryStatus status;
+    /// The stretches of it to keep; empty for all of it.
+    CutRangeList cuts = {};
 
     friend bool operator==(const KeptEntry &, const KeptEntry &) = default;
 };

@@ -8,6 +8,7 @@
 #include <QVideoWidget>
 
 #include "platform/ResourceImages.h"
+#include "sources/PreviewCutBar.h"
 #include "sources/PreviewSliderTracker.h"
 
 PreviewPane::PreviewPane(const Controls &controls, SourceList sources, QObject *parent)
@@ -57,6 +58,14 @@ PreviewPane::PreviewPane(const Controls &controls, SourceList sources, QObject *
     connect(m_sliderTracker, &PreviewSliderTracker::moved, this, &PreviewPane::onSliderMoved);
     connect(m_sliderTracker, &PreviewSliderTracker::interactionEnded, this,
             &PreviewPane::onSliderInteractionEnded);
+    m_cutBar = new PreviewCutBar(
+            m_controls.slider, *m_player,
+            PreviewCutBar::Entry{m_sources.cuts, m_sources.setCuts, m_sources.frameRate},
+            [this] {
+                if (m_loaded && !m_paused)
+                    onPlayClicked();
+            },
+            this);
     connect(m_controls.play, &QAbstractButton::clicked, this, &PreviewPane::onPlayClicked);
     connect(m_controls.stop, &QAbstractButton::clicked, this, &PreviewPane::onStopClicked);
 }
@@ -171,6 +180,7 @@ void PreviewPane::play(int entry)
     m_controls.play->setChecked(true);
     m_loaded = true;
     m_paused = false;
+    m_cutBar->setLoadedEntry(entry);
 }
 
 void PreviewPane::stopPlayback()
@@ -185,6 +195,7 @@ void PreviewPane::stopPlayback()
         m_video->hide();
     m_message->hide();
     m_player->Close();
+    m_cutBar->setLoadedEntry(-1);
     m_scrubStart = true;
     m_loaded = false;
     m_controls.stop->setEnabled(false);

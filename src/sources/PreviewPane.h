@@ -7,6 +7,7 @@
 #include <QSize>
 #include <QString>
 
+#include "engine/cut/CutRange.h"
 #include "sources/PreviewPlayer.h"
 
 class QAbstractButton;
@@ -15,6 +16,7 @@ class QSlider;
 class QTimer;
 class QVideoWidget;
 class PreviewSliderTracker;
+class PreviewCutBar;
 
 /**
  * The preview area of the main window: plays a source of the list inside the picture
@@ -50,6 +52,11 @@ public:
         std::function<int()> selected;
         /// The source file of an entry.
         std::function<QString(int)> path;
+        /// An entry's kept ranges, where the marked ones go, and its exact frame rate
+        /// ({0, 0}: unknown); without the first two nothing can be marked.
+        std::function<CutRangeList(int)> cuts = {};
+        std::function<void(int, const CutRangeList &)> setCuts = {};
+        std::function<std::pair<int, int>(int)> frameRate = {};
     };
 
     static constexpr int tickIntervalMs = 200;
@@ -65,6 +72,8 @@ public:
     bool isPaused() const { return m_paused; }
     bool isTimerRunning() const;
     PreviewPlayer &player() { return *m_player; }
+    /// Marking the ranges to keep of the loaded entry.
+    PreviewCutBar &cutBar() { return *m_cutBar; }
     /// The video widget; null until the first file has been played.
     QVideoWidget *videoWidget() const;
     QLabel *placeholder() const;
@@ -100,6 +109,7 @@ private:
     QPointer<QLabel> m_message;
     PreviewPlayer *m_player = nullptr;
     PreviewSliderTracker *m_sliderTracker = nullptr;
+    PreviewCutBar *m_cutBar = nullptr;
     QTimer *m_timer = nullptr;
     bool m_loaded = false;
     bool m_paused = false;

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include "engine/cut/CutRange.h"
 #include "sources/EntryStatus.h"
 #include "sources/MediaInfo.h"
 
@@ -24,4 +25,6 @@ struct SourceItem
     bool probed = true;
     /// The folder it was added from, whose tree its output keeps; empty when added on its own.
     QString addedFrom = {};
+    /// The stretches of it to keep, joined in order; empty for all of it. Kept with the list.
+    CutRangeList cuts;
 };

@@ -3,4 +3,5 @@ cv_add_library(cv_preview_ui
   SOURCES PreviewPlayer.h PreviewPlayer.cpp
           PreviewSliderTracker.h PreviewSliderTracker.cpp
           PreviewPane.h PreviewPane.cpp
-  LIBS cv_platform_ui Qt6::Widgets Qt6::Multimedia Qt6::MultimediaWidgets)
+          PreviewCutBar.h PreviewCutBar.cpp
+  LIBS cv_sources cv_platform_ui Qt6::Widgets Qt6::Multimedia Qt6::MultimediaWidgets)

@@ -12,6 +12,7 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include "engine/cut/CutRanges.h"
 #include "profiles/ProfileNames.h"
 
 namespace {
@@ -177,6 +178,17 @@ std::optional<KeptEntry> readEntry(const QJsonValue &value, QString *why)
         }
         entry.status.detail = *detailText;
     }
+    if (const QJsonValue cut = e.value(QStringLiteral("cut")); !cut.isUndefined()) {
+        const std::optional<QString> cutText = boundedText(cut, ListFile::MaxCutLength);
+        QString problem;
+        const std::optional<CutRangeList> ranges =
+                cutText ? CutRanges::parse(*cutText, &problem) : std::nullopt;
+        if (!ranges) {
+            *why = QStringLiteral("its cut is not a list of ranges");
+            return std::nullopt;
+        }
+        entry.cuts = *ranges;
+    }
     return entry;
 }
 
@@ -242,6 +254,10 @@ QByteArray ListFile::toJson() const
         if (!entry.status.detail.isEmpty()) {
             out += ", \"detail\": ";
             appendJsonString(out, QStringView(entry.status.detail).left(MaxTextLength));
+        }
+        if (!entry.cuts.isEmpty()) {
+            out += ", \"cut\": ";
+            appendJsonString(out, CutRanges::text(entry.cuts));
         }
         out += '}';
     }

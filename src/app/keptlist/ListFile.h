@@ -18,7 +18,8 @@
  *     {"format": "cindervale-list", "version": 1, "profile": 2, "selected": 0,
  *      "options": {"videoCodec": "...", "resolution": "...", ...},
  *      "entries": [{"path": "/videos/a.mov", "state": "converted", "output": "/out/a.mp4",
- *                   "bytes": 1234, "detail": "fits: ..."}]}
+ *                   "bytes": 1234, "detail": "fits: ...",
+ *                   "cut": "00:01:10.200-00:03:00.000,00:04:00.000-00:04:30.000"}]}
  *
  * Written whole or not at all (a new file renamed over the old one, the one before kept
  * beside it as "<name>.previous"), so a crash in the middle of a write leaves the previous
@@ -43,6 +44,8 @@ struct ListFile
     static constexpr int MaxEntries = 100000;
     static constexpr qsizetype MaxPathLength = 32767;
     static constexpr qsizetype MaxTextLength = 4096;
+    /// An entry's ranges as text: some 2,500 of them, far more than anyone marks.
+    static constexpr qsizetype MaxCutLength = 65536;
 
     /// The file's text; an entry's detail longer than MaxTextLength is cut to it.
     QByteArray toJson() const;

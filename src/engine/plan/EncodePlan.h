@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include "engine/plan/TrackPlan.h"
+#include "engine/cut/CutRange.h"
 
 /// One run of the encoder within the conversion of a source.
 struct EncodeStep
@@ -98,4 +99,7 @@ struct EncodePlan
     StreamPlan *first(StreamPlan::Kind kind);
     bool copiesVideo() const;
     bool copiesAudio() const;
+
+    /// The ranges kept, within the source's length; empty for the whole source.
+    CutRangeList cuts;
 };

@@ -1,6 +1,9 @@
 #include "engine/plan/PlanContext.h"
 
+#include <algorithm>
+
 #include "engine/CodecArgs.h"
+#include "engine/cut/CutRanges.h"
 
 std::optional<PlanContext> PlanContext::from(const PlanRequest &request, QString *problem)
 {
@@ -30,5 +33,11 @@ std::optional<PlanContext> PlanContext::from(const PlanRequest &request, QString
     c.audioWords = CodecArgs::split(s.strAudioCodecOptions);
     c.isGif = s.strFormat == QLatin1String("gif") || c.target.video.encoder == QLatin1String("gif");
     c.sizeTarget = c.videoRate.kind == OptionValues::VideoRate::Kind::TargetSize;
+    // A cut's output lasts as long as its ranges: rates that fill a size are shared out over that.
+    if (!request.cuts.isEmpty()) {
+        const SourceFacts &source = request.source;
+        const qint64 sourceMs = std::max(source.durationMs, source.fileDurationMs);
+        c.request.source.durationMs = CutRanges::lengthMs(CutRanges::within(request.cuts, sourceMs));
+    }
     return c;
 }

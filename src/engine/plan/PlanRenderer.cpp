@@ -2,6 +2,7 @@
 
 #include "engine/CodecArgs.h"
 #include "engine/CommandLine.h"
+#include "engine/plan/CutCommand.h"
 #include "platform/PlatformPaths.h"
 
 namespace {
@@ -142,15 +143,36 @@ bool giveX265ItsPasses(CommandLine::CommandParts &first, CommandLine::CommandPar
     return true;
 }
 
+// A cut of several ranges maps its graph's picture and sound; the source's own would come
+// along beside them, whole.
+void mapGraphOutputsOnly(CommandLine::CommandParts &parts)
+{
+    if (parts.filterGraph.isEmpty())
+        return;
+    QStringList words = parts.trackOptions.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (qsizetype i = 0; i + 1 < words.size();) {
+        if (words.at(i) == QLatin1String("-map") &&
+            (words.at(i + 1).startsWith(QLatin1String("0:V")) ||
+             words.at(i + 1).startsWith(QLatin1String("0:a"))))
+            words.remove(i, 2);
+        else
+            ++i;
+    }
+    parts.trackOptions = words.join(QLatin1Char(' '));
+}
+
 } // namespace
 
 namespace PlanRenderer {
 
 QList<EncodeStep> render(const EncodePlan &plan)
 {
-    const CommandLine::CommandParts parts = partsOf(plan);
-    if (!plan.passes.twoPasses)
+    CommandLine::CommandParts parts = partsOf(plan);
+    if (!plan.passes.twoPasses) {
+        CutCommand::apply(parts, plan, true);
+        mapGraphOutputsOnly(parts);
         return {step(parts, 1.0, true)};
+    }
 
     CommandLine::CommandParts first = parts;
     first.format = QStringLiteral("null");
@@ -165,7 +187,11 @@ QList<EncodeStep> render(const EncodePlan &plan)
         first.passOptions += QStringLiteral(" -sn");
     first.passLogFile = plan.passes.logPrefix;
     first.output = PlatformPaths::nullDevice();
+    CutCommand::apply(first, plan, false);
+    mapGraphOutputsOnly(first);
     CommandLine::CommandParts second = parts;
+    CutCommand::apply(second, plan, true);
+    mapGraphOutputsOnly(second);
     second.passOptions = QStringLiteral("-fps_mode passthrough -pass 2");
     second.passLogFile = plan.passes.logPrefix;
     giveX265ItsPasses(first, second, plan.passes.logPrefix);

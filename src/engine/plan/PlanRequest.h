@@ -4,6 +4,7 @@
 
 #include "engine/ConversionSettings.h"
 #include "engine/SourceFacts.h"
+#include "engine/cut/CutRange.h"
 
 /// What a plan is made from: one source, the run's texts and the output's paths.
 struct PlanRequest
@@ -19,4 +20,6 @@ struct PlanRequest
     QString passLogPrefix;
     /// A later pass of a size target that came out too large: its rate is scaled by this.
     double rateScale = 1.0;
+    /// The stretches of the source to keep, joined in order; empty for all of it.
+    CutRangeList cuts;
 };

@@ -35,8 +35,14 @@ EncodePlan planSound(const PlanContext &context, EncodePlan plan);
 /// passes over a picture.
 EncodePlan planContainerAndPasses(const PlanContext &context, EncodePlan plan);
 
-/// The order: streams first, as every later stage works on the streams chosen; the container
-/// and passes last, as a size target shares out what the streams take.
-inline constexpr Stage InOrder[] = {chooseStreams, planTracks, planPicture, planSound, planContainerAndPasses};
+/// The ranges of a cut, within the source; a stream that would be copied is converted instead,
+/// as a copy can only start at a keyframe.
+EncodePlan cutStreams(const PlanContext &context, EncodePlan plan);
+
+/// The order: streams first, as every later stage works on the streams chosen, and a cut
+/// right after them, as it may turn a copy into a conversion; the container and passes last,
+/// as a size target shares out what the streams take.
+inline constexpr Stage InOrder[] = {chooseStreams, cutStreams, planTracks, planPicture,
+                                    planSound, planContainerAndPasses};
 
 } // namespace PlanStages

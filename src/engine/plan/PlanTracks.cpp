@@ -289,6 +289,23 @@ void planSubtitles(const PlanContext &context, const ContainerTracks &holds, Enc
     }
 }
 
+// A cut reads the source from its in point and trims what it decodes; subtitles are not
+// decoded, so they would keep their own times, and a track drawn into the picture would be
+// drawn at the wrong ones. Several ranges are joined by one graph of one picture and one sound.
+void keepWhatACutCarries(EncodePlan &plan)
+{
+    TrackPlan &tracks = plan.tracks;
+    if (tracks.keepsSubtitles() || tracks.burns)
+        tracks.dropped << QStringLiteral("subtitles dropped: a cut keeps none");
+    tracks.subtitles.clear();
+    tracks.burns = false;
+    if (plan.cuts.size() > 1 && tracks.sound.size() > 1) {
+        tracks.dropped << QStringLiteral("%1 more sound tracks dropped: a cut of several ranges keeps one")
+                                  .arg(tracks.sound.size() - 1);
+        tracks.sound = {tracks.sound.first()};
+    }
+}
+
 } // namespace
 
 namespace PlanStages {
@@ -306,6 +323,8 @@ EncodePlan planTracks(const PlanContext &context, EncodePlan plan)
     planSoundTracks(context, holds, plan);
     planBurn(context, plan);
     planSubtitles(context, holds, plan);
+    if (!plan.cuts.isEmpty())
+        keepWhatACutCarries(plan);
 
     plan.tracks.chapters = holds.chapters && tracks.chapters > 0;
     if (tracks.chapters > 0 && !holds.chapters)

@@ -1,0 +1,318 @@
+// Cuts: the ranges as typed, snapped to frames and shown; then real cuts made by the program
+// (`--convert --cut`) from clips that carry a frame counter and noise for sound,
+// read back frame by frame and sample by sample: the first and last frame of every range are
+// the source's frames at its in point and before its out point (by the counter, and by the
+// picture itself against the source's neighbouring frames), the length is the sum of the
+// ranges, and the sound on each side of every join matches the source's own where the picture
+// there comes from, to the millisecond.
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "CutClip.h"
+#include "TestMedia.h"
+#include "engine/cut/CutRanges.h"
+
+Q_DECLARE_METATYPE(CutRangeList)
+
+namespace {
+
+struct Run
+{
+    int code = -1;
+    QString err;
+};
+
+Run runProgram(const QStringList &arguments)
+{
+    static QTemporaryDir userData;
+    QProcess p;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), userData.path());
+    p.setProcessEnvironment(environment);
+    p.start(QCoreApplication::applicationDirPath() + QStringLiteral("/Cindervale"), arguments);
+    Run run;
+    if (!p.waitForFinished(120000)) {
+        p.kill();
+        p.waitForFinished();
+        return run;
+    }
+    run.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    run.err = QString::fromLocal8Bit(p.readAllStandardOutput() + p.readAllStandardError());
+    return run;
+}
+
+// The source frames a range keeps at 25 fps: the one shown at the in point up to the one
+// before the frame shown at the out point.
+QList<int> framesOf(const CutRangeList &ranges)
+{
+    QList<int> list;
+    for (const CutRange &r : ranges) {
+        for (qint64 n = r.inMs * CutClip::Fps / 1000; n < r.outMs * CutClip::Fps / 1000; ++n)
+            list << int(n);
+    }
+    return list;
+}
+
+// A stream's length: MP4 states it, Matroska keeps it in a tag ("00:00:02.200000000").
+double secondsOf(const QJsonObject &stream)
+{
+    if (stream.contains(QStringLiteral("duration")))
+        return stream.value(QStringLiteral("duration")).toString().toDouble();
+    const QStringList parts = stream.value(QStringLiteral("tags"))
+                                      .toObject()
+                                      .value(QStringLiteral("DURATION"))
+                                      .toString()
+                                      .split(QLatin1Char(':'));
+    if (parts.size() != 3)
+        return -1;
+    return parts.at(0).toDouble() * 3600 + parts.at(1).toDouble() * 60 + parts.at(2).toDouble();
+}
+
+} // namespace
+
+class TestCut : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void parse_data();
+    void parse();
+    void refused_data();
+    void refused();
+    void onFrames_data();
+    void onFrames();
+    void entryText();
+
+    void exact_data();
+    void exact();
+};
+
+void TestCut::parse_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<CutRangeList>("ranges");
+    QTest::newRow("full times") << "00:01:10.2-00:03:00" << CutRangeList{{70200, 180000}};
+    QTest::newRow("seconds") << "1.25-4" << CutRangeList{{1250, 4000}};
+    QTest::newRow("minutes past an hour") << "90:00-91:00.5" << CutRangeList{{5400000, 5460500}};
+    QTest::newRow("several, in the order given")
+            << "5:00-5:30, 0:10.123-0:20" << CutRangeList{{300000, 330000}, {10123, 20000}};
+    QTest::newRow("written back") << CutRanges::text({{70200, 180000}, {1, 2}})
+                                  << CutRangeList{{70200, 180000}, {1, 2}};
+}
+
+void TestCut::parse()
+{
+    QFETCH(QString, text);
+    QFETCH(CutRangeList, ranges);
+    QString problem;
+    const std::optional<CutRangeList> parsed = CutRanges::parse(text, &problem);
+    QVERIFY2(parsed, qPrintable(problem));
+    QCOMPARE(*parsed, ranges);
+}
+
+void TestCut::refused_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("problem");
+    QTest::newRow("ends before it starts") << "3-2"
+                                           << "does not end after it starts";
+    QTest::newRow("empty range") << "2-2"
+                                 << "does not end after it starts";
+    QTest::newRow("no end") << "2"
+                            << "is not a range";
+    QTest::newRow("a minus sign") << "-1-2"
+                                  << "is not a range";
+    QTest::newRow("sixty seconds in a minute") << "1:60-2:00"
+                                               << "is not a time";
+    QTest::newRow("sixty minutes in an hour") << "1:60:00-2:00:00"
+                                              << "is not a time";
+    QTest::newRow("four decimals") << "1.2345-2"
+                                   << "is not a time";
+    QTest::newRow("a word") << "1-end"
+                            << "is not a time";
+    QTest::newRow("a trailing comma") << "1-2,"
+                                      << "is not a range";
+}
+
+void TestCut::refused()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, problem);
+    QString why;
+    QVERIFY(!CutRanges::parse(text, &why));
+    QVERIFY2(why.contains(problem), qPrintable(why));
+}
+
+void TestCut::onFrames_data()
+{
+    QTest::addColumn<CutRangeList>("ranges");
+    QTest::addColumn<int>("fpsNum");
+    QTest::addColumn<int>("fpsDen");
+    QTest::addColumn<CutRangeList>("snapped");
+    QTest::newRow("on frames stays")
+            << CutRangeList{{1200, 2400}} << 25 << 1 << CutRangeList{{1200, 2400}};
+    QTest::newRow("between frames: the frame shown")
+            << CutRangeList{{3100, 4410}} << 25 << 1 << CutRangeList{{3080, 4400}};
+    // 29.97: frame 1 at 33.37 ms is marked 33, frame 2 at 66.73 is marked 66.
+    QTest::newRow("NTSC stamps, marked below")
+            << CutRangeList{{33, 67}} << 30000 << 1001 << CutRangeList{{33, 66}};
+    QTest::newRow("NTSC, a ms before frame 1")
+            << CutRangeList{{32, 100}} << 30000 << 1001 << CutRangeList{{0, 100}};
+    QTest::newRow("within one frame: nothing left")
+            << CutRangeList{{1210, 1230}} << 25 << 1 << CutRangeList{};
+    QTest::newRow("rate unknown") << CutRangeList{{3100, 4410}} << 0 << 0
+                                  << CutRangeList{{3100, 4410}};
+}
+
+void TestCut::onFrames()
+{
+    QFETCH(CutRangeList, ranges);
+    QFETCH(int, fpsNum);
+    QFETCH(int, fpsDen);
+    QFETCH(CutRangeList, snapped);
+    QCOMPARE(CutRanges::onFrames(ranges, fpsNum, fpsDen), snapped);
+}
+
+void TestCut::entryText()
+{
+    QCOMPARE(CutRanges::entryText({}), QString());
+    QCOMPARE(CutRanges::entryText({{70200, 180000}}),
+             QStringLiteral("cut: 00:01:10.200\u201300:03:00.000"));
+    QCOMPARE(CutRanges::entryText({{70200, 180000}, {200000, 210000}}),
+             QStringLiteral("cut: 00:01:10.200\u201300:03:00.000, 1 more"));
+    QCOMPARE(CutRanges::lengthMs(
+                     CutRanges::within({{1000, 3000}, {5000, 9000}, {9500, 9900}}, 6000)),
+             3000);
+}
+
+void TestCut::exact_data()
+{
+    QTest::addColumn<QString>("sourceName");
+    QTest::addColumn<QString>("profile");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("cut");
+
+    const QStringList convert{"--no-copy"};
+    // Keyframes at 0, 2, 4 and 6 s (frames 0, 50, 100, 150).
+    QTest::newRow("mp4, on keyframes") << "cut.mp4"
+                                       << "Android" << convert << "2-4";
+    QTest::newRow("mp4, between keyframes") << "cut.mp4"
+                                            << "Android" << convert << "1.2-2.4";
+    QTest::newRow("mp4, between frames") << "cut.mp4"
+                                         << "Android" << convert << "3.1-4.41";
+    QTest::newRow("mp4, three ranges") << "cut.mp4"
+                                       << "Android" << convert << "1.2-2.4,3.1-4.4,6-7";
+    QTest::newRow("mp4, later range first") << "cut.mp4"
+                                            << "Android" << convert << "6-7,0:01.2-0:02.4";
+    QTest::newRow("mkv stamps, two ranges") << "cut.mkv"
+                                            << "Android" << convert << "0.52-1.6,4.04-5";
+    QTest::newRow("to mkv, two ranges") << "cut.mp4"
+                                        << "MKV" << QStringList{} << "1.2-2.4,6-7";
+    // The stream fits "Android", and would be copied whole: a cut is made all the same.
+    QTest::newRow("fitting, between keyframes") << "cut.mp4"
+                                                << "Android" << QStringList{} << "1.2-2.4";
+}
+
+void TestCut::exact()
+{
+    QFETCH(QString, sourceName);
+    QFETCH(QString, profile);
+    QFETCH(QStringList, options);
+    QFETCH(QString, cut);
+
+    const QString mp4 = CutClip::make(QStringLiteral("cut.mp4"), 8);
+    QVERIFY2(!mp4.isEmpty(), qPrintable(TestMedia::lastError()));
+    const QString source = sourceName == QLatin1String("cut.mp4")
+                                   ? mp4
+                                   : TestMedia::make(sourceName, {"-i", mp4, "-c", "copy"});
+    QVERIFY2(!source.isEmpty(), qPrintable(TestMedia::lastError()));
+    QString problem;
+    const std::optional<CutRangeList> ranges = CutRanges::parse(cut, &problem);
+    QVERIFY2(ranges, qPrintable(problem));
+
+    QTemporaryDir out(QDir(TestMedia::folder()).filePath(QStringLiteral("out-XXXXXX")));
+    const Run run = runProgram(QStringList{"--convert", "--profile", profile, "--cut", cut,
+                                           "--output", out.path(), source} +
+                               options);
+    QVERIFY2(run.code == 0, qPrintable(run.err));
+    const QStringList written = QDir(out.path()).entryList(QDir::Files);
+    QCOMPARE(written.size(), 1);
+    const QString output = QDir(out.path()).filePath(written.first());
+
+    // Every frame, by its counter: the ranges' frames in order, none added or lost.
+    const QList<QByteArray> sourceFrames = CutClip::frames(source);
+    QCOMPARE(sourceFrames.size(), 8 * CutClip::Fps);
+    const QList<QByteArray> frames = CutClip::frames(output);
+    const QList<int> expected = framesOf(CutRanges::onFrames(*ranges, CutClip::Fps, 1));
+    QList<int> seen;
+    for (const QByteArray &frame : frames)
+        seen << CutClip::counter(frame);
+    QList<int> wanted;
+    for (const int n : expected)
+        wanted << n * 2 % 256 / 2;
+    QCOMPARE(seen, wanted);
+
+    // The first and last frame of each range, by the picture: nearer the source's frame of
+    // that number than its neighbours.
+    qsizetype at = 0;
+    for (const CutRange &range : CutRanges::onFrames(*ranges, CutClip::Fps, 1)) {
+        const int count = int(range.lengthMs() * CutClip::Fps / 1000);
+        for (const qsizetype i : {at, at + count - 1}) {
+            const int n = expected.at(i);
+            const double own = CutClip::patternDistance(frames.at(i), sourceFrames.at(n));
+            for (const int other : {n - 1, n + 1}) {
+                if (other < 0 || other >= sourceFrames.size())
+                    continue;
+                QVERIFY2(own < CutClip::patternDistance(frames.at(i), sourceFrames.at(other)),
+                         qPrintable(QStringLiteral("output frame %1 is not the source's %2")
+                                            .arg(i)
+                                            .arg(n)));
+            }
+        }
+        at += count;
+    }
+
+    // Picture and sound last the ranges, within a frame.
+    const QJsonObject probe = TestMedia::probe(output);
+    const double pictureSeconds = secondsOf(TestMedia::firstStream(probe, "video"));
+    const double soundSeconds = secondsOf(TestMedia::firstStream(probe, "audio"));
+    const double rangesSeconds = expected.size() / double(CutClip::Fps);
+    QVERIFY2(std::abs(pictureSeconds - rangesSeconds) <= 1.0 / CutClip::Fps,
+             qPrintable(QStringLiteral("picture %1 s, ranges %2 s")
+                                .arg(pictureSeconds)
+                                .arg(rangesSeconds)));
+    QVERIFY2(std::abs(soundSeconds - rangesSeconds) <= 1.0 / CutClip::Fps,
+             qPrintable(QStringLiteral("sound %1 s, ranges %2 s")
+                                .arg(soundSeconds)
+                                .arg(rangesSeconds)));
+
+    // The sound on each side of every join comes from where the picture there does, to the
+    // millisecond: no gap, no overlap, nothing that adds up from one join to the next.
+    const QVector<float> sound = CutClip::sound(output);
+    const QVector<float> sourceSound = CutClip::sound(source);
+    double joinAt = 0;
+    for (const CutRange &range : CutRanges::onFrames(*ranges, CutClip::Fps, 1)) {
+        const double length = range.lengthMs() / 1000.0;
+        const std::pair<double, double> sides[] = {
+                {joinAt + 0.01, range.inMs / 1000.0 + 0.01},
+                {joinAt + length - 0.06, range.outMs / 1000.0 - 0.06}};
+        for (const auto &[at, from] : sides) {
+            const double found = CutClip::soundSourceTime(sound, at, sourceSound, from);
+            QVERIFY2(std::abs(found - from) <= 0.001,
+                     qPrintable(
+                             QStringLiteral("at %1 s the sound is from %2 s, the picture from %3 s")
+                                     .arg(at)
+                                     .arg(found)
+                                     .arg(from)));
+        }
+        joinAt += length;
+    }
+}
+
+QTEST_GUILESS_MAIN(TestCut)
+#include "tst_cut.moc"

@@ -1,0 +1,102 @@
+#include <QKeyEvent>
+#include <QMenu>
+#include <QSlider>
+#include <QStandardPaths>
+#include <QTest>
+
+#include "MainWindowRig.h"
+#include "TestMedia.h"
+#include "app/EntryMenu.h"
+#include "app/keptlist/ListFile.h"
+#include "engine/cut/CutRanges.h"
+#include "sources/PreviewCutBar.h"
+#include "sources/PreviewPane.h"
+#include "sources/PreviewPlayer.h"
+
+// Marking the stretches to keep with the keys, in the real window, on a real clip.
+class TestPreviewCut : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void markedRangeShowsOnTheEntryAndIsKept();
+
+private:
+    QString m_clip;
+};
+
+void TestPreviewCut::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    m_clip = TestMedia::clip(QStringLiteral("marks.mp4"), 3, QStringLiteral("160x120"));
+    QVERIFY2(!m_clip.isEmpty(), qPrintable(TestMedia::lastError()));
+}
+
+void TestPreviewCut::markedRangeShowsOnTheEntryAndIsKept()
+{
+    MainWindowRig rig;
+    QVERIFY(rig.open());
+    const QString listPath = rig.dir.filePath(QStringLiteral("list.json"));
+    rig.window->keepList(listPath);
+    QVERIFY(rig.addFiles({m_clip}));
+    CVideoFileListBox &list = *rig.window->sourceList();
+    QCOMPARE(list.entryCount(), 1);
+    list.selectEntry(0);
+
+    PreviewPane &pane = rig.window->preview();
+    pane.onListDoubleClicked(0);
+    QTRY_VERIFY(pane.isLoaded());
+    QVERIFY(pane.player().canSeek());
+    rig.window->activateWindow();
+    QTRY_VERIFY(rig.window->isActiveWindow());
+    QWidget *keys = rig.window.get();
+    // A step stills the picture first.
+    QTest::keyClick(keys, Qt::Key_Period);
+    QTRY_VERIFY(pane.isPaused());
+    pane.player().seek(1000);
+    QTRY_COMPARE(pane.player().positionMs().value_or(-1), qint64(1000));
+    // One frame of the clip's 25 back, whether or not the player has shown it yet.
+    QTest::keyClick(keys, Qt::Key_Comma);
+    QTest::keyClick(keys, Qt::Key_I);
+    const qint64 in = 960;
+    QCOMPARE(pane.cutBar().pendingIn().value_or(-1), in);
+
+    pane.player().seek(2000);
+    QTRY_COMPARE(pane.player().positionMs().value_or(-1), qint64(2000));
+    QTest::keyClick(keys, Qt::Key_O);
+    QVERIFY(!pane.cutBar().pendingIn());
+
+    const CutRangeList expected{{in, 2000}};
+    QCOMPARE(list.sourceItemAt(0)->cuts, expected);
+    QTRY_VERIFY2(list.entryStatus(0).contains(CutRanges::entryText(expected)),
+                 qPrintable(list.entryStatus(0)));
+    // Written by the keeper on its own, as any change of the list is.
+    const auto keptCuts = [&listPath] {
+        const LoadedList loaded = ListFile::load(listPath);
+        return loaded.list ? loaded.list->entries.value(0).cuts : CutRangeList{{-1, -1}};
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(keptCuts(), expected, 10000);
+
+    const auto clearCut = [&rig] {
+        QMenu menu;
+        EntryMenu::fill(menu, *rig.window->sourceList(), rig.window->preview(), 0);
+        for (QAction *action : menu.actions()) {
+            if (action->text().remove(QLatin1Char('&')) == QStringLiteral("Clear the cut"))
+                return action->isEnabled();
+        }
+        return false;
+    };
+    QVERIFY(clearCut());
+
+    // Shift+X takes every range off the entry, the kept list with it.
+    QTest::keyClick(keys, Qt::Key_X, Qt::ShiftModifier);
+    QVERIFY(list.sourceItemAt(0)->cuts.isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(keptCuts(), CutRangeList{}, 10000);
+    QVERIFY(!list.entryStatus(0).contains(QStringLiteral("cut:")));
+    QVERIFY(!clearCut());
+    rig.close();
+}
+
+QTEST_MAIN(TestPreviewCut)
+#include "tst_preview_cut.moc"
