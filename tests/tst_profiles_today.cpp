@@ -319,7 +319,18 @@ void TestProfileToday::convert()
         if (target.audio == QLatin1String("aac"))
             QCOMPARE(audio.value("profile").toString(), QStringLiteral("LC"));
     }
-    QVERIFY(TestMedia::firstStream(run.probe, "subtitle").isEmpty());
+    // The hard source's subtitle line is kept where the container holds text subtitles, in
+    // the form that container takes; the other sources have none.
+    QString subtitle;
+    if (from.name == QLatin1String("hard")) {
+        if (target.format == kMkv)
+            subtitle = QStringLiteral("ass");
+        else if (target.format == QLatin1String("webm"))
+            subtitle = QStringLiteral("webvtt");
+        else if (target.format == kMp4 && !target.video.isEmpty())
+            subtitle = QStringLiteral("mov_text");
+    }
+    QCOMPARE(TestMedia::firstStream(run.probe, "subtitle").value("codec_name").toString(), subtitle);
     if (target.halfSecondGop)
         checkKeyFrames(run);
 }

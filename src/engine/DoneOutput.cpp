@@ -1,5 +1,7 @@
 #include "engine/DoneOutput.h"
 
+#include <algorithm>
+
 #include <QFileInfo>
 
 #include "engine/ProfileTarget.h"
@@ -10,7 +12,8 @@ namespace DoneOutput {
 
 namespace {
 
-// The same leeway a finished conversion gets before it is called short.
+// The leeway a finished conversion gets before it is called short; for a source of a few
+// seconds the slack shrinks with it, or no output of it could ever be short.
 constexpr double ShortShare = 0.9;
 constexpr qint64 ShortSlackMs = 2000;
 
@@ -30,7 +33,7 @@ Verdict judge(const BatchSource &source, const QString &outputPath, const Source
     const qint64 expected = source.facts.durationMs > 0 ? source.facts.durationMs
                                                         : qint64(source.durationSeconds) * 1000;
     const qint64 lasts = std::max(written.durationMs, written.fileDurationMs);
-    if (expected > 0 && lasts < expected * ShortShare - ShortSlackMs) {
+    if (expected > 0 && lasts < expected * ShortShare - std::min(ShortSlackMs, expected / 10)) {
         verdict.reason = QStringLiteral("%1 is shorter than the source").arg(name);
         return verdict;
     }
