@@ -67,7 +67,7 @@ private Q_SLOTS:
         QVERIFY(page->keepFolders());
         QCOMPARE(page->namePattern(), QStringLiteral("{name}"));
         QVERIFY(!page->skipDone());
-        // The new rows fit on the page below the older ones, not cut off by the sheet.
+        // The new rows (and the place's, below them) fit on the page, not cut off by the sheet.
         QTabWidget *sheet = nullptr;
         for (QWidget *up = page->parentWidget(); up && !sheet; up = up->parentWidget())
             sheet = qobject_cast<QTabWidget *>(up);
@@ -76,7 +76,8 @@ private Q_SLOTS:
         QTRY_VERIFY(page->isVisible());
         for (QWidget *control : {static_cast<QWidget *>(page->keepFoldersBox()),
                                  static_cast<QWidget *>(page->namePatternEdit()),
-                                 static_cast<QWidget *>(page->skipDoneBox())})
+                                 static_cast<QWidget *>(page->skipDoneBox()),
+                                 static_cast<QWidget *>(page->stripPlaceBox())})
             QVERIFY2(page->rect().contains(control->geometry()),
                      qPrintable(QStringLiteral("%1 of %2 in %3x%4")
                                         .arg(control->geometry().bottom())

@@ -28,8 +28,13 @@ void TestTracksOutputPage::switchIsOffAndSaysWhenItChanges()
     QVERIFY(box->isVisible());
     QVERIFY(!box->isChecked());
     QVERIFY(!page.stripPlace());
-    // Below the other switches, not over them.
-    QVERIFY(box->geometry().top() >= page.keepListBox()->geometry().bottom());
+    // On the page and over nothing else on it.
+    QVERIFY(page.rect().contains(box->geometry()));
+    for (QWidget *other : page.findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (other != box && other->isVisible())
+            QVERIFY2(!other->geometry().intersects(box->geometry()),
+                     qPrintable(other->metaObject()->className()));
+    }
     QSignalSpy changed(&page, &OutputOptionsPage::stripPlaceChanged);
     QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
     QCOMPARE(changed.count(), 1);

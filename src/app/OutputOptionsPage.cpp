@@ -47,11 +47,13 @@ OutputOptionsPage::OutputOptionsPage(QWidget *parent)
     connect(m_copyBox, &QCheckBox::toggled, this, &OutputOptionsPage::copyFittingChanged);
     connect(m_keepListBox, &QCheckBox::toggled, this, &OutputOptionsPage::keepListChanged);
 
-    m_stripPlaceBox->setGeometry(DialogUnits::rect(10, 117, 220, 10));
+    // Under the speed, where the page has room: the rows below fill it to its foot.
+    m_stripPlaceBox->setGeometry(DialogUnits::rect(10, 24, 220, 10));
     m_stripPlaceBox->setToolTip(
             QStringLiteral("For videos you share: the place a phone or camera wrote, and its make\n"
                            "and model, stay out of the outputs. The date is kept."));
-    setTabOrder(m_skipDoneBox, m_stripPlaceBox);
+    setTabOrder(m_speedBox, m_stripPlaceBox);
+    setTabOrder(m_stripPlaceBox, m_copyBox);
     connect(m_stripPlaceBox, &QCheckBox::toggled, this, &OutputOptionsPage::stripPlaceChanged);
 }
 
