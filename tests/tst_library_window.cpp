@@ -9,26 +9,13 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include "LibraryRig.h"
 #include "MainWindowRig.h"
 #include "TestMedia.h"
 #include "app/OutputOptionsPage.h"
 
 namespace {
 
-bool plant(const QString &root, const QStringList &relativePaths)
-{
-    const QString clip =
-            TestMedia::clip(QStringLiteral("library.mkv"), 1.0, QStringLiteral("160x120"),
-                            QStringLiteral("25"), true, {"-c:v", "mpeg4", "-c:a", "mp2"});
-    if (clip.isEmpty())
-        return false;
-    for (const QString &relative : relativePaths) {
-        const QString path = QDir(root).filePath(relative);
-        if (!QDir().mkpath(QFileInfo(path).path()) || !QFile::copy(clip, path))
-            return false;
-    }
-    return true;
-}
 
 QStringList filesUnder(const QString &root)
 {
@@ -101,7 +88,7 @@ private Q_SLOTS:
         QTemporaryDir work;
         const QString library = work.filePath(QStringLiteral("library"));
         const QString out = work.filePath(QStringLiteral("out"));
-        QVERIFY(plant(library, {"a/clip.mkv", "b/clip.mkv", "b/c/clip.mkv"}));
+        QVERIFY(LibraryRig::plant(library, {"a/clip.mkv", "b/clip.mkv", "b/c/clip.mkv"}));
         QVERIFY(QDir().mkpath(out));
         QStringList outputs;
         {
@@ -163,7 +150,7 @@ private Q_SLOTS:
         QTemporaryDir work;
         const QString out = work.filePath(QStringLiteral("out"));
         QVERIFY(QDir().mkpath(out));
-        QVERIFY(plant(work.path(), {"a/clip.mkv", "b/clip.mkv"}));
+        QVERIFY(LibraryRig::plant(work.path(), {"a/clip.mkv", "b/clip.mkv"}));
         MainWindowRig rig;
         QVERIFY(rig.open());
         rig.window->outputPage()->namePatternEdit()->setText(pattern);
