@@ -17,17 +17,6 @@
 namespace {
 
 
-QStringList filesUnder(const QString &root)
-{
-    QStringList files;
-    QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext())
-        files << QDir(root).relativeFilePath(it.next());
-    files.sort();
-    return files;
-}
-
 QStringList notes(CVideoFileListBox *list)
 {
     QStringList texts;
@@ -98,7 +87,7 @@ private Q_SLOTS:
             QCOMPARE(rig.list()->entryCount(), 3);
             QVERIFY(rig.convertInto(out));
             QTRY_VERIFY(rig.isIdle());
-            outputs = filesUnder(out);
+            outputs = LibraryRig::filesUnder(out);
             QCOMPARE(outputs.size(), 3);
             for (const QString &file : outputs) {
                 QVERIFY2(QFileInfo(file).completeBaseName() == QLatin1String("clip"),
@@ -123,7 +112,7 @@ private Q_SLOTS:
                 3);
         QVERIFY(rig.convertInto(out));
         QTRY_VERIFY(rig.isIdle());
-        QCOMPARE(filesUnder(out), outputs);
+        QCOMPARE(LibraryRig::filesUnder(out), outputs);
         QCOMPARE(QFileInfo(QDir(out).filePath(outputs.first())).lastModified(), before);
         for (int i = 0; i < 3; ++i) {
             const SourceItem item = *rig.list()->sourceItemAt(i);
@@ -159,7 +148,7 @@ private Q_SLOTS:
         QVERIFY2(rig.boxes->texts().last().contains(message),
                  qPrintable(rig.boxes->texts().last()));
         QTRY_VERIFY(rig.isIdle());
-        QCOMPARE(filesUnder(out), QStringList());
+        QCOMPARE(LibraryRig::filesUnder(out), QStringList());
     }
 };
 
