@@ -3,6 +3,7 @@
 #include <QSlider>
 #include <QStandardPaths>
 #include <QTest>
+#include <QToolButton>
 
 #include "MainWindowRig.h"
 #include "TestMedia.h"
@@ -21,6 +22,7 @@ class TestPreviewCut : public QObject
 private slots:
     void initTestCase();
     void markedRangeShowsOnTheEntryAndIsKept();
+    void buttonsMarkAsTheKeysDo();
 
 private:
     QString m_clip;
@@ -95,6 +97,50 @@ void TestPreviewCut::markedRangeShowsOnTheEntryAndIsKept()
     QTRY_COMPARE_WITH_TIMEOUT(keptCuts(), CutRangeList{}, 10000);
     QVERIFY(!list.entryStatus(0).contains(QStringLiteral("cut:")));
     QVERIFY(!clearCut());
+    rig.close();
+}
+
+void TestPreviewCut::buttonsMarkAsTheKeysDo()
+{
+    MainWindowRig rig;
+    QVERIFY(rig.open());
+    QVERIFY(rig.addFiles({m_clip}));
+    CVideoFileListBox &list = *rig.window->sourceList();
+    list.selectEntry(0);
+    auto *in = ControlRegistry::find<QToolButton>(rig.window.get(), MainIds::MarkIn);
+    auto *out = ControlRegistry::find<QToolButton>(rig.window.get(), MainIds::MarkOut);
+    QVERIFY(in && out);
+    QVERIFY(in->isVisible() && out->isVisible());
+    // Side by side on the slider's row, neither over the slider nor over the stop button.
+    const QWidget *slider = ControlRegistry::find<QWidget>(rig.window.get(), MainIds::PreviewSlider);
+    const QWidget *stop = ControlRegistry::find<QWidget>(rig.window.get(), MainIds::PreviewStop);
+    for (const QWidget *other : {slider, stop, static_cast<const QWidget *>(out)})
+        QVERIFY(!in->geometry().intersects(other->geometry()));
+    QVERIFY(!out->geometry().intersects(slider->geometry()));
+    QVERIFY(!out->geometry().intersects(stop->geometry()));
+    // Nothing to mark until a file that can seek plays.
+    QVERIFY(!in->isEnabled() && !out->isEnabled());
+
+    PreviewPane &pane = rig.window->preview();
+    pane.onListDoubleClicked(0);
+    QTRY_VERIFY(pane.isLoaded());
+    QTRY_VERIFY(in->isEnabled() && out->isEnabled());
+    auto *play = ControlRegistry::find<QAbstractButton>(rig.window.get(), MainIds::PreviewPlay);
+    QVERIFY(play);
+    play->click();
+    QTRY_VERIFY(pane.isPaused());
+    pane.player().seek(520);
+    QTRY_COMPARE(pane.player().positionMs().value_or(-1), qint64(520));
+    in->click();
+    QCOMPARE(pane.cutBar().pendingIn().value_or(-1), qint64(520));
+    pane.player().seek(1480);
+    QTRY_COMPARE(pane.player().positionMs().value_or(-1), qint64(1480));
+    out->click();
+    QCOMPARE(list.sourceItemAt(0)->cuts, (CutRangeList{{520, 1480}}));
+
+    ControlRegistry::find<QAbstractButton>(rig.window.get(), MainIds::PreviewStop)->click();
+    QTRY_VERIFY(!pane.isLoaded());
+    QVERIFY(!in->isEnabled() && !out->isEnabled());
     rig.close();
 }
 

@@ -15,6 +15,7 @@
 #include "TestMedia.h"
 #include "TrackMedia.h"
 #include "engine/TrackChoiceText.h"
+#include "engine/cut/CutRanges.h"
 #include "engine/plan/EncodePlanner.h"
 #include "engine/plan/TrackProof.h"
 #include "sources/MediaFacts.h"
@@ -29,6 +30,7 @@ struct ReadBack
     QString creationTime;
     QString location;
     QStringList deviceTags;
+    bool cover = false; // a picture stream marked as the file's cover
 };
 
 QString language(const QJsonObject &stream)
@@ -50,7 +52,10 @@ ReadBack readBack(const QString &path)
     for (const QJsonValue &value : probe.value("streams").toArray()) {
         const QJsonObject stream = value.toObject();
         const QString type = stream.value("codec_type").toString();
-        if (type == QLatin1String("audio")) {
+        if (type == QLatin1String("video") &&
+            stream.value("disposition").toObject().value("attached_pic").toInt() == 1) {
+            result.cover = true;
+        } else if (type == QLatin1String("audio")) {
             result.sound << language(stream);
         } else if (type == QLatin1String("subtitle")) {
             QString words = stream.value("codec_name").toString() + ' ' + language(stream);
@@ -139,6 +144,8 @@ private slots:
     void keptPerProfile();
     void burnsTheChosenSubtitles_data();
     void burnsTheChosenSubtitles();
+    void keepsTheCover_data();
+    void keepsTheCover();
 };
 
 void TestTracksPlan::initTestCase()
@@ -216,10 +223,10 @@ void TestTracksPlan::keptPerProfile_data()
             << "chapters"
             << QStringList{"French sound dropped: MP3 holds one sound track",
                            "subtitles dropped: MP3 holds none"};
-    QTest::newRow("device: the source's default sound track only")
+    QTest::newRow("device: the default sound track only, its forced subtitles drawn in")
             << film << "iPhone 4" << false << QStringList{"fra"}
-            << QStringList{"mov_text eng", "mov_text fra forced"} << true << true << true
-            << "2 subtitles, chapters"
+            << QStringList{"mov_text eng"} << true << true << true
+            << "1 subtitle, chapters, French forced subtitles burned in"
             << QStringList{"picture subtitles dropped: MP4 holds text subtitles only"};
     QTest::newRow("phone clip to MP4: date and place kept")
             << phone << "MP4" << false << QStringList{"-"} << QStringList{} << false << true << true
@@ -279,20 +286,35 @@ void TestTracksPlan::keptPerProfile()
 
 void TestTracksPlan::burnsTheChosenSubtitles_data()
 {
+    QTest::addColumn<QString>("profile");
     QTest::addColumn<QString>("burn");
+    QTest::addColumn<QString>("subtitles"); // empty: as the profile keeps them
     QTest::addColumn<bool>(
             "early"); // the English cue, at 1.2-1.8 s, or the forced French, at 0.2-0.8 s
+    QTest::addColumn<bool>("drawn");
     QTest::addColumn<int>("softTracks");
-    QTest::newRow("forced") << "forced" << true << 1;
-    QTest::newRow("by language") << "en" << false << 1;
-    QTest::newRow("by number, as --probe prints it") << "0" << false << 1;
-    QTest::newRow("none") << "none" << false << 2;
+    QTest::newRow("forced") << "MKV" << "forced" << "" << true << true << 1;
+    QTest::newRow("by language") << "MKV" << "en" << "" << false << true << 1;
+    QTest::newRow("by number, as --probe prints it") << "MKV" << "0" << "" << false << true << 1;
+    QTest::newRow("none") << "MKV" << "none" << "" << false << false << 2;
+    // A device shows no soft track unasked: the forced one of the sound's language is drawn.
+    QTest::newRow("device: forced drawn unasked") << "Android" << "" << "" << true << true << 1;
+    QTest::newRow("device: none wanted drawn") << "Android" << "none" << "" << false << false << 2;
+    QTest::newRow("device: English chosen instead")
+            << "Android" << "en" << "" << false << true << 1;
+    QTest::newRow("device: no subtitles wanted")
+            << "Android" << "" << "none" << false << false << 0;
+    QTest::newRow("device: the forced track left out")
+            << "Android" << "" << "en" << false << false << 1;
 }
 
 void TestTracksPlan::burnsTheChosenSubtitles()
 {
+    QFETCH(QString, profile);
     QFETCH(QString, burn);
+    QFETCH(QString, subtitles);
     QFETCH(bool, early);
+    QFETCH(bool, drawn);
     QFETCH(int, softTracks);
     // Black, so a drawn cue is what makes a frame bright.
     const QString english = cueFile("late.srt", "01,200", "01,800");
@@ -302,6 +324,10 @@ void TestTracksPlan::burnsTheChosenSubtitles()
                                           "lavfi",
                                           "-i",
                                           "color=black:size=160x120:rate=25:duration=2",
+                                          "-f",
+                                          "lavfi",
+                                          "-i",
+                                          "sine=frequency=440:sample_rate=48000:duration=2",
                                           "-i",
                                           english,
                                           "-i",
@@ -312,10 +338,16 @@ void TestTracksPlan::burnsTheChosenSubtitles()
                                           "1",
                                           "-map",
                                           "2",
+                                          "-map",
+                                          "3",
                                           "-c:v",
                                           "libx264",
                                           "-preset",
                                           "ultrafast",
+                                          "-c:a",
+                                          "aac",
+                                          "-metadata:s:a:0",
+                                          "language=fra",
                                           "-c:s",
                                           "srt",
                                           "-metadata:s:s:0",
@@ -326,14 +358,18 @@ void TestTracksPlan::burnsTheChosenSubtitles()
                                           "forced"});
     QVERIFY2(!source.isEmpty(), qPrintable(TestMedia::lastError()));
 
-    const QString folder = QDir(TestMedia::folder()).filePath("burn-" + burn);
+    const QString folder = QDir(TestMedia::folder())
+                                   .filePath("burn-" + QString(QTest::currentDataTag()).replace(' ', '-').remove(':'));
     QDir().mkpath(folder);
     PlanRequest request;
-    request.settings = ProfileSettings::settingsFor("MKV", folder);
-    QVERIFY(TrackChoiceText::setBurn(burn, request.settings.tracks));
+    request.settings = ProfileSettings::settingsFor(profile, folder);
+    if (!burn.isEmpty())
+        QVERIFY(TrackChoiceText::setBurn(burn, request.settings.tracks));
+    if (!subtitles.isEmpty())
+        QVERIFY(TrackChoiceText::setSubtitles(subtitles, request.settings.tracks));
     request.sourcePath = source;
     request.source = MediaFacts::probe(source);
-    request.outputPath = QDir(folder).filePath("out.mkv");
+    request.outputPath = QDir(folder).filePath("out." + request.settings.strFormat);
     request.passLogPrefix = QDir(folder).filePath("pass");
     const EncodePlan plan = EncodePlanner::plan(request);
     QVERIFY2(plan.problem.isEmpty(), qPrintable(plan.problem));
@@ -345,11 +381,90 @@ void TestTracksPlan::burnsTheChosenSubtitles()
     const double before = brightnessAt(request.outputPath, 0.5);
     const double after = brightnessAt(request.outputPath, 1.5);
     QVERIFY(before >= 0 && after >= 0);
-    const bool drawn = burn != QLatin1String("none");
     // A black frame's mean is 0; a cue's two white lines lift it to about 2.
     QCOMPARE(before > 0.5, drawn && early);
     QCOMPARE(after > 0.5, drawn && !early);
     QCOMPARE(readBack(request.outputPath).subtitles.size(), softTracks);
+}
+
+void TestTracksPlan::keepsTheCover_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("profile");
+    QTest::addColumn<QString>("cut");
+    QTest::addColumn<bool>("cover");
+    QTest::addColumn<QStringList>("dropped");
+
+    const QStringList tone{"-f", "lavfi", "-i", "sine=frequency=440:duration=2"};
+    const QStringList picture{"-f", "lavfi", "-i", "color=c=blue:s=64x64:d=1"};
+    const QString song = TestMedia::make(
+            "song.mp3", tone + picture +
+                                QStringList{"-frames:v", "1", "-map", "0", "-map", "1", "-c:a",
+                                            "libmp3lame", "-c:v", "mjpeg", "-disposition:v",
+                                            "attached_pic"});
+    // A film whose cover follows its picture, as shops sell them.
+    const QString film = TestMedia::make(
+            "covered-film.mp4",
+            QStringList{"-f", "lavfi", "-i", "testsrc=size=160x120:rate=25:duration=2"} + tone +
+                    picture +
+                    QStringList{"-frames:v:1", "1", "-map", "0", "-map", "1", "-map", "2", "-c:v:0", "libx264",
+                                "-preset", "ultrafast", "-c:v:1", "mjpeg", "-disposition:v:1",
+                                "attached_pic", "-c:a", "aac"});
+    QVERIFY2(!song.isEmpty() && !film.isEmpty(), qPrintable(TestMedia::lastError()));
+
+    QTest::newRow("song to M4A") << song << "M4A" << "" << true << QStringList{};
+    QTest::newRow("song to FLAC") << song << "FLAC" << "" << true << QStringList{};
+    QTest::newRow("song to MP3") << song << "MP3" << "" << true << QStringList{};
+    QTest::newRow("film's sound to MP3: its second picture is the cover")
+            << film << "MP3" << "" << true << QStringList{};
+    QTest::newRow("song to MP4") << song << "MP4" << "" << true << QStringList{};
+    QTest::newRow("film to MP4: the film's picture only")
+            << film << "MP4" << "" << false
+            << QStringList{"cover picture dropped: a video keeps none here"};
+    QTest::newRow("song to MKV") << song << "MKV" << "" << false
+                                 << QStringList{"cover picture dropped: MKV holds none"};
+    QTest::newRow("a cut song") << song << "MP3" << "0.5-1.5" << false
+                                << QStringList{"cover picture dropped: a cut keeps none"};
+}
+
+void TestTracksPlan::keepsTheCover()
+{
+    QFETCH(QString, source);
+    QFETCH(QString, profile);
+    QFETCH(QString, cut);
+    QFETCH(bool, cover);
+    QFETCH(QStringList, dropped);
+
+    const QString folder = QDir(TestMedia::folder())
+                                   .filePath("cover-" + QString(QTest::currentDataTag())
+                                                                .replace(' ', '-')
+                                                                .remove(':')
+                                                                .remove('\''));
+    QDir().mkpath(folder);
+    PlanRequest request;
+    request.settings = ProfileSettings::settingsFor(profile, folder);
+    request.sourcePath = source;
+    request.source = MediaFacts::probe(source);
+    QVERIFY(request.source.tracks.coverPicture);
+    if (!cut.isEmpty()) {
+        QString error;
+        const std::optional<CutRangeList> ranges = CutRanges::parse(cut, &error);
+        QVERIFY2(ranges, qPrintable(error));
+        request.cuts = *ranges;
+    }
+    request.outputPath = QDir(folder).filePath("out." + request.settings.strFormat);
+    request.passLogPrefix = QDir(folder).filePath("pass");
+    const EncodePlan plan = EncodePlanner::plan(request);
+    QVERIFY2(plan.problem.isEmpty(), qPrintable(plan.problem));
+    QCOMPARE(plan.tracks.dropped, dropped);
+    QFile::remove(request.outputPath);
+    QString log;
+    QVERIFY2(runPlan(plan, &log), qPrintable(log));
+    const ReadBack written = readBack(request.outputPath);
+    QCOMPARE(written.cover, cover);
+    QCOMPARE(written.sound.size(), 1);
+    QCOMPARE(TrackProof::mismatches(plan.tracks, MediaFacts::probe(request.outputPath)),
+             QStringList{});
 }
 
 QTEST_MAIN(TestTracksPlan)

@@ -147,7 +147,14 @@ void CCindervaleDlg::createControls()
     m_progress->setVisible(false);
     m_progress->setTextVisible(true);
     // A little shorter than laid out, so that the time label beside it has room for its text.
-    m_previewSlider = place(new QSlider(Qt::Horizontal, this), MainIds::PreviewSlider, 343, 171, 168, 14);
+    // The slider gives the start of its row to the in and out buttons of a cut.
+    m_previewSlider = place(new QSlider(Qt::Horizontal, this), MainIds::PreviewSlider, 373, 171, 138, 14);
+    m_markInButton = place(new QToolButton(this), MainIds::MarkIn, 343, 172, 14, 13);
+    m_markInButton->setText(QStringLiteral("["));
+    m_markInButton->setToolTip(QStringLiteral("Keep from here: the in point of a range (I)"));
+    m_markOutButton = place(new QToolButton(this), MainIds::MarkOut, 358, 172, 14, 13);
+    m_markOutButton->setText(QStringLiteral("]"));
+    m_markOutButton->setToolTip(QStringLiteral("Keep up to here: the out point of the range (O)"));
     m_previewSlider->setRange(0, 100);
     m_previewSlider->setEnabled(false);
     m_playButton = place(new CxSkinButton(this, CxSkinButton::CheckType::CheckBox), MainIds::PreviewPlay,
@@ -219,6 +226,8 @@ void CCindervaleDlg::anchorControls(QLabel *outputLabel)
     // The preview's controls under it, the slider as wide as the preview.
     m_layout->addMoving(m_playButton, Across::List, Down::All);
     m_layout->addMoving(m_stopButton, Across::List, Down::All);
+    m_layout->addMoving(m_markInButton, Across::List, Down::All);
+    m_layout->addMoving(m_markOutButton, Across::List, Down::All);
     m_layout->add(m_previewSlider, {Across::List, Across::All, Down::All, Down::All});
     m_layout->addMoving(m_previewTime, Across::All, Down::All);
     // The buttons of the top strip stay at its right end; the banner in its middle.
@@ -332,7 +341,8 @@ void CCindervaleDlg::OnInitDialog()
     }
 
     m_preview = new PreviewPane(
-            PreviewPane::Controls{m_previewPicture, m_playButton, m_stopButton, m_previewSlider, m_previewTime},
+            PreviewPane::Controls{m_previewPicture, m_playButton, m_stopButton, m_previewSlider, m_previewTime,
+                                  m_markInButton, m_markOutButton},
             PreviewPane::SourceList{
                     [this] { return m_sourceList->entryCount(); },
                     [this] { return m_sourceList->selectedEntry(); },

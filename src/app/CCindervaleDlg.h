@@ -121,6 +121,8 @@ private:
     CxSkinButton *m_addButton = nullptr;
     CxSkinButton *m_playButton = nullptr;
     CxSkinButton *m_stopButton = nullptr;
+    QToolButton *m_markInButton = nullptr;
+    QToolButton *m_markOutButton = nullptr;
     QSlider *m_previewSlider = nullptr;
     QLabel *m_previewTime = nullptr;
     QLabel *m_previewPicture = nullptr;

@@ -36,6 +36,9 @@ struct SourceTracks
     QList<SourceTrack> subtitles; ///< the source's own first, then the files beside it
     int chapters = 0;
     bool coverPicture = false; ///< a still picture attached as the file's cover
+    /// The cover's place among the file's video streams (`-map 0:v:N`); -1 when there is none
+    /// or it is attached as a file (Matroska's attachments).
+    int coverNumber = -1;
     QString title;             ///< the file's own title tag
     QString creationTime;      ///< "2024-05-01T10:20:30.000000Z", as the file states it
     QString location;          ///< ISO 6709: "+48.8577+002.2950/"; empty when none

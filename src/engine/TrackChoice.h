@@ -17,6 +17,7 @@ struct TrackChoice
     };
     enum class Subtitles { All, None, Languages };
     enum class Burn {
+        Automatic, ///< on a device, the forced subtitles of the kept sound's language; else none
         None,
         Forced,   ///< the first forced subtitle track (of the kept sound's language, if any)
         Language, ///< the first subtitle track in `burnLanguage`
@@ -27,7 +28,7 @@ struct TrackChoice
     QStringList soundLanguages;
     Subtitles subtitles = Subtitles::All;
     QStringList subtitleLanguages;
-    Burn burn = Burn::None;
+    Burn burn = Burn::Automatic;
     QString burnLanguage;
     int burnNumber = -1;
     /// Leave out the recording's place and the device's tags: an output meant for sharing.

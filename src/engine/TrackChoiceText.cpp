@@ -109,8 +109,10 @@ QString subtitlesText(const TrackChoice &choice)
 QString burnText(const TrackChoice &choice)
 {
     switch (choice.burn) {
-    case TrackChoice::Burn::None:
+    case TrackChoice::Burn::Automatic:
         return {};
+    case TrackChoice::Burn::None:
+        return QStringLiteral("none");
     case TrackChoice::Burn::Forced:
         return QStringLiteral("forced");
     case TrackChoice::Burn::Language:

@@ -26,6 +26,8 @@ constexpr int OutputFolder = 1033;
 constexpr int PreviewStop = 1034;
 constexpr int OpenOutputFolder = 1035;
 constexpr int AboutSmall = 1037;
+constexpr int MarkIn = 1040;
+constexpr int MarkOut = 1041;
 } // namespace MainIds
 
 namespace VideoPageIds {

@@ -48,7 +48,7 @@ PreviewPane::PreviewPane(const Controls &controls, SourceList sources, QObject *
     // The idle state.
     m_controls.slider->setRange(0, 100);
     m_controls.slider->setValue(0);
-    m_controls.slider->setEnabled(false);
+    setSeekable(false);
     m_controls.stop->setEnabled(false);
     m_controls.play->setCheckable(true);
     m_controls.play->setChecked(false);
@@ -66,6 +66,12 @@ PreviewPane::PreviewPane(const Controls &controls, SourceList sources, QObject *
                     onPlayClicked();
             },
             this);
+    // The in and out buttons do what I and O do, for those who do not know the keys.
+    if (m_controls.markIn)
+        connect(m_controls.markIn, &QAbstractButton::clicked, m_cutBar, &PreviewCutBar::markIn);
+    if (m_controls.markOut)
+        connect(m_controls.markOut, &QAbstractButton::clicked, m_cutBar, &PreviewCutBar::markOut);
+    setSeekable(false);
     connect(m_controls.play, &QAbstractButton::clicked, this, &PreviewPane::onPlayClicked);
     connect(m_controls.stop, &QAbstractButton::clicked, this, &PreviewPane::onStopClicked);
 }
@@ -172,7 +178,7 @@ void PreviewPane::play(int entry)
     m_message->raise();
 
     if (m_player->canSeek()) {
-        m_controls.slider->setEnabled(true);
+        setSeekable(true);
         m_timer->start();
     }
     m_player->run();
@@ -190,7 +196,7 @@ void PreviewPane::stopPlayback()
     m_player->stop();
     m_timer->stop();
     m_controls.slider->setValue(0);
-    m_controls.slider->setEnabled(false);
+    setSeekable(false);
     if (m_video)
         m_video->hide();
     m_message->hide();
@@ -201,6 +207,15 @@ void PreviewPane::stopPlayback()
     m_controls.stop->setEnabled(false);
     m_controls.play->setChecked(false);
     // The time label keeps the last time shown.
+}
+
+void PreviewPane::setSeekable(bool seekable)
+{
+    m_controls.slider->setEnabled(seekable);
+    for (QAbstractButton *mark : {m_controls.markIn, m_controls.markOut}) {
+        if (mark)
+            mark->setEnabled(seekable);
+    }
 }
 
 void PreviewPane::onTick()
@@ -221,7 +236,7 @@ void PreviewPane::onSeekingChanged()
     if (!m_loaded)
         return;
     const bool canSeek = m_player->canSeek();
-    m_controls.slider->setEnabled(canSeek);
+    setSeekable(canSeek);
     if (!canSeek)
         m_timer->stop();
     else if (!m_timer->isActive())

@@ -43,6 +43,9 @@ public:
         QAbstractButton *stop = nullptr;
         QSlider *slider = nullptr;
         QLabel *time = nullptr;
+        /// Mark the in and the out point of a range to keep; optional.
+        QAbstractButton *markIn = nullptr;
+        QAbstractButton *markOut = nullptr;
     };
 
     struct SourceList
@@ -99,6 +102,8 @@ private:
     void onSliderInteractionEnded();
     void ensureVideoWidget();
     void fitToPicture();
+    /// The slider and the in and out buttons work only on a file that can seek.
+    void setSeekable(bool seekable);
     void showPlaceholderPicture(const QSize &area);
 
     Controls m_controls;

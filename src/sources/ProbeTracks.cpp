@@ -60,6 +60,7 @@ bool isImage(const AVStream *stream)
 SourceTracks read(const AVFormatContext *format)
 {
     SourceTracks tracks;
+    int videoStreams = 0;
     for (unsigned i = 0; i < format->nb_streams; ++i) {
         const AVStream *stream = format->streams[i];
         switch (stream->codecpar->codec_type) {
@@ -71,8 +72,11 @@ SourceTracks read(const AVFormatContext *format)
                                         int(tracks.subtitles.size()));
             break;
         case AVMEDIA_TYPE_VIDEO:
-            if (stream->disposition & AV_DISPOSITION_ATTACHED_PIC)
+            if ((stream->disposition & AV_DISPOSITION_ATTACHED_PIC) && tracks.coverNumber < 0) {
                 tracks.coverPicture = true;
+                tracks.coverNumber = videoStreams;
+            }
+            ++videoStreams;
             break;
         case AVMEDIA_TYPE_ATTACHMENT:
             if (isImage(stream))

@@ -12,7 +12,7 @@ ContainerTracks ContainerTracks::of(const QString &format)
     } else if (f == QLatin1String("mp4") || f == QLatin1String("mov") ||
                f == QLatin1String("m4v")) {
         // Picture subtitles are accepted by the muxer but fail on their first event.
-        c = {f.toUpper(), 99, QStringLiteral("mov_text"), {}, true, true};
+        c = {f.toUpper(), 99, QStringLiteral("mov_text"), {}, true, true, true};
     } else if (f == QLatin1String("3gp")) {
         // Phones that play 3GP play its first sound track only.
         c = {QStringLiteral("3GP"), 1, QStringLiteral("mov_text"), {}, true, true};
@@ -29,6 +29,7 @@ ContainerTracks ContainerTracks::of(const QString &format)
              1,
              {},
              {},
+             true,
              true,
              true};
     } else {

@@ -17,6 +17,9 @@ struct ContainerTracks
     QString pictureSubtitles;
     bool chapters = false;
     bool recordingDate = false; ///< creation_time reads back from the output
+    /// A cover picture beside the sound (MP3's ID3, MP4's covr, FLAC's); Matroska would take it
+    /// as a second video track.
+    bool cover = false;
 
     /// By the output format (the file's extension): "mp4", "mkv", "3gp", …
     static ContainerTracks of(const QString &format);

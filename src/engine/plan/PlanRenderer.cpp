@@ -44,6 +44,8 @@ QString trackWords(const TrackPlan &tracks)
         words << QStringLiteral("-map 0:V:0");
     for (const int number : tracks.sound)
         words << QStringLiteral("-map 0:a:%1").arg(number);
+    if (tracks.cover >= 0)
+        words << QStringLiteral("-map 0:v:%1 -c:v copy -disposition:v:0 attached_pic").arg(tracks.cover);
     int input = 0;
     for (const SourceTrack &track : tracks.subtitles) {
         words << (track.isSidecar() ? QStringLiteral("-map %1:s:0").arg(++input)
@@ -100,6 +102,11 @@ CommandLine::CommandParts partsOf(const EncodePlan &plan)
             p.videoFilters = p.videoFilters.isEmpty()
                                      ? burnFilter(plan)
                                      : burnFilter(plan) + QLatin1Char(',') + p.videoFilters;
+        if (plan.tracks.cover >= 0) {
+            // A sound profile's words refuse every picture; the cover is the one let through.
+            p.videoCodecOptions = withoutWord(p.videoCodecOptions, QLatin1String("-vn"));
+            p.audioCodecOptions = withoutWord(p.audioCodecOptions, QLatin1String("-vn"));
+        }
         if (plan.tracks.keepsSubtitles()) {
             // The profiles' words leave subtitles out; kept ones are mapped and written here.
             p.videoCodecOptions = withoutWord(p.videoCodecOptions, QLatin1String("-sn"));

@@ -182,6 +182,7 @@ const SourceTrack *burnedTrack(const TrackChoice &choice, const SourceTracks &tr
 {
     const QList<SourceTrack> &subtitles = tracks.subtitles;
     switch (choice.burn) {
+    case TrackChoice::Burn::Automatic:
     case TrackChoice::Burn::None:
         return nullptr;
     case TrackChoice::Burn::Number:
@@ -213,11 +214,55 @@ const SourceTrack *burnedTrack(const TrackChoice &choice, const SourceTracks &tr
     return nullptr;
 }
 
+// Forced subtitles carry what the sound leaves untranslated and must show without being
+// switched on; a device's player shows no soft track unasked (and MP4 keeps no forced flag its
+// players honour), so on a device the forced track of the kept sound's language is drawn into
+// the picture unless the user chose another burn-in, none, or left the track out.
+const SourceTrack *devicesForcedTrack(const PlanContext &context, const EncodePlan &plan)
+{
+    const TrackChoice &choice = context.request.settings.tracks;
+    const SourceTracks &tracks = context.source().tracks;
+    if (choice.burn != TrackChoice::Burn::Automatic || !isDeviceProfile(context.target) ||
+        choice.subtitles == TrackChoice::Subtitles::None || !plan.tracks.video ||
+        plan.tracks.sound.isEmpty() || plan.tracks.sound.first() >= tracks.sound.size())
+        return nullptr;
+    const QString sound = tracks.sound.at(plan.tracks.sound.first()).language;
+    if (sound.isEmpty())
+        return nullptr;
+    for (const SourceTrack &track : tracks.subtitles) {
+        if (!track.forced || track.picture || !TrackLanguage::same(track.language, sound))
+            continue;
+        if (choice.subtitles == TrackChoice::Subtitles::Languages &&
+            !inLanguages(track, choice.subtitleLanguages))
+            continue;
+        return &track;
+    }
+    return nullptr;
+}
+
+void burnTrack(const SourceTrack &track, EncodePlan &plan)
+{
+    plan.tracks.burns = true;
+    plan.tracks.burned = track;
+    StreamPlan *picture = plan.first(Kind::Video);
+    if (picture && picture->action == Action::Copy) {
+        picture->action = Action::Convert;
+        picture->reason = QStringLiteral("a subtitle is burned in");
+        picture->codecOptions.clear();
+    }
+}
+
 void planBurn(const PlanContext &context, EncodePlan &plan)
 {
     const TrackChoice &choice = context.request.settings.tracks;
     if (choice.burn == TrackChoice::Burn::None)
         return;
+    if (choice.burn == TrackChoice::Burn::Automatic) {
+        if (const SourceTrack *forced = devicesForcedTrack(context, plan);
+            forced && plan.first(Kind::Video))
+            burnTrack(*forced, plan);
+        return;
+    }
     StreamPlan *picture = plan.first(Kind::Video);
     const SourceTrack *track = burnedTrack(choice, context.source().tracks, plan.tracks.sound);
     const QString wanted =
@@ -239,13 +284,7 @@ void planBurn(const PlanContext &context, EncodePlan &plan)
                 << QStringLiteral("%1 not burned in: only text subtitles are drawn").arg(wanted);
         return;
     }
-    plan.tracks.burns = true;
-    plan.tracks.burned = *track;
-    if (picture->action == Action::Copy) {
-        picture->action = Action::Convert;
-        picture->reason = QStringLiteral("a subtitle is burned in");
-        picture->codecOptions.clear();
-    }
+    burnTrack(*track, plan);
 }
 
 void planSubtitles(const PlanContext &context, const ContainerTracks &holds, EncodePlan &plan)
@@ -257,7 +296,9 @@ void planSubtitles(const PlanContext &context, const ContainerTracks &holds, Enc
     bool droppedText = false;
     bool droppedPicture = false;
     for (const SourceTrack &track : source.tracks.subtitles) {
-        if (plan.tracks.burns && track.number == plan.tracks.burned.number)
+        // A file beside the source numbers among those files, not among the source's tracks.
+        if (plan.tracks.burns && track.number == plan.tracks.burned.number &&
+            track.sidecarPath == plan.tracks.burned.sidecarPath)
             continue;
         if (choice.subtitles == TrackChoice::Subtitles::Languages &&
             !inLanguages(track, choice.subtitleLanguages))
@@ -326,6 +367,18 @@ EncodePlan planTracks(const PlanContext &context, EncodePlan plan)
     if (!plan.cuts.isEmpty())
         keepWhatACutCarries(plan);
 
+    if (tracks.coverPicture) {
+        // A video's picture is its own; its cover would have to be a second picture stream of
+        // the encoder's choosing, so only sound files keep one.
+        if (!plan.cuts.isEmpty())
+            plan.tracks.dropped << QStringLiteral("cover picture dropped: a cut keeps none");
+        else if (!plan.tracks.video && holds.cover && tracks.coverNumber >= 0)
+            plan.tracks.cover = tracks.coverNumber;
+        else
+            plan.tracks.dropped << (plan.tracks.video
+                                            ? QStringLiteral("cover picture dropped: a video keeps none here")
+                                            : QStringLiteral("cover picture dropped: %1 holds none").arg(holds.name));
+    }
     plan.tracks.chapters = holds.chapters && tracks.chapters > 0;
     if (tracks.chapters > 0 && !holds.chapters)
         plan.tracks.dropped << QStringLiteral("chapters dropped: %1 holds none").arg(holds.name);

@@ -1,5 +1,7 @@
 #include "engine/plan/TrackPlan.h"
 
+#include "engine/TrackLanguage.h"
+
 QStringList TrackPlan::sidecarInputs() const
 {
     QStringList inputs;
@@ -21,5 +23,11 @@ QString TrackPlan::carries() const
         parts << QStringLiteral("%1 subtitles").arg(subtitles.size());
     if (chapters)
         parts << QStringLiteral("chapters");
+    if (burns) {
+        const QString language =
+                burned.language.isEmpty() ? QString() : TrackLanguage::name(burned.language) + QLatin1Char(' ');
+        parts << QStringLiteral("%1%2subtitles burned in")
+                         .arg(language, burned.forced ? QStringLiteral("forced ") : QString());
+    }
     return parts.join(QStringLiteral(", "));
 }

@@ -21,6 +21,9 @@ struct TrackPlan
     QList<SourceTrack> subtitles; ///< kept, in output order; files beside the source last
     QString subtitleCodec; ///< what every kept subtitle track is written as ("copy", "mov_text")
     bool chapters = false;
+    /// The source's cover picture kept in a sound file, as its place among the source's video
+    /// streams; -1: none kept.
+    int cover = -1;
     bool recordingDate = false;
     /// A subtitle track drawn into the picture (not also kept as a track of its own).
     bool burns = false;

@@ -33,6 +33,8 @@ QStringList mismatches(const TrackPlan &promised, const SourceFacts &written)
                            .arg(subtitles);
     if (promised.chapters && written.tracks.chapters == 0)
         missing << QStringLiteral("chapters promised, none written");
+    if (promised.cover >= 0 && !written.tracks.coverPicture)
+        missing << QStringLiteral("the cover picture promised, none written");
     if (promised.recordingDate && written.tracks.creationTime.isEmpty())
         missing << QStringLiteral("the recording date promised, none written");
     return missing;
