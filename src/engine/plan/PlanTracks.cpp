@@ -5,6 +5,7 @@
 #include <QLocale>
 
 #include "engine/TrackLanguage.h"
+#include "engine/TrackPick.h"
 #include "engine/plan/ContainerTracks.h"
 
 namespace {
@@ -18,61 +19,11 @@ bool isDeviceProfile(const ProfileTarget &target)
     return target.video.maxLevel > 0;
 }
 
-bool inLanguages(const SourceTrack &track, const QStringList &languages)
-{
-    for (const QString &language : languages) {
-        if (TrackLanguage::same(track.language, language))
-            return true;
-    }
-    return false;
-}
-
-// A device plays one sound track: the one the source plays by default, else the first in the
-// desktop's language, else the first.
-int deviceSoundTrack(const QList<SourceTrack> &tracks)
-{
-    for (const SourceTrack &track : tracks) {
-        if (track.isDefault)
-            return track.number;
-    }
-    const QLocale::Language desktop = QLocale().language();
-    for (const SourceTrack &track : tracks) {
-        if (TrackLanguage::of(track.language) == desktop)
-            return track.number;
-    }
-    return tracks.first().number;
-}
-
 QString soundName(const SourceTrack &track)
 {
     if (track.language.isEmpty())
         return QStringLiteral("Sound track %1").arg(track.number + 1);
     return TrackLanguage::name(track.language) + QStringLiteral(" sound");
-}
-
-QList<int> chosenSound(const PlanContext &context, const QList<SourceTrack> &tracks)
-{
-    const TrackChoice &choice = context.request.settings.tracks;
-    QList<int> kept;
-    switch (choice.sound) {
-    case TrackChoice::Sound::ProfileRule:
-        if (isDeviceProfile(context.target))
-            return {deviceSoundTrack(tracks)};
-        [[fallthrough]];
-    case TrackChoice::Sound::All:
-        for (const SourceTrack &track : tracks)
-            kept << track.number;
-        return kept;
-    case TrackChoice::Sound::First:
-        return {tracks.first().number};
-    case TrackChoice::Sound::Languages:
-        for (const SourceTrack &track : tracks) {
-            if (inLanguages(track, choice.soundLanguages))
-                kept << track.number;
-        }
-        break;
-    }
-    return kept;
 }
 
 void planSoundTracks(const PlanContext &context, const ContainerTracks &holds, EncodePlan &plan)
@@ -89,11 +40,13 @@ void planSoundTracks(const PlanContext &context, const ContainerTracks &holds, E
         first.channels = source.audio.channels;
         tracks << first;
     }
-    QList<int> kept = chosenSound(context, tracks);
+    const TrackChoice &choice = context.request.settings.tracks;
+    QList<int> kept = TrackPick::sound(choice, tracks, isDeviceProfile(context.target));
     if (kept.isEmpty()) {
-        plan.tracks.dropped << QStringLiteral("no sound in %1: the first track kept")
-                                       .arg(context.request.settings.tracks.soundLanguages.join(
-                                               QStringLiteral(", ")));
+        plan.tracks.dropped << (choice.sound == TrackChoice::Sound::Tracks
+                                        ? QStringLiteral("no sound track chosen: the first kept")
+                                        : QStringLiteral("no sound in %1: the first track kept")
+                                                  .arg(choice.soundLanguages.join(QStringLiteral(", "))));
         kept = {tracks.first().number};
     }
     while (kept.size() > std::max(holds.soundTracks, 1)) {
@@ -175,51 +128,15 @@ void settleSubtitleCodec(EncodePlan &plan, const ContainerTracks &holds)
         plan.tracks.subtitleCodec.clear();
 }
 
-// The subtitle track the user wants drawn into the picture; null when none is wanted or
-// none fits the choice.
-const SourceTrack *burnedTrack(const TrackChoice &choice, const SourceTracks &tracks,
-                               const QList<int> &keptSound)
-{
-    const QList<SourceTrack> &subtitles = tracks.subtitles;
-    switch (choice.burn) {
-    case TrackChoice::Burn::None:
-        return nullptr;
-    case TrackChoice::Burn::Number:
-        return choice.burnNumber < subtitles.size() ? &subtitles.at(choice.burnNumber) : nullptr;
-    case TrackChoice::Burn::Language:
-        for (const SourceTrack &track : subtitles) {
-            if (TrackLanguage::same(track.language, choice.burnLanguage))
-                return &track;
-        }
-        return nullptr;
-    case TrackChoice::Burn::Forced: {
-        // Forced subtitles translate what the sound leaves untranslated: those of the sound's
-        // language first.
-        const QString sound = keptSound.isEmpty() || keptSound.first() >= tracks.sound.size()
-                                      ? QString()
-                                      : tracks.sound.at(keptSound.first()).language;
-        const SourceTrack *any = nullptr;
-        for (const SourceTrack &track : subtitles) {
-            if (!track.forced)
-                continue;
-            if (TrackLanguage::same(track.language, sound))
-                return &track;
-            if (!any)
-                any = &track;
-        }
-        return any;
-    }
-    }
-    return nullptr;
-}
-
 void planBurn(const PlanContext &context, EncodePlan &plan)
 {
     const TrackChoice &choice = context.request.settings.tracks;
     if (choice.burn == TrackChoice::Burn::None)
         return;
     StreamPlan *picture = plan.first(Kind::Video);
-    const SourceTrack *track = burnedTrack(choice, context.source().tracks, plan.tracks.sound);
+    const SourceTracks &tracks = context.source().tracks;
+    const int place = TrackPick::burned(choice, tracks, plan.tracks.sound);
+    const SourceTrack *track = place >= 0 ? &tracks.subtitles.at(place) : nullptr;
     const QString wanted =
             choice.burn == TrackChoice::Burn::Forced ? QStringLiteral("forced subtitles")
             : choice.burn == TrackChoice::Burn::Number
@@ -241,6 +158,7 @@ void planBurn(const PlanContext &context, EncodePlan &plan)
     }
     plan.tracks.burns = true;
     plan.tracks.burned = *track;
+    plan.tracks.burnedPlace = place;
     if (picture->action == Action::Copy) {
         picture->action = Action::Convert;
         picture->reason = QStringLiteral("a subtitle is burned in");
@@ -256,11 +174,12 @@ void planSubtitles(const PlanContext &context, const ContainerTracks &holds, Enc
         return;
     bool droppedText = false;
     bool droppedPicture = false;
-    for (const SourceTrack &track : source.tracks.subtitles) {
-        if (plan.tracks.burns && track.number == plan.tracks.burned.number)
+    const QList<SourceTrack> &subtitles = source.tracks.subtitles;
+    for (qsizetype place = 0; place < subtitles.size(); ++place) {
+        const SourceTrack &track = subtitles.at(place);
+        if (plan.tracks.burns && place == plan.tracks.burnedPlace)
             continue;
-        if (choice.subtitles == TrackChoice::Subtitles::Languages &&
-            !inLanguages(track, choice.subtitleLanguages))
+        if (!TrackPick::subtitle(choice, subtitles, int(place)))
             continue;
         // Subtitles go with a picture; a sound-only output has no place for them.
         const QString codec = !plan.tracks.video ? QString()
