@@ -5,11 +5,13 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QListWidget>
+#include <QProcess>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -422,6 +424,18 @@ void TestTracksPage::profileRulePicksByLanguage()
     QVERIFY(!tracks->ruleButton()->isEnabled());
     QTRY_VERIFY2(!rig.list()->entryStatus(1).contains("sound tracks"),
                  qPrintable(rig.list()->entryStatus(1)));
+
+    // The command line takes the saved profile's rule too (from the program's own store).
+    const QString store = m_home.filePath("Cindervale/profiles");
+    QVERIFY(QDir().mkpath(store));
+    QVERIFY(QFile::copy(saved.fileName(), QDir(store).filePath(QFileInfo(saved.fileName()).fileName())));
+    QProcess program;
+    program.start(QStringLiteral(CV_BUILD_DIR "/bin/Cindervale"),
+                  {"--print-commands", "--profile", "French film", "--output", m_home.path(), m_filmTwo});
+    QVERIFY(program.waitForFinished(30000));
+    const QString printed = QString::fromUtf8(program.readAllStandardOutput());
+    QVERIFY2(program.exitCode() == 0 && printed.contains("0:a:1") && !printed.contains("0:a:0"),
+             qPrintable(printed + program.readAllStandardError()));
 }
 
 QTEST_MAIN(TestTracksPage)

@@ -65,8 +65,8 @@ TracksPage::TracksPage(QWidget *parent)
     // Two short lists and a row under them: the sheet is no taller than the Video page's rows.
     m_soundList->setGeometry(DialogUnits::rect(10, 13, 215, 30));
     m_subtitleList->setGeometry(DialogUnits::rect(10, 55, 215, 36));
-    m_burnBox->setGeometry(DialogUnits::rect(42, 94, 108, 13));
-    m_ruleButton->setGeometry(DialogUnits::rect(154, 94, 71, 13));
+    m_burnBox->setGeometry(DialogUnits::rect(42, 94, 94, 13));
+    m_ruleButton->setGeometry(DialogUnits::rect(139, 94, 86, 13));
     for (QListWidget *list : {m_soundList, m_subtitleList}) {
         list->setUniformItemSizes(true);
         list->setTextElideMode(Qt::ElideMiddle);

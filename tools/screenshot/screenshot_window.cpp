@@ -34,7 +34,8 @@ int main(int argc, char *argv[])
     const QCommandLineOption output("output", "Output folder shown.", "DIR", QString());
     const QCommandLineOption gallery("gallery", "Open the profile gallery's drop-down.");
     const QCommandLineOption page("page", "The option page on show.", "CAPTION", QString());
-    parser.addOptions({hue, satu, select, play, profile, output, gallery, page});
+    const QCommandLineOption size("size", "The window's size.", "WxH", QString());
+    parser.addOptions({hue, satu, select, play, profile, output, gallery, page, size});
     parser.addPositionalArgument("FILE", "Files to list.");
     parser.process(app);
 
@@ -48,6 +49,8 @@ int main(int argc, char *argv[])
         settings.setRecordDir(parser.value(output));
     CCindervaleDlg window(settings);
     window.move(20, 20);
+    if (const QStringList wh = parser.value(size).split(QLatin1Char('x')); wh.size() == 2)
+        window.resize(wh.at(0).toInt(), wh.at(1).toInt());
     window.show();
     for (const QString &file : parser.positionalArguments())
         window.sourceList()->AddSourceFile(file);

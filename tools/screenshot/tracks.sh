@@ -31,10 +31,10 @@ xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
     openbox --sm-disable >/dev/null 2>&1 &
     wm=$!
     sleep 1
-    "$CV_TOOL" --profile 25 --select 0 --page Tracks --output "$CV_WORK" "$CV_WORK/Holiday film.mkv" >/dev/null 2>&1 &
+    "$CV_TOOL" --profile 25 --select 0 --page Tracks --size 1240x620 --output "$CV_WORK" "$CV_WORK/Holiday film.mkv" >/dev/null 2>&1 &
     app=$!
     sleep 5
-    import -window root -crop 900x560+0+0 +repage "$CV_SHOT"
+    import -window root -crop 1280x660+0+0 +repage -colors 256 "PNG8:$CV_SHOT"
     kill $app $wm 2>/dev/null || true
     wait 2>/dev/null || true
 '

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include <QLocale>
-
 #include "engine/TrackLanguage.h"
 #include "engine/TrackPick.h"
 #include "engine/plan/ContainerTracks.h"
