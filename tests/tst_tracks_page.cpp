@@ -21,7 +21,10 @@
 #include "TrackMedia.h"
 #include "app/MainWindowHost.h"
 #include "app/MyProfilesMenu.h"
+#include "app/ProfileTrackRule.h"
 #include "app/TracksPage.h"
+#include "engine/TrackPick.h"
+#include "engine/TrackRule.h"
 #include "app/keptlist/ListFile.h"
 #include "app/keptlist/ListKeeper.h"
 #include "profiles/OptionSheet.h"
@@ -125,6 +128,8 @@ private slots:
     void burnChosenOnThePage();
     void choiceOutlivesTheProgram();
     void profileRulePicksByLanguage();
+    void ruleOfAChoice_data();
+    void ruleOfAChoice();
 
 private:
     /// The window with MKV chosen and the Tracks page on show.
@@ -436,6 +441,68 @@ void TestTracksPage::profileRulePicksByLanguage()
     const QString printed = QString::fromUtf8(program.readAllStandardOutput());
     QVERIFY2(program.exitCode() == 0 && printed.contains("0:a:1") && !printed.contains("0:a:0"),
              qPrintable(printed + program.readAllStandardError()));
+}
+
+void TestTracksPage::ruleOfAChoice_data()
+{
+    QTest::addColumn<QList<int>>("sound");     // the sound tracks ticked
+    QTest::addColumn<QList<int>>("subtitles"); // the subtitle tracks ticked
+    QTest::addColumn<int>("burn");             // the subtitle track burned in, -1 none
+    QTest::addColumn<QStringList>("rule");     // sound, subtitles, burn as a profile keeps them
+
+    QTest::newRow("French, its forced subtitles burned") << QList<int>{1} << QList<int>{1} << 1
+                                                         << QStringList{"fra", "fra", "forced"};
+    QTest::newRow("everything") << QList<int>{0, 1} << QList<int>{0, 1, 2, 3} << -1
+                                << QStringList{"all", "", ""};
+    QTest::newRow("no subtitles") << QList<int>{0} << QList<int>{} << -1
+                                  << QStringList{"eng", "none", ""};
+    QTest::newRow("both English subtitles, the file's and the one beside it")
+            << QList<int>{0, 1} << QList<int>{0, 3} << -1 << QStringList{"all", "eng", ""};
+    // "eng" would bring in the file beside it too: a language cannot tell them apart.
+    QTest::newRow("one of two English subtitles") << QList<int>{0, 1} << QList<int>{0, 1} << -1
+                                                  << QStringList{"all", "", ""};
+    QTest::newRow("burned by its language") << QList<int>{0, 1} << QList<int>{1, 2} << 0
+                                            << QStringList{"all", "fra,deu", "eng"};
+}
+
+void TestTracksPage::ruleOfAChoice()
+{
+    QFETCH(QList<int>, sound);
+    QFETCH(QList<int>, subtitles);
+    QFETCH(int, burn);
+    QFETCH(QStringList, rule);
+    // The film's tracks: English and French sound; English, forced French and German picture
+    // subtitles, and an English file beside it.
+    const auto track = [](SourceTrack::Kind kind, int number, const char *language) {
+        SourceTrack t;
+        t.kind = kind;
+        t.number = number;
+        t.language = QString::fromLatin1(language);
+        return t;
+    };
+    SourceTracks tracks;
+    tracks.sound = {track(SourceTrack::Kind::Sound, 0, "eng"), track(SourceTrack::Kind::Sound, 1, "fra")};
+    tracks.subtitles = {track(SourceTrack::Kind::Subtitle, 0, "eng"), track(SourceTrack::Kind::Subtitle, 1, "fra"),
+                        track(SourceTrack::Kind::Subtitle, 2, "deu"), track(SourceTrack::Kind::Subtitle, 0, "eng")};
+    tracks.subtitles[1].forced = true;
+    tracks.subtitles[2].picture = true;
+    tracks.subtitles[3].sidecarPath = QStringLiteral("/films/film.en.srt");
+
+    TrackChoice choice;
+    choice.sound = TrackChoice::Sound::Tracks;
+    choice.soundTracks = sound;
+    choice.subtitles = TrackChoice::Subtitles::Tracks;
+    choice.subtitleTracks = subtitles;
+    if (burn >= 0) {
+        choice.burn = TrackChoice::Burn::Number;
+        choice.burnNumber = burn;
+    }
+    const UserProfile::TrackRule texts = ProfileTrackRule::rulesOf(TrackRule::of(choice, tracks));
+    QCOMPARE((QStringList{texts.sound, texts.subtitles, texts.burn}), rule);
+    // Read back, the rule picks the same tracks of this file.
+    const TrackChoice again = ProfileTrackRule::choiceOf(texts);
+    if (!rule.at(0).isEmpty() && rule.at(0) != QLatin1String("all"))
+        QCOMPARE(TrackPick::sound(again, tracks.sound, false), sound);
 }
 
 QTEST_MAIN(TestTracksPage)
