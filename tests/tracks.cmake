@@ -10,3 +10,8 @@ if(NOT CV_SANITIZE)
 endif()
 # The Output page's switch for the place, on the offscreen platform, and its setting.
 cv_add_qtest(tst_tracks_output_page SOURCES tst_tracks_output_page.cpp LIBS cv_app)
+# The Tracks page over a real film's tracks: what it lists, and what its choice does to a
+# conversion, to the kept list and to a saved profile.
+cv_add_qtest(tst_tracks_page SOURCES tst_tracks_page.cpp LIBS cv_app TIMEOUT 120)
+target_compile_definitions(tst_tracks_page PRIVATE CV_BUILD_DIR="${CMAKE_BINARY_DIR}")
+add_dependencies(tst_tracks_page Cindervale)

@@ -27,6 +27,7 @@
 #include "app/MainWindowHost.h"
 #include "app/MyProfilesMenu.h"
 #include "app/OutputOptionsPage.h"
+#include "app/TracksPage.h"
 #include "app/SettingsStore.h"
 #include "app/WindowFrame.h"
 #include "app/WindowLayout.h"
@@ -206,6 +207,8 @@ void CCindervaleDlg::createControls()
     m_optionSheet->move(OptionSheet::placeFor(sheetPlace));
     m_outputPage = new OutputOptionsPage;
     m_optionSheet->addTab(m_outputPage, OutputOptionsPage::caption());
+    m_tracksPage = new TracksPage;
+    m_optionSheet->addTab(m_tracksPage, TracksPage::caption());
     anchorControls(outputLabel);
 
     // Enter (outside a box being typed into) and Escape close the window as they close a
@@ -386,7 +389,8 @@ void CCindervaleDlg::OnInitDialog()
     connect(m_aboutButton, &QAbstractButton::clicked, this, &CCindervaleDlg::OnAboutButton);
     connect(m_gallery, &ProfileGallery::profileSelected, this, &CCindervaleDlg::OnProfileSelected);
     // The profiles the user saved: their group in the gallery and the commands on them.
-    new MyProfilesMenu(*m_profiles, *m_gallery, m_dataFolder, this);
+    m_myProfiles = new MyProfilesMenu(*m_profiles, *m_gallery, m_dataFolder, this);
+    connectTracksPage(m_myProfiles);
     connect(m_convertButton, &QAbstractButton::clicked, this, &CCindervaleDlg::OnConvert);
     connect(m_openFolderButton, &QAbstractButton::clicked, this, &CCindervaleDlg::OnOpenOutputFolder);
     // A folder typed into the box is kept once the typing is done (Enter, or the focus

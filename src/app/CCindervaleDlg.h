@@ -12,8 +12,10 @@ class ConvertCommand;
 class CxSkinButton;
 class ListKeeper;
 class MainWindowHost;
+class MyProfilesMenu;
 class OptionSheet;
 class OutputOptionsPage;
+class TracksPage;
 class PreviewPane;
 class ProfileGallery;
 class ProfileSession;
@@ -65,6 +67,8 @@ public:
     void keepList(const QString &path, bool restore = true);
     ListKeeper *listKeeper() const { return m_keeper; }
     OutputOptionsPage *outputPage() const { return m_outputPage; }
+    TracksPage *tracksPage() const { return m_tracksPage; }
+    MyProfilesMenu *myProfilesMenu() const { return m_myProfiles; }
     OptionSheet *optionSheet() const { return m_optionSheet; }
 
     RunFlags &runFlags() { return m_flags; }
@@ -99,6 +103,9 @@ private:
     void planAgain();
     /// The Output page's library choices: shown from the settings, kept and handed to the run.
     void connectLibraryChoices();
+    /// The Tracks page follows the selected entry; its changes are the entry's choice.
+    void connectTracksPage(MyProfilesMenu *myProfiles);
+    void showTracks();
 
     SettingsStore &m_settings;
     QString m_dataFolder;
@@ -136,6 +143,8 @@ private:
     std::unique_ptr<MainWindowHost> m_host;
     std::unique_ptr<ConvertCommand> m_convert;
     OutputOptionsPage *m_outputPage = nullptr;
+    TracksPage *m_tracksPage = nullptr;
+    MyProfilesMenu *m_myProfiles = nullptr;
     ListKeeper *m_keeper = nullptr;
     QTimer *m_planTimer = nullptr;
     std::unique_ptr<WindowLayout> m_layout;

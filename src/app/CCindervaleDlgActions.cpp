@@ -57,6 +57,8 @@ void CCindervaleDlg::OnOpenOutputFolder()
 void CCindervaleDlg::OnProfileSelected(int number)
 {
     m_profiles->OnProfileSelected(number);
+    // One of the program's profiles: the default tracks for entries with no choice of their own.
+    m_host->setTrackRule({});
     if (m_keeper)
         m_keeper->changed();
     planAgain();

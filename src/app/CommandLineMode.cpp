@@ -25,6 +25,7 @@
 #include "engine/RunFlags.h"
 #include "engine/ShellQuote.h"
 #include "engine/TrackChoiceText.h"
+#include "app/ProfileTrackRule.h"
 #include "engine/cut/CutRanges.h"
 #include "engine/cut/CutSource.h"
 #include "profiles/DataFileProblems.h"
@@ -321,7 +322,8 @@ int convert(QCommandLineParser &parser, Options &o, bool printOnly)
         cuts = *ranges;
     }
 
-    TrackChoice tracks;
+    // A saved profile's rule, each part of it overridden by the option that names it.
+    TrackChoice tracks = mine ? ProfileTrackRule::choiceOf(mine->tracks) : TrackChoice{};
     if (parser.isSet(o.audio) && !TrackChoiceText::setSound(parser.value(o.audio), tracks))
         return usageError(parser, QStringLiteral("--audio takes all, first or languages such as en,fr."));
     if (parser.isSet(o.subtitles) && !TrackChoiceText::setSubtitles(parser.value(o.subtitles), tracks))

@@ -167,6 +167,7 @@ void EntryPlans::refresh(CVideoFileListBox &list, ConvertCommand::Form &form,
         request.mayCopyAudio = settings.bMayCopyAudio;
         request.passLogPrefix = QDir::temp().filePath(QStringLiteral("cindervale-plan"));
         request.cuts = item->cuts;
+        request.settings.tracks = settings.tracks.forEntry(item->tracks);
         list.setPlanNote(pos, withDoneOutput(noteFor(request, EncodePlanner::plan(request)), *item, settings));
     }
 }

@@ -64,6 +64,14 @@ public:
     void setSpeed(EncoderSpeed speed) { m_speed = speed; }
     TrackChoice trackChoice() override { return m_tracks; }
     void setStripPlace(bool on) { m_tracks.stripPlace = on; }
+    /// The tracks of entries with no choice of their own: a saved profile's rule, else the
+    /// defaults. The place stays as the Output page says.
+    void setTrackRule(const TrackChoice &rule)
+    {
+        const bool stripPlace = m_tracks.stripPlace;
+        m_tracks = rule;
+        m_tracks.stripPlace = stripPlace;
+    }
 
     // ConversionHost (worker thread)
     int selectedSource() override;

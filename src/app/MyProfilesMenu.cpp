@@ -181,7 +181,9 @@ void MyProfilesMenu::OnSaveAs()
 bool MyProfilesMenu::saveAs(const QString &name, bool replace)
 {
     QString why;
-    const std::optional<UserProfile> profile = m_applier.capture(m_session, name.trimmed(), &why);
+    std::optional<UserProfile> profile = m_applier.capture(m_session, name.trimmed(), &why);
+    if (profile && m_trackRule)
+        profile->tracks = m_trackRule();
     if (!profile || !m_store.save(*profile, replace, &why)) {
         tell(why);
         return false;
@@ -190,6 +192,7 @@ bool MyProfilesMenu::saveAs(const QString &name, bool replace)
     // What is on show now is that profile.
     m_shownItem = m_gallery.itemOfUserProfile(profile->name);
     m_gallery.setSelectedItem(m_shownItem);
+    Q_EMIT trackRuleShown(profile->tracks);
     return true;
 }
 
@@ -205,6 +208,7 @@ bool MyProfilesMenu::pick(const QString &name)
         why = problems.join(QLatin1Char('\n'));
     } else if (m_applier.apply(*profile, m_session, &why, file)) {
         m_shownItem = m_gallery.itemOfUserProfile(name);
+        Q_EMIT trackRuleShown(profile->tracks);
         return true;
     }
     // The gallery marks what is on show, which has not changed.

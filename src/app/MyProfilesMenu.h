@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 
 #include <QObject>
@@ -58,6 +59,16 @@ public:
     /// Shows the saved profiles in the gallery as they are on disk now.
     void refresh();
 
+    /// Where a profile being saved takes its rule for tracks from; none: it has no rule.
+    void setTrackRuleSource(std::function<UserProfile::TrackRule()> source)
+    {
+        m_trackRule = std::move(source);
+    }
+
+Q_SIGNALS:
+    /// A saved profile is on show now (picked or just saved), with its rule for tracks.
+    void trackRuleShown(const UserProfile::TrackRule &rule);
+
 private:
     void tell(const QString &message);
     /// A name typed into a box titled title; nothing when the user cancels.
@@ -77,4 +88,5 @@ private:
     QPointer<QMenu> m_profileMenu;
     /// The gallery item whose options are on show, to mark again when a pick is refused.
     int m_shownItem = -1;
+    std::function<UserProfile::TrackRule()> m_trackRule;
 };

@@ -83,6 +83,7 @@ int BatchJob::encodersAtOnceFor(const BatchSource &source) const
     request.mayCopyVideo = m_settings.bMayCopyVideo;
     request.mayCopyAudio = m_settings.bMayCopyAudio;
     request.cuts = source.cuts;
+    request.settings.tracks = m_settings.tracks.forEntry(source.tracks);
     const EncodePlan plan = EncodePlanner::plan(request);
     const int cores = m_cores > 0 ? m_cores : std::max(1, int(std::thread::hardware_concurrency()));
     return ParallelRule::encodersAtOnce(OutputEstimate::pixelsPerSecond(request, plan), cores);
@@ -380,6 +381,7 @@ EntryOutcome BatchJob::convertEntry(Slot &slot, EncoderRunner &runner)
     request.mayCopyVideo = request.settings.bMayCopyVideo;
     request.mayCopyAudio = request.settings.bMayCopyAudio;
     request.cuts = source.cuts;
+    request.settings.tracks = request.settings.tracks.forEntry(source.tracks);
     const ProfileTarget target = ProfileTarget::from(request.settings);
     const FailureContext context{source.path, !target.video.present, source.facts.hasAudio || !source.facts.known};
 

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include "engine/SourceFacts.h"
+#include "engine/TrackChoice.h"
 #include "engine/cut/CutRange.h"
 
 /// One entry of the source list as a run sees it.
@@ -22,6 +23,9 @@ struct BatchSource
     /// The stretches to keep, joined in order; empty for the whole source. With a cut,
     /// durationSeconds is the length of the ranges, which is what the output lasts.
     CutRangeList cuts = {};
+    /// The entry's own choice of tracks; none: the run's (a saved profile's rule, or the
+    /// defaults).
+    std::optional<TrackChoice> tracks = {};
 };
 
 /// How one entry of a run ended.

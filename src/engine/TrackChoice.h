@@ -1,5 +1,8 @@
 #pragma once
 
+#include <optional>
+
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -14,8 +17,14 @@ struct TrackChoice
         All,
         First,
         Languages, ///< the tracks in `soundLanguages`, in the source's order
+        Tracks,    ///< the tracks numbered in `soundTracks`: one entry's own choice
     };
-    enum class Subtitles { All, None, Languages };
+    enum class Subtitles {
+        All,
+        None,
+        Languages,
+        Tracks, ///< the subtitle tracks at the places in `subtitleTracks` (files beside it too)
+    };
     enum class Burn {
         Automatic, ///< on a device, the forced subtitles of the kept sound's language; else none
         None,
@@ -28,6 +37,8 @@ struct TrackChoice
     QStringList soundLanguages;
     Subtitles subtitles = Subtitles::All;
     QStringList subtitleLanguages;
+    QList<int> soundTracks;    ///< as SourceTrack::number names the source's sound tracks
+    QList<int> subtitleTracks; ///< places in SourceTracks::subtitles, as burnNumber counts
     Burn burn = Burn::Automatic;
     QString burnLanguage;
     int burnNumber = -1;
@@ -35,4 +46,15 @@ struct TrackChoice
     bool stripPlace = false;
 
     friend bool operator==(const TrackChoice &, const TrackChoice &) = default;
+
+    /// The run's choice for an entry with a choice of its own (or none): the entry's sound,
+    /// subtitles and burn; the run's say on the place.
+    TrackChoice forEntry(const std::optional<TrackChoice> &entry) const
+    {
+        if (!entry)
+            return *this;
+        TrackChoice choice = *entry;
+        choice.stripPlace = stripPlace;
+        return choice;
+    }
 };

@@ -89,6 +89,8 @@ QString soundText(const TrackChoice &choice)
         return QStringLiteral("first");
     case TrackChoice::Sound::Languages:
         return choice.soundLanguages.join(QLatin1Char(','));
+    case TrackChoice::Sound::Tracks:
+        return {};
     }
     return {};
 }
@@ -102,6 +104,8 @@ QString subtitlesText(const TrackChoice &choice)
         return QStringLiteral("none");
     case TrackChoice::Subtitles::Languages:
         return choice.subtitleLanguages.join(QLatin1Char(','));
+    case TrackChoice::Subtitles::Tracks:
+        return {};
     }
     return {};
 }

@@ -17,7 +17,8 @@ bool setSound(const QString &text, TrackChoice &choice);
 bool setSubtitles(const QString &text, TrackChoice &choice);
 bool setBurn(const QString &text, TrackChoice &choice);
 
-/// The texts the setters read; empty for the defaults (the profile's rule, all, none).
+/// The texts the setters read; empty for the defaults (the profile's rule, all, none) and
+/// for tracks picked by number, which name tracks of one file only and have no text here.
 QString soundText(const TrackChoice &choice);
 QString subtitlesText(const TrackChoice &choice);
 QString burnText(const TrackChoice &choice);

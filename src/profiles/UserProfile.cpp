@@ -99,6 +99,15 @@ QByteArray UserProfile::toXml() const
     element(xml, 2, "BASENAME", baseCaption);
     element(xml, 2, "BASETYPE", baseType);
     element(xml, 2, "RESOLUTION", texts.resolution);
+    if (!tracks.isEmpty()) {
+        xml += "    <TRACKS>\n";
+        for (const auto &[tag, text] : {std::pair{"SOUND", tracks.sound}, std::pair{"SUBTITLES", tracks.subtitles},
+                                        std::pair{"BURN", tracks.burn}}) {
+            if (!text.isEmpty())
+                element(xml, 3, tag, text);
+        }
+        xml += "    </TRACKS>\n";
+    }
     xml += "  </MYPROFILE>\n</PRESET>\n";
     return xml;
 }
@@ -145,6 +154,11 @@ std::optional<UserProfile> UserProfile::fromXml(const QByteArray &text, QString 
             preset.audioCodec,   preset.audioBitrate,
             preset.sampleRate};
     profile.strings = {preset.outputFormat, preset.videoCodecArgs, preset.audioCodecArgs};
+    if (const TiXmlElement *tracks = childElement(mine, "TRACKS")) {
+        profile.tracks.sound = XmlFile::textOf(childElement(tracks, "SOUND"));
+        profile.tracks.subtitles = XmlFile::textOf(childElement(tracks, "SUBTITLES"));
+        profile.tracks.burn = XmlFile::textOf(childElement(tracks, "BURN"));
+    }
     return profile;
 }
 

@@ -26,6 +26,11 @@
  *                  <BASETYPE>MP4</BASETYPE><RESOLUTION>640x480</RESOLUTION></MYPROFILE>
  *     </PRESET>
  *
+ * MYPROFILE may hold the profile's rule for the tracks of the files it converts, in the words
+ * of the command line (each part optional; none: the program's defaults):
+ *
+ *     <TRACKS><SOUND>eng,fra</SOUND><SUBTITLES>none</SUBTITLES><BURN>forced</BURN></TRACKS>
+ *
  * RESOLUTION keeps the box's text exactly where width and height cannot ("640X480", a typed
  * word). Every text comes back exactly as it went in: blanks the parser would fold away are
  * written as character references.
@@ -38,6 +43,18 @@ struct UserProfile
     QString baseType;    ///< its type in "Mapping.xml" then ("specified" for the devices)
     ProfileSession::OptionTexts texts;
     ProfileStrings::Snapshot strings;
+    /// The rule for the tracks of entries with no choice of their own, as --audio,
+    /// --subtitles and --burn-subtitles take it ("all", "first", "eng,fra"; "none"; "forced",
+    /// "fra"); empty parts are the defaults. Read by the engine's TrackChoiceText.
+    struct TrackRule
+    {
+        QString sound;
+        QString subtitles;
+        QString burn;
+        bool isEmpty() const { return sound.isEmpty() && subtitles.isEmpty() && burn.isEmpty(); }
+        friend bool operator==(const TrackRule &, const TrackRule &) = default;
+    };
+    TrackRule tracks;
 
     friend bool operator==(const UserProfile &, const UserProfile &) = default;
 

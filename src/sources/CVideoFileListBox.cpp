@@ -105,6 +105,7 @@ void CVideoFileListBox::restoreEntries(const QList<KeptEntry> &entries, int sele
         source.path = kept.path;
         source.status = kept.status;
         source.cuts = kept.cuts;
+        source.tracks = kept.tracks;
         // A run that was cut off by the end of the program did not finish the entry.
         if (source.status.state == EntryStatus::State::Converting)
             source.status = EntryStatus{};
@@ -260,6 +261,19 @@ void CVideoFileListBox::setEntryCuts(int pos, const CutRangeList &cuts)
     source.planNote = CutRanges::entryText(cuts);
     showStatus(pos);
     Q_EMIT entryCutsChanged(pos);
+    Q_EMIT keptStateChanged();
+}
+
+void CVideoFileListBox::setEntryTracks(int pos, const std::optional<TrackChoice> &tracks)
+{
+    const std::optional<ListBoxItemData> data = entryData(pos);
+    if (!data || data->userValue < 0 || data->userValue >= m_sourceItems.size())
+        return;
+    SourceItem &source = m_sourceItems[data->userValue];
+    if (source.tracks == tracks)
+        return;
+    source.tracks = tracks;
+    Q_EMIT entryTracksChanged(pos);
     Q_EMIT keptStateChanged();
 }
 

@@ -79,6 +79,8 @@ public:
     /// The stretches of an entry to keep (empty: all of it); kept with the list. Until the
     /// entry's plan is made again its line names the ranges alone.
     void setEntryCuts(int pos, const CutRangeList &cuts);
+    /// The tracks chosen for an entry (none: it follows the profile's rule); kept with the list.
+    void setEntryTracks(int pos, const std::optional<TrackChoice> &tracks);
     /// Removes every converted entry in one step (refused while converting, as a removal
     /// is); returns how many went.
     int clearConverted();
@@ -113,6 +115,8 @@ Q_SIGNALS:
     void restoreProbed();
     /// The user changed the ranges kept of an entry.
     void entryCutsChanged(int pos);
+    /// The tracks chosen for an entry changed.
+    void entryTracksChanged(int pos);
 
 protected:
     void dragEnterEvent(QDragEnterEvent *event) override;

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <optional>
+
 #include <QString>
 
+#include "engine/TrackChoice.h"
 #include "engine/cut/CutRange.h"
 #include "sources/EntryStatus.h"
 
@@ -12,6 +15,8 @@ struct KeptEntry
     EntryStatus status;
     /// The stretches of it to keep; empty for all of it.
     CutRangeList cuts = {};
+    /// The tracks chosen for it; none when it follows the profile's rule.
+    std::optional<TrackChoice> tracks = {};
 
     friend bool operator==(const KeptEntry &, const KeptEntry &) = default;
 };

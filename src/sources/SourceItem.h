@@ -1,7 +1,10 @@
 #pragma once
 
+#include <optional>
+
 #include <QString>
 
+#include "engine/TrackChoice.h"
 #include "engine/cut/CutRange.h"
 #include "sources/EntryStatus.h"
 #include "sources/MediaInfo.h"
@@ -27,4 +30,7 @@ struct SourceItem
     QString addedFrom = {};
     /// The stretches of it to keep, joined in order; empty for all of it. Kept with the list.
     CutRangeList cuts;
+    /// The sound and subtitle tracks the user chose for it; none: the profile's rule, else the
+    /// defaults. Kept with the list.
+    std::optional<TrackChoice> tracks;
 };

@@ -6,12 +6,14 @@
 //     'cv_screenshot_window --hue 32 --satu 88 --play 1 a.mp4 b.mkv & sleep 8; import -window root shot.png'
 // With --gallery the profile gallery's drop-down is open (docs/gallery-today.png):
 //   ... 'cv_screenshot_window --profile 31 --gallery & sleep 5; import -window root shot.png'
+// With --page the option sheet shows that tab ("Tracks": docs/tracks.png, tools/screenshot/tracks.sh).
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include "app/CCindervaleDlg.h"
+#include "profiles/OptionSheet.h"
 #include "app/SettingsStore.h"
 #include "profiles/ProfileGallery.h"
 #include "profiles/ProfileSession.h"
@@ -31,7 +33,9 @@ int main(int argc, char *argv[])
     const QCommandLineOption profile("profile", "Profile to pick.", "N", "-1");
     const QCommandLineOption output("output", "Output folder shown.", "DIR", QString());
     const QCommandLineOption gallery("gallery", "Open the profile gallery's drop-down.");
-    parser.addOptions({hue, satu, select, play, profile, output, gallery});
+    const QCommandLineOption page("page", "The option page on show.", "CAPTION", QString());
+    const QCommandLineOption size("size", "The window's size.", "WxH", QString());
+    parser.addOptions({hue, satu, select, play, profile, output, gallery, page, size});
     parser.addPositionalArgument("FILE", "Files to list.");
     parser.process(app);
 
@@ -45,6 +49,8 @@ int main(int argc, char *argv[])
         settings.setRecordDir(parser.value(output));
     CCindervaleDlg window(settings);
     window.move(20, 20);
+    if (const QStringList wh = parser.value(size).split(QLatin1Char('x')); wh.size() == 2)
+        window.resize(wh.at(0).toInt(), wh.at(1).toInt());
     window.show();
     for (const QString &file : parser.positionalArguments())
         window.sourceList()->AddSourceFile(file);
@@ -61,6 +67,13 @@ int main(int argc, char *argv[])
     }
     if (parser.value(select).toInt() >= 0)
         window.sourceList()->selectEntry(parser.value(select).toInt());
+    if (parser.isSet(page)) {
+        QTabWidget *sheet = window.optionSheet();
+        for (int i = 0; i < sheet->count(); ++i) {
+            if (sheet->tabText(i) == parser.value(page))
+                sheet->setCurrentIndex(i);
+        }
+    }
     if (parser.isSet(gallery)) {
         // Once the window is on the screen, so the drop-down opens over the gallery's row.
         QTimer::singleShot(500, &window, [&window] {

@@ -12,6 +12,7 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include "app/keptlist/EntryTracksJson.h"
 #include "engine/cut/CutRanges.h"
 #include "profiles/ProfileNames.h"
 
@@ -189,6 +190,15 @@ std::optional<KeptEntry> readEntry(const QJsonValue &value, QString *why)
         }
         entry.cuts = *ranges;
     }
+    if (const QJsonValue tracks = e.value(QStringLiteral("tracks")); !tracks.isUndefined()) {
+        const std::optional<TrackChoice> choice =
+                tracks.isObject() ? EntryTracksJson::fromJson(tracks.toObject()) : std::nullopt;
+        if (!choice) {
+            *why = QStringLiteral("its tracks are not a choice of tracks");
+            return std::nullopt;
+        }
+        entry.tracks = *choice;
+    }
     return entry;
 }
 
@@ -258,6 +268,10 @@ QByteArray ListFile::toJson() const
         if (!entry.cuts.isEmpty()) {
             out += ", \"cut\": ";
             appendJsonString(out, CutRanges::text(entry.cuts));
+        }
+        if (entry.tracks) {
+            out += ", \"tracks\": ";
+            out += QJsonDocument(EntryTracksJson::toJson(*entry.tracks)).toJson(QJsonDocument::Compact);
         }
         out += '}';
     }

@@ -118,7 +118,7 @@ ListFile ListKeeper::current() const
     list.selected = m_list.selectedEntry();
     for (int pos = 0; pos < m_list.entryCount(); ++pos) {
         if (const std::optional<SourceItem> item = m_list.sourceItemAt(pos))
-            list.entries << KeptEntry{item->path, item->status, item->cuts};
+            list.entries << KeptEntry{item->path, item->status, item->cuts, item->tracks};
     }
     return list;
 }

@@ -2,9 +2,8 @@
 
 #include <algorithm>
 
-#include <QLocale>
-
 #include "engine/TrackLanguage.h"
+#include "engine/TrackPick.h"
 #include "engine/plan/ContainerTracks.h"
 
 namespace {
@@ -18,61 +17,11 @@ bool isDeviceProfile(const ProfileTarget &target)
     return target.video.maxLevel > 0;
 }
 
-bool inLanguages(const SourceTrack &track, const QStringList &languages)
-{
-    for (const QString &language : languages) {
-        if (TrackLanguage::same(track.language, language))
-            return true;
-    }
-    return false;
-}
-
-// A device plays one sound track: the one the source plays by default, else the first in the
-// desktop's language, else the first.
-int deviceSoundTrack(const QList<SourceTrack> &tracks)
-{
-    for (const SourceTrack &track : tracks) {
-        if (track.isDefault)
-            return track.number;
-    }
-    const QLocale::Language desktop = QLocale().language();
-    for (const SourceTrack &track : tracks) {
-        if (TrackLanguage::of(track.language) == desktop)
-            return track.number;
-    }
-    return tracks.first().number;
-}
-
 QString soundName(const SourceTrack &track)
 {
     if (track.language.isEmpty())
         return QStringLiteral("Sound track %1").arg(track.number + 1);
     return TrackLanguage::name(track.language) + QStringLiteral(" sound");
-}
-
-QList<int> chosenSound(const PlanContext &context, const QList<SourceTrack> &tracks)
-{
-    const TrackChoice &choice = context.request.settings.tracks;
-    QList<int> kept;
-    switch (choice.sound) {
-    case TrackChoice::Sound::ProfileRule:
-        if (isDeviceProfile(context.target))
-            return {deviceSoundTrack(tracks)};
-        [[fallthrough]];
-    case TrackChoice::Sound::All:
-        for (const SourceTrack &track : tracks)
-            kept << track.number;
-        return kept;
-    case TrackChoice::Sound::First:
-        return {tracks.first().number};
-    case TrackChoice::Sound::Languages:
-        for (const SourceTrack &track : tracks) {
-            if (inLanguages(track, choice.soundLanguages))
-                kept << track.number;
-        }
-        break;
-    }
-    return kept;
 }
 
 void planSoundTracks(const PlanContext &context, const ContainerTracks &holds, EncodePlan &plan)
@@ -89,11 +38,13 @@ void planSoundTracks(const PlanContext &context, const ContainerTracks &holds, E
         first.channels = source.audio.channels;
         tracks << first;
     }
-    QList<int> kept = chosenSound(context, tracks);
+    const TrackChoice &choice = context.request.settings.tracks;
+    QList<int> kept = TrackPick::sound(choice, tracks, isDeviceProfile(context.target));
     if (kept.isEmpty()) {
-        plan.tracks.dropped << QStringLiteral("no sound in %1: the first track kept")
-                                       .arg(context.request.settings.tracks.soundLanguages.join(
-                                               QStringLiteral(", ")));
+        plan.tracks.dropped << (choice.sound == TrackChoice::Sound::Tracks
+                                        ? QStringLiteral("no sound track chosen: the first kept")
+                                        : QStringLiteral("no sound in %1: the first track kept")
+                                                  .arg(choice.soundLanguages.join(QStringLiteral(", "))));
         kept = {tracks.first().number};
     }
     while (kept.size() > std::max(holds.soundTracks, 1)) {
@@ -175,75 +126,11 @@ void settleSubtitleCodec(EncodePlan &plan, const ContainerTracks &holds)
         plan.tracks.subtitleCodec.clear();
 }
 
-// The subtitle track the user wants drawn into the picture; null when none is wanted or
-// none fits the choice.
-const SourceTrack *burnedTrack(const TrackChoice &choice, const SourceTracks &tracks,
-                               const QList<int> &keptSound)
-{
-    const QList<SourceTrack> &subtitles = tracks.subtitles;
-    switch (choice.burn) {
-    case TrackChoice::Burn::Automatic:
-    case TrackChoice::Burn::None:
-        return nullptr;
-    case TrackChoice::Burn::Number:
-        return choice.burnNumber < subtitles.size() ? &subtitles.at(choice.burnNumber) : nullptr;
-    case TrackChoice::Burn::Language:
-        for (const SourceTrack &track : subtitles) {
-            if (TrackLanguage::same(track.language, choice.burnLanguage))
-                return &track;
-        }
-        return nullptr;
-    case TrackChoice::Burn::Forced: {
-        // Forced subtitles translate what the sound leaves untranslated: those of the sound's
-        // language first.
-        const QString sound = keptSound.isEmpty() || keptSound.first() >= tracks.sound.size()
-                                      ? QString()
-                                      : tracks.sound.at(keptSound.first()).language;
-        const SourceTrack *any = nullptr;
-        for (const SourceTrack &track : subtitles) {
-            if (!track.forced)
-                continue;
-            if (TrackLanguage::same(track.language, sound))
-                return &track;
-            if (!any)
-                any = &track;
-        }
-        return any;
-    }
-    }
-    return nullptr;
-}
-
-// Forced subtitles carry what the sound leaves untranslated and must show without being
-// switched on; a device's player shows no soft track unasked (and MP4 keeps no forced flag its
-// players honour), so on a device the forced track of the kept sound's language is drawn into
-// the picture unless the user chose another burn-in, none, or left the track out.
-const SourceTrack *devicesForcedTrack(const PlanContext &context, const EncodePlan &plan)
-{
-    const TrackChoice &choice = context.request.settings.tracks;
-    const SourceTracks &tracks = context.source().tracks;
-    if (choice.burn != TrackChoice::Burn::Automatic || !isDeviceProfile(context.target) ||
-        choice.subtitles == TrackChoice::Subtitles::None || !plan.tracks.video ||
-        plan.tracks.sound.isEmpty() || plan.tracks.sound.first() >= tracks.sound.size())
-        return nullptr;
-    const QString sound = tracks.sound.at(plan.tracks.sound.first()).language;
-    if (sound.isEmpty())
-        return nullptr;
-    for (const SourceTrack &track : tracks.subtitles) {
-        if (!track.forced || track.picture || !TrackLanguage::same(track.language, sound))
-            continue;
-        if (choice.subtitles == TrackChoice::Subtitles::Languages &&
-            !inLanguages(track, choice.subtitleLanguages))
-            continue;
-        return &track;
-    }
-    return nullptr;
-}
-
-void burnTrack(const SourceTrack &track, EncodePlan &plan)
+void burnTrack(const SourceTracks &tracks, int place, EncodePlan &plan)
 {
     plan.tracks.burns = true;
-    plan.tracks.burned = track;
+    plan.tracks.burned = tracks.subtitles.at(place);
+    plan.tracks.burnedPlace = place;
     StreamPlan *picture = plan.first(Kind::Video);
     if (picture && picture->action == Action::Copy) {
         picture->action = Action::Convert;
@@ -258,13 +145,22 @@ void planBurn(const PlanContext &context, EncodePlan &plan)
     if (choice.burn == TrackChoice::Burn::None)
         return;
     if (choice.burn == TrackChoice::Burn::Automatic) {
-        if (const SourceTrack *forced = devicesForcedTrack(context, plan);
-            forced && plan.first(Kind::Video))
-            burnTrack(*forced, plan);
+        // Forced subtitles carry what the sound leaves untranslated and must show unasked; a
+        // device's player shows no soft track unless asked (and MP4 keeps no forced flag its
+        // players honour), so a device has them drawn into the picture unless the user chose
+        // another burn-in, none, or left the track out.
+        if (!isDeviceProfile(context.target) || !plan.tracks.video || !plan.first(Kind::Video))
+            return;
+        if (const int forced =
+                    TrackPick::devicesForced(choice, context.source().tracks, plan.tracks.sound);
+            forced >= 0)
+            burnTrack(context.source().tracks, forced, plan);
         return;
     }
     StreamPlan *picture = plan.first(Kind::Video);
-    const SourceTrack *track = burnedTrack(choice, context.source().tracks, plan.tracks.sound);
+    const SourceTracks &tracks = context.source().tracks;
+    const int place = TrackPick::burned(choice, tracks, plan.tracks.sound);
+    const SourceTrack *track = place >= 0 ? &tracks.subtitles.at(place) : nullptr;
     const QString wanted =
             choice.burn == TrackChoice::Burn::Forced ? QStringLiteral("forced subtitles")
             : choice.burn == TrackChoice::Burn::Number
@@ -284,7 +180,7 @@ void planBurn(const PlanContext &context, EncodePlan &plan)
                 << QStringLiteral("%1 not burned in: only text subtitles are drawn").arg(wanted);
         return;
     }
-    burnTrack(*track, plan);
+    burnTrack(tracks, place, plan);
 }
 
 void planSubtitles(const PlanContext &context, const ContainerTracks &holds, EncodePlan &plan)
@@ -295,13 +191,12 @@ void planSubtitles(const PlanContext &context, const ContainerTracks &holds, Enc
         return;
     bool droppedText = false;
     bool droppedPicture = false;
-    for (const SourceTrack &track : source.tracks.subtitles) {
-        // A file beside the source numbers among those files, not among the source's tracks.
-        if (plan.tracks.burns && track.number == plan.tracks.burned.number &&
-            track.sidecarPath == plan.tracks.burned.sidecarPath)
+    const QList<SourceTrack> &subtitles = source.tracks.subtitles;
+    for (qsizetype place = 0; place < subtitles.size(); ++place) {
+        const SourceTrack &track = subtitles.at(place);
+        if (plan.tracks.burns && place == plan.tracks.burnedPlace)
             continue;
-        if (choice.subtitles == TrackChoice::Subtitles::Languages &&
-            !inLanguages(track, choice.subtitleLanguages))
+        if (!TrackPick::subtitle(choice, subtitles, int(place)))
             continue;
         // Subtitles go with a picture; a sound-only output has no place for them.
         const QString codec = !plan.tracks.video ? QString()

@@ -28,6 +28,7 @@ struct TrackPlan
     /// A subtitle track drawn into the picture (not also kept as a track of its own).
     bool burns = false;
     SourceTrack burned;
+    int burnedPlace = -1; ///< its place in the source's subtitles (files beside it count)
     QStringList clearedTags; ///< tags emptied in the output (the place, the device)
     /// What the target cannot hold, one text each: "French sound dropped: 3GP holds one sound
     /// track", "subtitles dropped: AVI holds none".
