@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include "engine/SourceFacts.h"
+#include "engine/cut/CopyCutFacts.h"
 #include "engine/cut/CutRange.h"
 
 /// One entry of the source list as a run sees it.
@@ -22,6 +23,8 @@ struct BatchSource
     /// The stretches to keep, joined in order; empty for the whole source. With a cut,
     /// durationSeconds is the length of the ranges, which is what the output lasts.
     CutRangeList cuts = {};
+    /// Where the cut's picture can be copied (CopyCutProbe); not joinable when unknown.
+    CopyCutFacts copyCut = {};
 };
 
 /// How one entry of a run ended.
