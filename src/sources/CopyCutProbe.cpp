@@ -259,23 +259,19 @@ bool placeRange(Reader &reader, const CutRange &range, CopyCutRange *place)
         for (const Packet &p : far)
             if (p.key && p.pts < outUs)
                 lastKey = std::max(lastKey, p.pts);
+        // The packets read at the out point start at a keyframe before it; when that is the
+        // in side's own, the tail is counted from the packets read there.
+        const QList<Packet> tail = lastKey >= key ? far : near;
         if (lastKey < key)
-            lastKey = key; // the seek found no later keyframe than the in side's
-        const Packet *lastKeyPacket = packetAt(lastKey);
-        if (!lastKeyPacket) {
-            // The in side's keyframe, not among the packets read at the out point.
-            for (const Packet &p : near)
-                if (p.pts == lastKey)
-                    lastKeyPacket = &p;
-        }
-        if (!lastKeyPacket)
+            lastKey = key;
+        const auto at = std::find_if(tail.begin(), tail.end(), [&](const Packet &p) { return p.pts == lastKey; });
+        if (at == tail.end())
             return false;
         place->copyToUs = lastKey;
-        place->copyToDtsUs = lastKeyPacket->dts;
-        place->tailFrames = framesBetween(lastKeyPacket >= far.constData() && lastKeyPacket < far.constData() + far.size()
-                                                  ? far
-                                                  : reader.scan(lastKey, outUs, &ended),
-                                          lastKey, place->outUs);
+        place->copyToDtsUs = at->dts;
+        place->tailFrames = framesBetween(tail, lastKey, place->outUs);
+        if (place->tailFrames == 0)
+            return false;
     }
     // A copy that starts at a keyframe whose followers show pictures from before it would
     // lose those: such a keyframe opens its group onto the one before.
@@ -293,6 +289,10 @@ bool placeRange(Reader &reader, const CutRange &range, CopyCutRange *place)
 
 CopyCutFacts read(const QString &path, const CutRangeList &ranges)
 {
+    // The encoder's wrapper tells its options on every trial opening; only errors are worth
+    // the user's reading.
+    if (av_log_get_level() > AV_LOG_ERROR)
+        av_log_set_level(AV_LOG_ERROR);
     CopyCutFacts facts;
     const auto refuse = [&](const QString &why) {
         facts.why = why;
