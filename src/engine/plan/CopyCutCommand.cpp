@@ -1,5 +1,6 @@
 #include "engine/plan/CopyCutCommand.h"
 
+#include "engine/ShellQuote.h"
 #include "engine/cut/CutRanges.h"
 #include "engine/plan/CutCommand.h"
 
@@ -24,18 +25,25 @@ QString listFile(const QString &path)
     return QStringLiteral("file '%1'\n").arg(quoted);
 }
 
-EncodeStep encodeStep(const EncodePlan &plan, const CommandLine::CommandParts &whole, qint64 fromUs, int frames,
-                      const QString &file, double share)
+// A stretch to encode: from a frame's stamp, so many frames, into a work file.
+struct Stretch
 {
-    CommandLine::CommandParts p;
-    p.encoder = whole.encoder;
-    p.source = whole.source;
-    p.sourceReads << QStringLiteral("-ss ") + seconds(fromUs);
-    p.format = QStringLiteral("mp4");
-    p.videoCodecOptions = plan.copyCut.encoderWords;
-    p.passOptions = QStringLiteral("-map 0:V:0 -an -sn -dn -fps_mode passthrough -frames:v %1").arg(frames);
-    p.output = file;
-    return EncodeStep{CommandLine::arguments(p), CommandLine::displayText(p), share, true};
+    qint64 fromUs = 0;
+    int frames = 0;
+    QString file;
+};
+
+// One stretch, one run of the encoder: a run that made them all at once, one read of the
+// source each, measured several times slower, its reads decoding on after their stretch ended.
+EncodeStep encodeStep(const EncodePlan &plan, const QString &encoder, const Stretch &stretch, double share)
+{
+    QStringList args{encoder, QStringLiteral("-ss"), seconds(stretch.fromUs), QStringLiteral("-i"), plan.sourcePath,
+                     QStringLiteral("-map"), QStringLiteral("0:V:0"), QStringLiteral("-an"), QStringLiteral("-sn"),
+                     QStringLiteral("-dn"), QStringLiteral("-fps_mode"), QStringLiteral("passthrough"),
+                     QStringLiteral("-frames:v"), QString::number(stretch.frames)};
+    args << plan.copyCut.encoderWords.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    args << QStringLiteral("-f") << QStringLiteral("mp4") << QStringLiteral("-y") << stretch.file;
+    return EncodeStep{args, ShellQuote::join(args), share, true};
 }
 
 // The words that name inputs by number, for a run whose first input is the joined picture:
@@ -69,17 +77,13 @@ QList<EncodeStep> steps(const EncodePlan &plan, CommandLine::CommandParts parts,
         workFiles = &unused;
     QList<EncodeStep> list;
     const QString &prefix = plan.workPrefix;
-    qint64 encodedFrames = 0;
-    for (const CopyCutRange &r : plan.copyCut.ranges)
-        encodedFrames += r.headFrames + r.tailFrames;
+    QList<Stretch> stretches;
     QString concat = QStringLiteral("ffconcat version 1.0\n");
     for (qsizetype k = 0; k < plan.copyCut.ranges.size(); ++k) {
         const CopyCutRange &r = plan.copyCut.ranges.at(k);
-        const double share = 0.5 / std::max<qint64>(1, encodedFrames);
         if (r.headFrames > 0) {
             const QString head = QStringLiteral("%1-cut%2-head.mp4").arg(prefix).arg(k + 1);
-            list << encodeStep(plan, parts, r.inUs, r.headFrames, head, share * r.headFrames);
-            *workFiles << head;
+            stretches << Stretch{r.inUs, r.headFrames, head};
             concat += listFile(head) +
                       QStringLiteral("duration %1\n").arg(seconds((r.copyFromUs >= 0 ? r.copyFromUs : r.outUs) - r.inUs));
         }
@@ -91,10 +95,17 @@ QList<EncodeStep> steps(const EncodePlan &plan, CommandLine::CommandParts parts,
         }
         if (r.copyFromUs >= 0 && r.tailFrames > 0) {
             const QString tail = QStringLiteral("%1-cut%2-tail.mp4").arg(prefix).arg(k + 1);
-            list << encodeStep(plan, parts, r.copyToUs, r.tailFrames, tail, share * r.tailFrames);
-            *workFiles << tail;
+            stretches << Stretch{r.copyToUs, r.tailFrames, tail};
             concat += listFile(tail) + QStringLiteral("duration %1\n").arg(seconds(r.outUs - r.copyToUs));
         }
+    }
+    // Half the bar for the encoded stretches, shared by their frames; half for the joining.
+    qint64 frames = 0;
+    for (const Stretch &s : stretches)
+        frames += s.frames;
+    for (const Stretch &s : stretches) {
+        list << encodeStep(plan, parts.encoder, s, 0.5 * s.frames / double(std::max<qint64>(1, frames)));
+        *workFiles << s.file;
     }
 
     parts.leadingReadWords =
