@@ -295,8 +295,13 @@ void TestCut::exact_data()
                                                            << "Android" << QStringList{} << "1.2-4.4" << copied;
     QTest::newRow("copied, one keyframe within") << "cut.mp4"
                                                  << "Android" << QStringList{} << "1.2-2.4" << copied;
-    QTest::newRow("copied, no keyframe within") << "cut.mp4"
-                                                << "Android" << QStringList{} << "2.2-3.6" << copied;
+    // Nothing to copy: converted.
+    QTest::newRow("no keyframe within: converted") << "cut.mp4"
+                                                   << "Android" << QStringList{} << "2.2-3.6"
+                                                   << "converted: no keyframe falls within it";
+    QTest::newRow("copied, one range without a keyframe") << "cut.mp4"
+                                                          << "Android" << QStringList{} << "2.2-3.6,4.4-6.4"
+                                                          << copied;
     QTest::newRow("copied, to the end") << "cut.mp4"
                                         << "Android" << QStringList{} << "5.08-8" << copied;
     QTest::newRow("copied, three ranges") << "cut.mp4"

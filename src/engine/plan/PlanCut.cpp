@@ -1,5 +1,7 @@
 #include "engine/plan/PlanStages.h"
 
+#include <algorithm>
+
 #include "engine/cut/CutSource.h"
 
 namespace PlanStages {
@@ -18,12 +20,22 @@ EncodePlan cutStreams(const PlanContext &context, EncodePlan plan)
     // frames on either side encoded, when those can be made to match the copy. Anything else
     // copied would start at the keyframe before the in point, so it is converted; the sound
     // always is, to end where the picture does.
-    const bool joinable = request.copyCut.joinable && request.copyCut.ranges.size() == plan.cuts.size();
+    const CopyCutFacts &copyCut = request.copyCut;
+    const bool copiesSome = std::any_of(copyCut.ranges.begin(), copyCut.ranges.end(),
+                                        [](const CopyCutRange &r) { return r.copies(); });
+    const bool joinable = copyCut.joinable && copyCut.ranges.size() == plan.cuts.size() && copiesSome;
+    // With no keyframe within any range there is nothing to copy, and the cut is converted.
+    QString why = QStringLiteral("no keyframe falls within it");
+    if (!copyCut.joinable) {
+        why = QStringLiteral("its picture cannot be joined to a copy");
+        if (!copyCut.why.isEmpty() && copyCut.why != why)
+            why += QStringLiteral(": ") + copyCut.why;
+    }
     for (StreamPlan &stream : plan.streams) {
         if (stream.action != StreamPlan::Action::Copy)
             continue;
         if (stream.kind == StreamPlan::Kind::Video && joinable && stream.sourceStream == 0) {
-            plan.copyCut = request.copyCut;
+            plan.copyCut = copyCut;
             plan.workPrefix = request.passLogPrefix;
             continue;
         }
@@ -31,10 +43,7 @@ EncodePlan cutStreams(const PlanContext &context, EncodePlan plan)
         stream.codecOptions.clear();
         stream.reason = QStringLiteral("it is cut");
         if (stream.kind == StreamPlan::Kind::Video) {
-            const QString &why = request.copyCut.why;
-            stream.reason = QStringLiteral("it is cut, and its picture cannot be joined to a copy");
-            if (!why.isEmpty() && !stream.reason.endsWith(why))
-                stream.reason += QStringLiteral(": ") + why;
+            stream.reason = QStringLiteral("it is cut, and ") + why;
         }
     }
     return plan;
