@@ -293,15 +293,15 @@ void TestCut::exact_data()
                                                            << "Android" << QStringList{} << "2-5.32" << copied;
     QTest::newRow("copied, both between, past a keyframe") << "cut.mp4"
                                                            << "Android" << QStringList{} << "1.2-4.4" << copied;
-    QTest::newRow("copied, one keyframe within") << "cut.mp4"
-                                                 << "Android" << QStringList{} << "1.2-2.4" << copied;
-    // Nothing to copy: converted.
+    QTest::newRow("copied, one range from keyframe to keyframe") << "cut.mp4"
+                                                                 << "Android" << QStringList{} << "2.2-3.6,3.6-6.4"
+                                                                 << copied;
+    // Nothing to copy, where no range runs from one keyframe to the next: converted.
+    const QString nothingToCopy("converted: no part of it runs from one keyframe to the next");
+    QTest::newRow("one keyframe within: converted") << "cut.mp4"
+                                                    << "Android" << QStringList{} << "1.2-2.4" << nothingToCopy;
     QTest::newRow("no keyframe within: converted") << "cut.mp4"
-                                                   << "Android" << QStringList{} << "2.2-3.6"
-                                                   << "converted: no keyframe falls within it";
-    QTest::newRow("copied, one range without a keyframe") << "cut.mp4"
-                                                          << "Android" << QStringList{} << "2.2-3.6,4.4-6.4"
-                                                          << copied;
+                                                   << "Android" << QStringList{} << "2.2-3.6" << nothingToCopy;
     QTest::newRow("copied, to the end") << "cut.mp4"
                                         << "Android" << QStringList{} << "5.08-8" << copied;
     QTest::newRow("copied, three ranges") << "cut.mp4"

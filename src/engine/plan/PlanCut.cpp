@@ -24,8 +24,9 @@ EncodePlan cutStreams(const PlanContext &context, EncodePlan plan)
     const bool copiesSome = std::any_of(copyCut.ranges.begin(), copyCut.ranges.end(),
                                         [](const CopyCutRange &r) { return r.copies(); });
     const bool joinable = copyCut.joinable && copyCut.ranges.size() == plan.cuts.size() && copiesSome;
-    // With no keyframe within any range there is nothing to copy, and the cut is converted.
-    QString why = QStringLiteral("no keyframe falls within it");
+    // With no range running from one keyframe to the next there is nothing to copy, and the
+    // cut is converted.
+    QString why = QStringLiteral("no part of it runs from one keyframe to the next");
     if (!copyCut.joinable) {
         why = QStringLiteral("its picture cannot be joined to a copy");
         if (!copyCut.why.isEmpty() && copyCut.why != why)
