@@ -4,7 +4,9 @@
 // the source's frames at its in point and before its out point (by the counter, and by the
 // picture itself against the source's neighbouring frames), the length is the sum of the
 // ranges, and the sound on each side of every join matches the source's own where the picture
-// there comes from, to the millisecond.
+// there comes from, to the millisecond. A picture that fits is cut by copying the source's
+// packets between keyframes (checked packet by packet) and encoding the frames at the ends; the
+// output then decodes without a single error, and a picture that cannot be joined so is converted.
 
 #include <QCoreApplication>
 #include <QDir>
@@ -71,6 +73,69 @@ double secondsOf(const QJsonObject &stream)
     if (parts.size() != 3)
         return -1;
     return parts.at(0).toDouble() * 3600 + parts.at(1).toDouble() * 60 + parts.at(2).toDouble();
+}
+
+// A picture's packets as the file holds them, in decoding order.
+struct Packet
+{
+    double seconds = 0; ///< presentation time
+    QByteArray bytes;   ///< size and checksum, as framecrc gives them
+    bool key = false;
+};
+
+QList<Packet> packetsOf(const QString &path)
+{
+    QByteArray out;
+    if (TestMedia::run(QStringLiteral("ffmpeg"),
+                       {"-v", "error", "-i", path, "-map", "0:v:0", "-c", "copy", "-f", "framecrc", "-"},
+                       &out) != 0)
+        return {};
+    double tb = 0;
+    QList<Packet> packets;
+    for (const QByteArray &line : out.split('\n')) {
+        if (line.startsWith("#tb 0: ")) {
+            const QList<QByteArray> fraction = line.mid(7).split('/');
+            tb = fraction.value(0).toDouble() / fraction.value(1).toDouble();
+            continue;
+        }
+        const QList<QByteArray> fields = line.split(',');
+        if (line.startsWith('#') || fields.size() < 6)
+            continue;
+        // Flags are printed only when they are not the keyframe's alone.
+        const QByteArray flags = fields.value(6).trimmed();
+        packets << Packet{fields.at(2).trimmed().toLongLong() * tb, fields.at(4).trimmed() + fields.at(5).trimmed(),
+                          flags.isEmpty() || (flags.mid(2).toInt(nullptr, 16) & 1)};
+    }
+    return packets;
+}
+
+// The source's packets a cut of the range can copy: from the first keyframe in it up to the out
+// point where a keyframe (or the end) is there, or else up to the last keyframe before it.
+QList<QByteArray> copyable(const QList<Packet> &source, const CutRange &range)
+{
+    const double in = range.inMs / 1000.0 - 0.0005;
+    const double out = range.outMs / 1000.0 - 0.0005;
+    double from = -1, atOut = -1, lastKey = -1;
+    bool keyAtOut = true;
+    for (const Packet &p : source) {
+        if (p.key && p.seconds >= in && p.seconds < out && (from < 0 || p.seconds < from))
+            from = p.seconds;
+        if (p.key && p.seconds < out)
+            lastKey = std::max(lastKey, p.seconds);
+        if (p.seconds >= out && (atOut < 0 || p.seconds < atOut)) {
+            atOut = p.seconds;
+            keyAtOut = p.key;
+        }
+    }
+    if (from < 0)
+        return {};
+    const double to = keyAtOut ? out : lastKey;
+    QList<QByteArray> list;
+    for (const Packet &p : source) {
+        if (p.seconds >= from && p.seconds < to)
+            list << p.bytes;
+    }
+    return list;
 }
 
 } // namespace
@@ -196,26 +261,59 @@ void TestCut::exact_data()
     QTest::addColumn<QString>("profile");
     QTest::addColumn<QStringList>("options");
     QTest::addColumn<QString>("cut");
+    // What --print-commands says of the cut's picture: copied, converted and why, or nothing
+    // (a picture that would be converted anyway).
+    QTest::addColumn<QString>("said");
 
     const QStringList convert{"--no-copy"};
+    const QString copied("copied between keyframes");
     // Keyframes at 0, 2, 4 and 6 s (frames 0, 50, 100, 150).
     QTest::newRow("mp4, on keyframes") << "cut.mp4"
-                                       << "Android" << convert << "2-4";
+                                       << "Android" << convert << "2-4" << "";
     QTest::newRow("mp4, between keyframes") << "cut.mp4"
-                                            << "Android" << convert << "1.2-2.4";
+                                            << "Android" << convert << "1.2-2.4" << "";
     QTest::newRow("mp4, between frames") << "cut.mp4"
-                                         << "Android" << convert << "3.1-4.41";
+                                         << "Android" << convert << "3.1-4.41" << "";
     QTest::newRow("mp4, three ranges") << "cut.mp4"
-                                       << "Android" << convert << "1.2-2.4,3.1-4.4,6-7";
+                                       << "Android" << convert << "1.2-2.4,3.1-4.4,6-7" << "";
     QTest::newRow("mp4, later range first") << "cut.mp4"
-                                            << "Android" << convert << "6-7,0:01.2-0:02.4";
+                                            << "Android" << convert << "6-7,0:01.2-0:02.4" << "";
     QTest::newRow("mkv stamps, two ranges") << "cut.mkv"
-                                            << "Android" << convert << "0.52-1.6,4.04-5";
+                                            << "Android" << convert << "0.52-1.6,4.04-5" << "";
     QTest::newRow("to mkv, two ranges") << "cut.mp4"
-                                        << "MKV" << QStringList{} << "1.2-2.4,6-7";
-    // The stream fits "Android", and would be copied whole: a cut is made all the same.
-    QTest::newRow("fitting, between keyframes") << "cut.mp4"
-                                                << "Android" << QStringList{} << "1.2-2.4";
+                                        << "MKV" << QStringList{} << "1.2-2.4,6-7" << "";
+
+    // The picture fits "Android" and would be copied whole: it is copied between the
+    // keyframes within each range, the frames at either end encoded to match.
+    QTest::newRow("copied, in and out on keyframes") << "cut.mp4"
+                                                     << "Android" << QStringList{} << "2-6" << copied;
+    QTest::newRow("copied, in between, out on a keyframe") << "cut.mp4"
+                                                           << "Android" << QStringList{} << "1.2-4" << copied;
+    QTest::newRow("copied, in on a keyframe, out between") << "cut.mp4"
+                                                           << "Android" << QStringList{} << "2-5.32" << copied;
+    QTest::newRow("copied, both between, past a keyframe") << "cut.mp4"
+                                                           << "Android" << QStringList{} << "1.2-4.4" << copied;
+    QTest::newRow("copied, one range from keyframe to keyframe") << "cut.mp4"
+                                                                 << "Android" << QStringList{} << "2.2-3.6,3.6-6.4"
+                                                                 << copied;
+    // Nothing to copy, where no range runs from one keyframe to the next: converted.
+    const QString nothingToCopy("converted: no part of it runs from one keyframe to the next");
+    QTest::newRow("one keyframe within: converted") << "cut.mp4"
+                                                    << "Android" << QStringList{} << "1.2-2.4" << nothingToCopy;
+    QTest::newRow("no keyframe within: converted") << "cut.mp4"
+                                                   << "Android" << QStringList{} << "2.2-3.6" << nothingToCopy;
+    QTest::newRow("copied, to the end") << "cut.mp4"
+                                        << "Android" << QStringList{} << "5.08-8" << copied;
+    QTest::newRow("copied, three ranges") << "cut.mp4"
+                                          << "Android" << QStringList{} << "0.52-2.4,4-6,6.6-7.4" << copied;
+    QTest::newRow("copied, later range first") << "cut.mp4"
+                                               << "Android" << QStringList{} << "6-7,0:01.2-0:04.4" << copied;
+    // A stream that does not say how it was encoded (as a phone's own encoder writes it):
+    // nothing can be made to match it, so the cut is converted, and that is said.
+    QTest::newRow("no encoder record: converted") << "cut-unsaid.mp4"
+                                                  << "Android" << QStringList{} << "1.2-4.4"
+                                                  << "converted: its picture cannot be joined to a copy: "
+                                                     "it does not say how it was encoded";
 }
 
 void TestCut::exact()
@@ -224,18 +322,33 @@ void TestCut::exact()
     QFETCH(QString, profile);
     QFETCH(QStringList, options);
     QFETCH(QString, cut);
+    QFETCH(QString, said);
 
     const QString mp4 = CutClip::make(QStringLiteral("cut.mp4"), 8);
     QVERIFY2(!mp4.isEmpty(), qPrintable(TestMedia::lastError()));
-    const QString source = sourceName == QLatin1String("cut.mp4")
-                                   ? mp4
-                                   : TestMedia::make(sourceName, {"-i", mp4, "-c", "copy"});
+    QStringList copy{"-i", mp4, "-c", "copy"};
+    // Without the encoder's own record of its options (a user-data SEI).
+    if (sourceName == QLatin1String("cut-unsaid.mp4"))
+        copy << "-bsf:v" << "filter_units=remove_types=6";
+    const QString source = sourceName == QLatin1String("cut.mp4") ? mp4 : TestMedia::make(sourceName, copy);
     QVERIFY2(!source.isEmpty(), qPrintable(TestMedia::lastError()));
     QString problem;
     const std::optional<CutRangeList> ranges = CutRanges::parse(cut, &problem);
     QVERIFY2(ranges, qPrintable(problem));
 
     QTemporaryDir out(QDir(TestMedia::folder()).filePath(QStringLiteral("out-XXXXXX")));
+    const Run printed = runProgram(QStringList{"--print-commands", "--profile", profile, "--cut", cut, "--output",
+                                               out.path(), source} +
+                                   options);
+    QVERIFY2(printed.code == 0, qPrintable(printed.err));
+    if (said.isEmpty())
+        QVERIFY2(!printed.err.contains(QLatin1String("the cut's picture is")), qPrintable(printed.err));
+    else
+        QVERIFY2(printed.err.contains(said), qPrintable(printed.err));
+    // The commands say the same: the picture is joined from the source's own packets.
+    const bool copies = said == QLatin1String("copied between keyframes");
+    QCOMPARE(printed.err.contains(QLatin1String("-f concat")), copies);
+
     const Run run = runProgram(QStringList{"--convert", "--profile", profile, "--cut", cut,
                                            "--output", out.path(), source} +
                                options);
@@ -243,6 +356,12 @@ void TestCut::exact()
     const QStringList written = QDir(out.path()).entryList(QDir::Files);
     QCOMPARE(written.size(), 1);
     const QString output = QDir(out.path()).filePath(written.first());
+    // Nothing the decoder stumbles over, at the joins or anywhere else; and no work file left.
+    QByteArray decodeErrors;
+    QCOMPARE(TestMedia::run(QStringLiteral("ffmpeg"), {"-v", "error", "-i", output, "-f", "null", "-"},
+                            &decodeErrors),
+             0);
+    QVERIFY2(decodeErrors.isEmpty(), decodeErrors.constData());
 
     // Every frame, by its counter: the ranges' frames in order, none added or lost.
     const QList<QByteArray> sourceFrames = CutClip::frames(source);
@@ -290,6 +409,23 @@ void TestCut::exact()
              qPrintable(QStringLiteral("sound %1 s, ranges %2 s")
                                 .arg(soundSeconds)
                                 .arg(rangesSeconds)));
+
+    // A copy holds the source's own packets, byte for byte, from the first keyframe in each
+    // range on; a conversion holds none of them.
+    if (copies) {
+        const QList<Packet> sourcePackets = packetsOf(source);
+        QList<QByteArray> outputBytes;
+        for (const Packet &p : packetsOf(output))
+            outputBytes << p.bytes;
+        for (const CutRange &range : CutRanges::onFrames(*ranges, CutClip::Fps, 1)) {
+            const QList<QByteArray> expectedCopy = copyable(sourcePackets, range);
+            if (expectedCopy.isEmpty())
+                continue;
+            const qsizetype from = outputBytes.indexOf(expectedCopy.first());
+            QVERIFY2(from >= 0, qPrintable(QStringLiteral("the keyframe at %1 ms is not copied").arg(range.inMs)));
+            QCOMPARE(outputBytes.mid(from, expectedCopy.size()), expectedCopy);
+        }
+    }
 
     // The sound on each side of every join comes from where the picture there does, to the
     // millisecond: no gap, no overlap, nothing that adds up from one join to the next.

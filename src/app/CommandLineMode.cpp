@@ -41,6 +41,7 @@
 #include "sources/RecordingDate.h"
 #include "sources/SourceDisplayText.h"
 #include "sources/TracksJson.h"
+#include "sources/CopyCutProbe.h"
 
 namespace {
 
@@ -350,9 +351,9 @@ int convert(QCommandLineParser &parser, Options &o, bool printOnly)
         const QString path = QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath());
         MediaInfo info;
         ProbeMediaFile(path, 0, 0, info);
-        listed << cutSource(BatchSource{path, info.durationSeconds, MediaFacts::fromMediaInfo(path, info),
-                                        entry.addedFrom},
-                            cuts);
+        listed << withCopyCut(cutSource(BatchSource{path, info.durationSeconds, MediaFacts::fromMediaInfo(path, info),
+                                                    entry.addedFrom},
+                                        cuts));
     }
     const QList<BatchSource> sources = o.library.share(listed);
     if (sources.isEmpty()) {
@@ -422,11 +423,20 @@ int convert(QCommandLineParser &parser, Options &o, bool printOnly)
             request.mayCopyAudio = settings.bMayCopyAudio;
             request.passLogPrefix = QFileInfo(request.outputPath).absolutePath() + QStringLiteral("/cindervale-pass");
             request.cuts = source.cuts;
+            request.copyCut = source.copyCut;
             const EncodePlan plan = EncodePlanner::plan(request);
             if (!plan.problem.isEmpty()) {
                 printErr(QStringLiteral("%1: %2").arg(source.path, plan.problem));
                 status = 1;
             }
+            // Which way a cut's picture is made is not plain from the commands alone.
+            const StreamPlan *video = plan.first(StreamPlan::Kind::Video);
+            if (plan.copyCut.joinable)
+                printErr(QStringLiteral("%1: the cut's picture is copied between keyframes, the frames at its ends encoded")
+                                 .arg(source.path));
+            else if (video && video->reason.startsWith(QLatin1String("it is cut, and ")))
+                printErr(QStringLiteral("%1: the cut's picture is converted: %2")
+                                 .arg(source.path, video->reason.mid(15)));
             for (const EncodeStep &step : plan.steps)
                 printOut(ShellQuote::join(step.arguments));
         }

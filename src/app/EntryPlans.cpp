@@ -16,6 +16,8 @@
 #include "engine/cut/CutRanges.h"
 #include "sources/CVideoFileListBox.h"
 #include "sources/RecordingDate.h"
+#include "sources/CopyCutProbe.h"
+#include "engine/cut/CutSource.h"
 
 namespace {
 
@@ -86,6 +88,9 @@ QString noteFor(const PlanRequest &request, const EncodePlan &plan)
     QString what;
     if (plan.copiesVideo() && plan.copiesAudio())
         what = QStringLiteral("will copy picture and sound");
+    else if (plan.copyCut.joinable)
+        what = sound ? QStringLiteral("will copy the cut's picture between keyframes, encode the frames at its ends, convert the sound")
+                     : QStringLiteral("will copy the cut's picture between keyframes, encode the frames at its ends");
     else if (plan.copiesVideo())
         what = sound ? QStringLiteral("will copy the picture, convert the sound")
                      : QStringLiteral("will copy the picture");
@@ -100,9 +105,14 @@ QString noteFor(const PlanRequest &request, const EncodePlan &plan)
     // A cut says which part is kept and how long that is, ahead of what becomes of it.
     if (plan.cuts.isEmpty())
         return note;
-    return QStringLiteral("%1, lasts %2; %3")
+    // A picture that would have been copied whole, but whose cut cannot be: said, with why.
+    const QLatin1String cutAnd("it is cut, and ");
+    const QString converted = video && video->reason.startsWith(cutAnd)
+                                      ? QStringLiteral("; cut converted: ") + video->reason.mid(cutAnd.size())
+                                      : QString();
+    return QStringLiteral("%1, lasts %2; %3%4")
             .arg(CutRanges::entryText(plan.cuts),
-                 CutRanges::timeText(CutRanges::lengthMs(plan.cuts)), note);
+                 CutRanges::timeText(CutRanges::lengthMs(plan.cuts)), note, converted);
 }
 
 // With "Skip files already converted": an entry whose output is there and fits will be
@@ -168,6 +178,8 @@ void EntryPlans::refresh(CVideoFileListBox &list, ConvertCommand::Form &form,
         request.passLogPrefix = QDir::temp().filePath(QStringLiteral("cindervale-plan"));
         request.cuts = item->cuts;
         request.settings.tracks = settings.tracks.forEntry(item->tracks);
+        if (!request.cuts.isEmpty())
+            request.copyCut = CopyCutProbe::read(item->path, keptRanges(request.cuts, request.source));
         list.setPlanNote(pos, withDoneOutput(noteFor(request, EncodePlanner::plan(request)), *item, settings));
     }
 }

@@ -24,6 +24,7 @@
 #include "platform/UserMessages.h"
 #include "profiles/ProfileSession.h"
 #include "sources/CVideoFileListBox.h"
+#include "sources/CopyCutProbe.h"
 
 namespace {
 
@@ -106,17 +107,17 @@ std::optional<BatchSource> MainWindowHost::sourceAt(int position)
     if (!item)
         return std::nullopt;
     if (item->probed)
-        return cutSource(BatchSource{item->path, item->durationSeconds,
-                                     MediaFacts::fromMediaInfo(item->path, item->info), item->addedFrom,
-                                     {}, item->tracks},
-                         item->cuts);
+        return withCopyCut(cutSource(BatchSource{item->path, item->durationSeconds,
+                                                 MediaFacts::fromMediaInfo(item->path, item->info),
+                                                 item->addedFrom, {}, item->tracks},
+                                     item->cuts));
     // An entry brought back from the kept list whose probe has not come yet: probed here, on
     // the run's thread, rather than run on facts nobody has learnt.
     const SourceFacts facts = MediaFacts::probe(item->path);
-    return cutSource(BatchSource{item->path,
-                                 int(std::clamp<qint64>(facts.durationMs / 1000, 0, INT_MAX)), facts,
-                                 item->addedFrom, {}, item->tracks},
-                     item->cuts);
+    return withCopyCut(cutSource(BatchSource{item->path,
+                                             int(std::clamp<qint64>(facts.durationMs / 1000, 0, INT_MAX)), facts,
+                                             item->addedFrom, {}, item->tracks},
+                                 item->cuts));
 }
 
 QStringList MainWindowHost::sourcePaths()

@@ -84,6 +84,7 @@ int BatchJob::encodersAtOnceFor(const BatchSource &source) const
     request.mayCopyAudio = m_settings.bMayCopyAudio;
     request.cuts = source.cuts;
     request.settings.tracks = m_settings.tracks.forEntry(source.tracks);
+    request.copyCut = source.copyCut;
     const EncodePlan plan = EncodePlanner::plan(request);
     const int cores = m_cores > 0 ? m_cores : std::max(1, int(std::thread::hardware_concurrency()));
     return ParallelRule::encodersAtOnce(OutputEstimate::pixelsPerSecond(request, plan), cores);
@@ -382,6 +383,7 @@ EntryOutcome BatchJob::convertEntry(Slot &slot, EncoderRunner &runner)
     request.mayCopyAudio = request.settings.bMayCopyAudio;
     request.cuts = source.cuts;
     request.settings.tracks = request.settings.tracks.forEntry(source.tracks);
+    request.copyCut = source.copyCut;
     const ProfileTarget target = ProfileTarget::from(request.settings);
     const FailureContext context{source.path, !target.video.present, source.facts.hasAudio || !source.facts.known};
 
@@ -391,7 +393,7 @@ EntryOutcome BatchJob::convertEntry(Slot &slot, EncoderRunner &runner)
     // The passes' logs in a folder of the entry's own, which goes with everything in it: no
     // other entry's logs can be taken for its. Made only for an entry that has passes.
     std::unique_ptr<QTemporaryDir> passLogs;
-    if (usesPassLogs(plan)) {
+    if (usesPassLogs(plan) || !plan.workFiles.isEmpty()) {
         passLogs = std::make_unique<QTemporaryDir>(
                 QDir::temp().filePath(QStringLiteral("cindervale-XXXXXX")));
         if (!passLogs->isValid()) {

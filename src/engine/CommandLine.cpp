@@ -20,6 +20,10 @@ QList<Piece> pieces(const CommandParts &p)
 {
     QList<Piece> list;
     list.append({p.encoder, true});
+    if (!p.leadingInput.isEmpty()) {
+        list.append({QStringLiteral(" ") + p.leadingReadWords + QStringLiteral(" -i "), false});
+        list.append({p.leadingInput, true});
+    }
     if (p.sourceReads.isEmpty()) {
         list.append({QStringLiteral(" -i "), false});
         list.append({p.source, true});

@@ -23,6 +23,10 @@ namespace CommandLine {
 struct CommandParts
 {
     QString encoder;
+    /// An input read ahead of the source, with the words before its "-i" (a list of pieces
+    /// to join); empty for none. The source's reads then come after it.
+    QString leadingReadWords;
+    QString leadingInput; ///< one argument
     QString source;
     QString format;
     QString videoCodecOptions;

@@ -9,6 +9,7 @@
 
 #include "engine/SourceFacts.h"
 #include "engine/TrackChoice.h"
+#include "engine/cut/CopyCutFacts.h"
 #include "engine/cut/CutRange.h"
 
 /// One entry of the source list as a run sees it.
@@ -26,6 +27,8 @@ struct BatchSource
     /// The entry's own choice of tracks; none: the run's (a saved profile's rule, or the
     /// defaults).
     std::optional<TrackChoice> tracks = {};
+    /// Where the cut's picture can be copied (CopyCutProbe); not joinable when unknown.
+    CopyCutFacts copyCut = {};
 };
 
 /// How one entry of a run ended.

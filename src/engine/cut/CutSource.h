@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+
 #include "engine/ConversionHost.h"
 #include "engine/cut/CutRanges.h"
 
@@ -14,4 +16,11 @@ inline BatchSource cutSource(BatchSource source, const CutRangeList &cuts)
                                                         : qint64(source.durationSeconds) * 1000;
     source.durationSeconds = int(CutRanges::lengthMs(CutRanges::within(cuts, sourceMs)) / 1000);
     return source;
+}
+
+/// The ranges a plan keeps of a source: within its length, on its frames.
+inline CutRangeList keptRanges(const CutRangeList &cuts, const SourceFacts &source)
+{
+    return CutRanges::onFrames(CutRanges::within(cuts, std::max(source.durationMs, source.fileDurationMs)),
+                               source.video.fpsNum, source.video.fpsDen);
 }

@@ -38,7 +38,7 @@ QString chainOrPass(const QString &in, const QString &chain, const QString &out,
 
 } // namespace
 
-void apply(CommandLine::CommandParts &parts, const EncodePlan &plan, bool withSound)
+void apply(CommandLine::CommandParts &parts, const EncodePlan &plan, bool withSound, int firstRead)
 {
     if (plan.cuts.isEmpty())
         return;
@@ -70,17 +70,19 @@ void apply(CommandLine::CommandParts &parts, const EncodePlan &plan, bool withSo
     for (qsizetype k = 0; k < plan.cuts.size(); ++k) {
         const qint64 length = plan.cuts.at(k).lengthMs();
         if (picture) {
-            graph << QStringLiteral("[%1:v:%2]%3[vpart%1]")
-                             .arg(k)
+            graph << QStringLiteral("[%1:v:%2]%3[vpart%4]")
+                             .arg(k + firstRead)
                              .arg(video->sourceStream)
-                             .arg(videoTrim(length));
+                             .arg(videoTrim(length))
+                             .arg(k);
             joinInputs += QStringLiteral("[vpart%1]").arg(k);
         }
         if (sound) {
-            graph << QStringLiteral("[%1:a:%2]%3[apart%1]")
-                             .arg(k)
+            graph << QStringLiteral("[%1:a:%2]%3[apart%4]")
+                             .arg(k + firstRead)
                              .arg(audio->sourceStream)
-                             .arg(soundTrim(length));
+                             .arg(soundTrim(length))
+                             .arg(k);
             joinInputs += QStringLiteral("[apart%1]").arg(k);
         }
     }

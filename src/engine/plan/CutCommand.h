@@ -12,7 +12,8 @@
 namespace CutCommand {
 
 /// The parts of a plan with a cut: reads of the source, and its filters in front of the
-/// stream's own. `withSound` false for a first pass, which writes no sound.
-void apply(CommandLine::CommandParts &parts, const EncodePlan &plan, bool withSound);
+/// stream's own. `withSound` false for a first pass, which writes no sound. `firstRead` is the
+/// input number of the source's first read (1 when another input comes before it).
+void apply(CommandLine::CommandParts &parts, const EncodePlan &plan, bool withSound, int firstRead = 0);
 
 } // namespace CutCommand

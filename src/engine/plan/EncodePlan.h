@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include "engine/plan/TrackPlan.h"
+#include "engine/cut/CopyCutFacts.h"
 #include "engine/cut/CutRange.h"
 
 /// One run of the encoder within the conversion of a source.
@@ -102,4 +103,11 @@ struct EncodePlan
 
     /// The ranges kept, within the source's length; empty for the whole source.
     CutRangeList cuts;
+    /// A cut whose picture is copied between keyframes, with the stretches on either side
+    /// encoded to match: joinable when that is the plan.
+    CopyCutFacts copyCut;
+    /// Where those files go: a path prefix in the run's own folder (the passes' log prefix).
+    QString workPrefix;
+    /// The files the steps make on the way and the last one joins: gone with the run's folder.
+    QStringList workFiles;
 };

@@ -22,7 +22,7 @@ EncodePlan plan(const PlanRequest &request)
         if (!result.problem.isEmpty())
             return result;
     }
-    result.steps = PlanRenderer::render(result);
+    result.steps = PlanRenderer::render(result, &result.workFiles);
     return result;
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/CodecArgs.h"
 #include "engine/CommandLine.h"
+#include "engine/plan/CopyCutCommand.h"
 #include "engine/plan/CutCommand.h"
 #include "platform/PlatformPaths.h"
 
@@ -172,9 +173,11 @@ void mapGraphOutputsOnly(CommandLine::CommandParts &parts)
 
 namespace PlanRenderer {
 
-QList<EncodeStep> render(const EncodePlan &plan)
+QList<EncodeStep> render(const EncodePlan &plan, QStringList *workFiles)
 {
     CommandLine::CommandParts parts = partsOf(plan);
+    if (plan.copyCut.joinable && !plan.passes.twoPasses)
+        return CopyCutCommand::steps(plan, parts, workFiles);
     if (!plan.passes.twoPasses) {
         CutCommand::apply(parts, plan, true);
         mapGraphOutputsOnly(parts);

@@ -10,6 +10,7 @@
  */
 namespace PlanRenderer {
 
-QList<EncodeStep> render(const EncodePlan &plan);
+/// `workFiles` gets the files the steps make on the way (a cut whose picture is copied).
+QList<EncodeStep> render(const EncodePlan &plan, QStringList *workFiles = nullptr);
 
 } // namespace PlanRenderer

@@ -4,6 +4,7 @@
 
 #include "engine/ConversionSettings.h"
 #include "engine/SourceFacts.h"
+#include "engine/cut/CopyCutFacts.h"
 #include "engine/cut/CutRange.h"
 
 /// What a plan is made from: one source, the run's texts and the output's paths.
@@ -22,4 +23,7 @@ struct PlanRequest
     double rateScale = 1.0;
     /// The stretches of the source to keep, joined in order; empty for all of it.
     CutRangeList cuts;
+    /// Where the picture of the cut can be copied, as learnt from the source (CopyCutProbe);
+    /// not joinable when nobody looked.
+    CopyCutFacts copyCut;
 };

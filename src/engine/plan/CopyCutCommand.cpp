@@ -1,0 +1,142 @@
+#include "engine/plan/CopyCutCommand.h"
+
+#include "engine/ShellQuote.h"
+#include "engine/cut/CutRanges.h"
+#include "engine/plan/CutCommand.h"
+
+namespace CopyCutCommand {
+
+namespace {
+
+// Seconds to the microsecond. A read that decodes keeps frames at or after the time, so it is
+// taken at or below the frame's stamp; a copy starts at the keyframe at or before it, so it is
+// taken at or above.
+QString seconds(qint64 us)
+{
+    return QStringLiteral("%1.%2").arg(us / 1000000).arg(us % 1000000, 6, 10, QLatin1Char('0'));
+}
+
+// A path in the concat list: a URL of its own (a bare path would be read against the list's
+// "data:" address), quoted so that no name can add a line of its own.
+QString listFile(const QString &path)
+{
+    QString quoted = QStringLiteral("file:") + path;
+    quoted.replace(QLatin1Char('\''), QStringLiteral("'\\''"));
+    return QStringLiteral("file '%1'\n").arg(quoted);
+}
+
+// A stretch to encode: from a frame's stamp, so many frames, into a work file.
+struct Stretch
+{
+    qint64 fromUs = 0;
+    int frames = 0;
+    QString file;
+};
+
+// One stretch, one run of the encoder: a run that made them all at once, one read of the
+// source each, measured several times slower, its reads decoding on after their stretch ended.
+EncodeStep encodeStep(const EncodePlan &plan, const QString &encoder, const Stretch &stretch, double share)
+{
+    QStringList args{encoder, QStringLiteral("-ss"), seconds(stretch.fromUs), QStringLiteral("-i"), plan.sourcePath,
+                     QStringLiteral("-map"), QStringLiteral("0:V:0"), QStringLiteral("-an"), QStringLiteral("-sn"),
+                     QStringLiteral("-dn"), QStringLiteral("-fps_mode"), QStringLiteral("passthrough"),
+                     QStringLiteral("-frames:v"), QString::number(stretch.frames)};
+    args << plan.copyCut.encoderWords.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    args << QStringLiteral("-f") << QStringLiteral("mp4") << QStringLiteral("-y") << stretch.file;
+    return EncodeStep{args, ShellQuote::join(args), share, true};
+}
+
+// The words that name inputs by number, for a run whose first input is the joined picture:
+// the source's first read is input 1, and a file beside it comes after all the reads.
+QString renumbered(const QString &trackOptions, int reads)
+{
+    QStringList words = trackOptions.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (qsizetype i = 0; i + 1 < words.size(); ++i) {
+        const QString &word = words.at(i);
+        if (word != QLatin1String("-map") && word != QLatin1String("-map_metadata"))
+            continue;
+        QString &spec = words[i + 1];
+        const qsizetype colon = spec.indexOf(QLatin1Char(':'));
+        const int input = (colon < 0 ? spec : spec.left(colon)).toInt();
+        if ((word == QLatin1String("-map") && input == 0 && spec.startsWith(QLatin1String("0:V"))) ||
+            (input == 0 && reads == 0))
+            continue;
+        const int now = input == 0 ? 1 : input + reads;
+        spec = QString::number(now) + (colon < 0 ? QString() : spec.mid(colon));
+        ++i;
+    }
+    return words.join(QLatin1Char(' '));
+}
+
+} // namespace
+
+QList<EncodeStep> steps(const EncodePlan &plan, CommandLine::CommandParts parts, QStringList *workFiles)
+{
+    QStringList unused;
+    if (!workFiles)
+        workFiles = &unused;
+    QList<EncodeStep> list;
+    const QString &prefix = plan.workPrefix;
+    QList<Stretch> stretches;
+    QString concat = QStringLiteral("ffconcat version 1.0\n");
+    for (qsizetype k = 0; k < plan.copyCut.ranges.size(); ++k) {
+        const CopyCutRange &r = plan.copyCut.ranges.at(k);
+        if (r.headFrames > 0) {
+            const QString head = QStringLiteral("%1-cut%2-head.mp4").arg(prefix).arg(k + 1);
+            stretches << Stretch{r.inUs, r.headFrames, head};
+            concat += listFile(head) +
+                      QStringLiteral("duration %1\n").arg(seconds((r.copyFromUs >= 0 ? r.copyFromUs : r.outUs) - r.inUs));
+        }
+        if (r.copies()) {
+            concat += listFile(plan.sourcePath) + QStringLiteral("inpoint %1\n").arg(seconds(r.copyFromUs + 1));
+            if (r.copyToDtsUs >= 0)
+                concat += QStringLiteral("outpoint %1\n").arg(seconds(r.copyToDtsUs));
+            concat += QStringLiteral("duration %1\n").arg(seconds(r.copyToUs - r.copyFromUs));
+        }
+        if (r.copyFromUs >= 0 && r.tailFrames > 0) {
+            const QString tail = QStringLiteral("%1-cut%2-tail.mp4").arg(prefix).arg(k + 1);
+            stretches << Stretch{r.copyToUs, r.tailFrames, tail};
+            concat += listFile(tail) + QStringLiteral("duration %1\n").arg(seconds(r.outUs - r.copyToUs));
+        }
+    }
+    // Half the bar for the encoded stretches, shared by their frames; half for the joining.
+    qint64 frames = 0;
+    for (const Stretch &s : stretches)
+        frames += s.frames;
+    for (const Stretch &s : stretches) {
+        list << encodeStep(plan, parts.encoder, s, 0.5 * s.frames / double(std::max<qint64>(1, frames)));
+        *workFiles << s.file;
+    }
+
+    parts.leadingReadWords =
+            QStringLiteral("-f concat -safe 0 -protocol_whitelist file,data -auto_convert 0");
+    parts.leadingInput = QStringLiteral("data:,") + concat;
+    CutCommand::apply(parts, plan, true, 1);
+    const int reads = int(parts.sourceReads.size());
+    if (!parts.filterGraph.isEmpty()) {
+        // Several ranges: the sound is the graph's, the picture the joined input's.
+        QStringList words = parts.trackOptions.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        for (qsizetype i = 0; i + 1 < words.size();) {
+            if (words.at(i) == QLatin1String("-map") &&
+                (words.at(i + 1).startsWith(QLatin1String("0:a")) || words.at(i + 1).startsWith(QLatin1String("0:V"))))
+                words.remove(i, 2);
+            else
+                ++i;
+        }
+        parts.trackOptions = words.join(QLatin1Char(' '));
+        parts.maps = QStringLiteral("-map 0:V:0 ") + parts.maps;
+    } else if (!parts.trackOptions.contains(QLatin1String("-map "))) {
+        const StreamPlan *audio = plan.first(StreamPlan::Kind::Audio);
+        parts.trackOptions = QStringLiteral("-map 0:V:0 ") +
+                             (audio && audio->convertsSourceStream()
+                                      ? QStringLiteral("-map 0:a:%1 ").arg(audio->sourceStream)
+                                      : QString()) +
+                             parts.trackOptions;
+    }
+    parts.trackOptions = renumbered(parts.trackOptions, reads);
+    list << EncodeStep{CommandLine::arguments(parts), CommandLine::displayText(parts), list.isEmpty() ? 1.0 : 0.5,
+                       true};
+    return list;
+}
+
+} // namespace CopyCutCommand
