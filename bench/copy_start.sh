@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# A phone's 1080p recording that already fits "Android", copied by the program against the
+# plain `ffmpeg -i clip -c copy out.mp4`: what the program adds to the copy itself (its start-up,
+# the probe, the read-back of the output). Runs alternate, and the ratio is taken pair by pair.
+# Goal: at most 1.2x.
+#   bench/copy_start.sh [build folder] [seconds of clip] [rounds]
+set -euo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+. "$here/lib.sh"
+build="$(cd "${1:-build}" && pwd)"
+length="${2:-8}"
+rounds="${3:-9}"
+program="$build/bin/Cindervale"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+
+clip="$work/phone.mp4"
+ffmpeg -v error -nostdin -y -f lavfi -i "testsrc2=size=1920x1080:rate=30:duration=$length" \
+  -f lavfi -i "sine=frequency=440:sample_rate=48000:duration=$length" -ac 2 \
+  -c:v libx264 -preset veryfast -profile:v high -level:v 4.1 -pix_fmt yuv420p -b:v 8M -maxrate 10M -bufsize 10M \
+  -c:a aac -b:a 128k "$clip"
+
+ours=() plain=() ratios=()
+for ((i = 0; i < rounds; i++)); do
+  rm -rf "$work/out" && mkdir -p "$work/out"
+  o=$(seconds_of "$program" --convert --profile Android --output "$work/out" "$clip")
+  [ -s "$work/out/phone.mp4" ] || { echo "the program wrote no output" >&2; exit 1; }
+  rm -f "$work/plain.mp4"
+  p=$(seconds_of ffmpeg -nostdin -v error -y -i "$clip" -c copy "$work/plain.mp4")
+  ours+=("$o") plain+=("$p") ratios+=("$(echo "$o / $p" | bc -l)")
+done
+printf 'clip: %s s of 1080p30 H.264 High 4.1 + AAC-LC, profile Android, %s alternating rounds (medians)\n' "$length" "$rounds"
+printf 'our copy:        %6.3f s\n' "$(median "${ours[@]}")"
+printf 'ffmpeg -c copy:  %6.3f s\n' "$(median "${plain[@]}")"
+printf 'our copy / ffmpeg -c copy: %5.2fx (pairs: %s .. %s; goal <= 1.2x)\n' "$(median "${ratios[@]}")" \
+  "$(printf '%s\n' "${ratios[@]}" | sort -g | head -1 | cut -c1-4)" \
+  "$(printf '%s\n' "${ratios[@]}" | sort -g | tail -1 | cut -c1-4)"
