@@ -145,7 +145,7 @@ QStringList hiddenIn(const QString &folder)
 class OneSourceHost final : public ConversionHost
 {
 public:
-    explicit OneSourceHost(const QString &path) : m_source{path, 4, MediaFacts::probe(path)} {}
+    explicit OneSourceHost(const QString &path) : m_source{path, 2, MediaFacts::probe(path)} {}
 
     std::function<void()> onProgress;
     EntryOutcome outcome;
@@ -295,8 +295,8 @@ void TestStreamCopy::aRunCopiesInProcessAndEndsCleanly()
     QFETCH(QString, ending);
     // A phone's recording that fits the device profile: H.264 High 4.1 1080p30 and AAC-LC,
     // its index first, so that a file cut short still opens and fails only where it ends.
-    const QString phone = TestMedia::make("phone.mp4", {"-f", "lavfi", "-i", "testsrc2=size=1920x1080:rate=30:duration=4",
-                                                        "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000:duration=4",
+    const QString phone = TestMedia::make("phone.mp4", {"-f", "lavfi", "-i", "testsrc2=size=1920x1080:rate=30:duration=2",
+                                                        "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000:duration=2",
                                                         "-ac", "2", "-c:v", "libx264", "-preset", "ultrafast",
                                                         "-profile:v", "high", "-level:v", "4.1", "-pix_fmt", "yuv420p",
                                                         "-c:a", "aac", "-b:a", "128k", "-movflags", "+faststart"});
