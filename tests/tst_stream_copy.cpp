@@ -215,6 +215,11 @@ void TestStreamCopy::writesWhatTheEncoderWrites_data()
             << QStringList{"-f", "matroska", "-vcodec", "copy", "-sn", "-acodec", "copy", "-map", "0:V:0",
                            "-map", "0:a:1", "-map", "0:s:0", "-map_metadata", "0", "-y", "-scodec", "copy"}
             << "mkv";
+    QTest::newRow("one picture mapped twice")
+            << "plain"
+            << QStringList{"-f", "matroska", "-c", "copy", "-map", "0:V:0", "-map", "0:v:0", "-map", "0:a:0",
+                           "-map_metadata", "0", "-y"}
+            << "mkv";
     QTest::newRow("date, place and turn kept") << "placed" << kMp4Copy << "mp4";
     QTest::newRow("place stripped") << "placed" << kMp4Copy.mid(0, 16) + kPlaceCleared + kMp4Copy.mid(16)
                                     << "mp4";

@@ -174,8 +174,8 @@ int StreamCopier::copy(const StreamCopyCommand &command)
         return fail(QStringLiteral("the container %1 cannot be written (%2)").arg(command.muxer, avText(code)));
     std::unique_ptr<AVFormatContext, OutputCloser> output(made);
 
-    // Where each of the source's streams goes; -1 for those left out.
-    std::vector<int> target(input->nb_streams, -1);
+    // Where each of the source's streams goes: none, one output stream, or more.
+    std::vector<std::vector<int>> targets(input->nb_streams);
     for (const StreamCopyCommand::Map &map : command.maps) {
         if (map.kind == 's' && command.subtitlesOff)
             continue;
@@ -185,10 +185,7 @@ int StreamCopier::copy(const StreamCopyCommand &command)
         AVStream *to = avformat_new_stream(output.get(), nullptr);
         if (!to || !copyStream(output.get(), input->streams[from], to))
             return fail(QStringLiteral("out of memory"));
-        // A stream mapped twice is written twice; the packet loop writes the first only, as
-        // no plan maps one stream twice.
-        if (target[from] < 0)
-            target[from] = to->index;
+        targets[from].push_back(to->index);
     }
     if (av_dict_copy(&output->metadata, input->metadata, AV_DICT_DONT_OVERWRITE) < 0 ||
         !copyChapters(input.get(), output.get()))
@@ -219,7 +216,7 @@ int StreamCopier::copy(const StreamCopyCommand &command)
         return fail(QStringLiteral("out of memory"));
     int secondsShown = -1;
     bool stopped = false;
-    QString readError;
+    QString problem;
     while (true) {
         if (m_flags.m_bStopRequested.load() != 0) {
             m_flags.m_bStopRequested.exchange(0);
@@ -230,19 +227,19 @@ int StreamCopier::copy(const StreamCopyCommand &command)
         if (code == AVERROR_EOF)
             break;
         if (code < 0) {
-            readError = QStringLiteral("the source could not be read to its end (%1)").arg(avText(code));
+            problem = QStringLiteral("the source could not be read to its end (%1)").arg(avText(code));
             break;
         }
         // A frame the file ends in the middle of: the file was cut short (or is still being
         // written), and a copy of it would end early without a word.
         if ((packet->flags & AV_PKT_FLAG_CORRUPT) && packet->pos >= 0 &&
             packet->pos + packet->size >= avio_size(input->pb)) {
-            readError = QStringLiteral("the source ends in the middle of a frame: it is cut short or still being written");
+            problem = QStringLiteral("the source ends in the middle of a frame: it is cut short or still being written");
             av_packet_unref(packet.get());
             break;
         }
         const int from = packet->stream_index;
-        if (target[from] < 0) {
+        if (targets[from].empty()) {
             av_packet_unref(packet.get());
             continue;
         }
@@ -269,18 +266,27 @@ int StreamCopier::copy(const StreamCopyCommand &command)
                 m_progress(seconds);
             }
         }
-        AVStream *out = output->streams[target[from]];
-        packet->stream_index = out->index;
-        av_packet_rescale_ts(packet.get(), base, out->time_base);
         packet->pos = -1;
-        if ((code = av_interleaved_write_frame(output.get(), packet.get())) < 0) {
-            readError = QStringLiteral("the output could not be written (%1)").arg(avText(code));
-            break;
+        for (const int to : targets[from]) {
+            std::unique_ptr<AVPacket, PacketFreer> copy(av_packet_clone(packet.get()));
+            if (!copy) {
+                problem = QStringLiteral("out of memory");
+                break;
+            }
+            copy->stream_index = to;
+            av_packet_rescale_ts(copy.get(), base, output->streams[to]->time_base);
+            if ((code = av_interleaved_write_frame(output.get(), copy.get())) < 0) {
+                problem = QStringLiteral("the output could not be written (%1)").arg(avText(code));
+                break;
+            }
         }
+        av_packet_unref(packet.get());
+        if (!problem.isEmpty())
+            break;
     }
-    if ((code = av_write_trailer(output.get())) < 0 && readError.isEmpty())
-        readError = QStringLiteral("the output could not be finished (%1)").arg(avText(code));
-    if (!readError.isEmpty())
-        return fail(readError);
+    if ((code = av_write_trailer(output.get())) < 0 && problem.isEmpty())
+        problem = QStringLiteral("the output could not be finished (%1)").arg(avText(code));
+    if (!problem.isEmpty())
+        return fail(problem);
     return stopped ? -1 : 1;
 }
