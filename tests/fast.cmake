@@ -6,3 +6,6 @@ if(NOT CV_SANITIZE)
   cv_add_qtest(tst_fast_paths SOURCES tst_fast_paths.cpp TIMEOUT 900 ENV QTEST_FUNCTION_TIMEOUT=800000)
   add_dependencies(tst_fast_paths Cindervale)
 endif()
+
+# Streams copied in process, against what the encoder writes for the same copy; seconds.
+cv_add_qtest(tst_stream_copy SOURCES tst_stream_copy.cpp PlanFixtures.h LIBS cv_sources TIMEOUT 180)

@@ -15,6 +15,8 @@
 #include "engine/ParallelRule.h"
 #include "engine/ProfileTarget.h"
 #include "engine/RunFlags.h"
+#include "engine/StreamCopier.h"
+#include "engine/StreamCopyCommand.h"
 #include "engine/cut/CutRanges.h"
 #include "platform/FileIdentity.h"
 #include "platform/PlatformPaths.h"
@@ -156,6 +158,12 @@ void BatchJob::reportProgress(int fileNumber, double entrySeconds)
             slot->second->percentShown = percent;
             m_host.entryProgress(slot->second->position, percent);
         }
+    }
+    // A press of Stop reaches every runner at the next report, not only at the loop's next
+    // look; the loop still takes the press itself.
+    if (m_flags.m_bStopRequested.load() == 1) {
+        for (const auto &[number, running] : m_slotsByNumber)
+            running->flags->m_bStopRequested.store(1);
     }
     showRunning();
 }
@@ -411,9 +419,10 @@ EntryOutcome BatchJob::convertEntry(Slot &slot, EncoderRunner &runner)
     double stepBase = 0;
     double stepShare = 1;
     const double entrySeconds = source.durationSeconds;
-    runner.setProgressCallback([&, number = slot.fileNumber](int seconds) {
+    const auto progress = [&, number = slot.fileNumber](int seconds) {
         reportProgress(number, stepBase + stepShare * seconds);
-    });
+    };
+    runner.setProgressCallback(progress);
     int retries = 0;
     for (int i = 0; outcome.reason.isEmpty() && plan.problem.isEmpty() && i < plan.steps.size(); ++i) {
         const EncodeStep &step = plan.steps.at(i);
@@ -422,6 +431,18 @@ EntryOutcome BatchJob::convertEntry(Slot &slot, EncoderRunner &runner)
         for (int j = 0; j < i; ++j)
             stepBase += plan.steps.at(j).progressShare * entrySeconds;
 
+        // A copy of streams is made here: starting the encoder would cost as much again.
+        if (const std::optional<StreamCopyCommand> copy = StreamCopyCommand::fromArguments(step.arguments)) {
+            StreamCopier copier(*slot.flags);
+            copier.setProgressCallback(progress);
+            const int copied = copier.copy(*copy);
+            if (copied == -1) {
+                outcome.state = EntryOutcome::State::Stopped;
+                return outcome;
+            }
+            outcome.reason = copier.error();
+            continue;
+        }
         const int result = runner.RunEncoder(step.arguments);
         const EncoderRunResult &ran = runner.lastResult();
         if (result == -1) {

@@ -1,0 +1,353 @@
+// Streams copied in process: the file written is the one the encoder writes for the same copy
+// command, a stop or a source that cannot be read to its end leaves nothing behind, and a
+// command that asks for more than a copy is left to the encoder.
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "PlanFixtures.h"
+#include "TestMedia.h"
+#include "engine/BatchJob.h"
+#include "engine/ConversionHost.h"
+#include "engine/StreamCopier.h"
+#include "engine/StreamCopyCommand.h"
+#include "sources/MediaFacts.h"
+
+namespace {
+
+// What an MP4 device profile's copy says between the source and the output.
+const QStringList kMp4Copy{"-f", "mp4", "-vcodec", "copy", "-movflags", "+faststart", "-sn",
+                           "-acodec", "copy", "-sn", "-map", "0:V:0", "-map", "0:a:0",
+                           "-map_metadata", "0", "-y", "-scodec", "copy"};
+const QStringList kPlaceCleared{"-metadata", "location=", "-metadata", "location-eng=", "-metadata",
+                                "com.apple.quicktime.location.ISO6709="};
+
+QString writeText(const QString &name, const QByteArray &text)
+{
+    const QString path = QDir(TestMedia::folder()).filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
+        return {};
+    return path;
+}
+
+// H.264 with two sound tracks (English by default, French), English subtitles marked forced,
+// and two chapters, in Matroska.
+QString tracksClip()
+{
+    const QString subtitles = writeText("tracks.srt", "1\n00:00:00,500 --> 00:00:01,500\nHello\n\n"
+                                                      "2\n00:00:02,000 --> 00:00:02,800\nAgain\n");
+    const QString chapters = writeText("tracks.meta", ";FFMETADATA1\ntitle=Two tracks\n"
+                                                      "[CHAPTER]\nTIMEBASE=1/1000\nSTART=0\nEND=1500\ntitle=Start\n"
+                                                      "[CHAPTER]\nTIMEBASE=1/1000\nSTART=1500\nEND=3000\ntitle=End\n");
+    if (subtitles.isEmpty() || chapters.isEmpty())
+        return {};
+    return TestMedia::make("tracks.mkv",
+                           {"-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25:duration=3", "-f", "lavfi", "-i",
+                            "sine=frequency=440:duration=3", "-f", "lavfi", "-i", "sine=frequency=660:duration=3",
+                            "-i", subtitles, "-i", chapters, "-map", "0", "-map", "1", "-map", "2", "-map", "3",
+                            "-map_metadata", "4", "-map_chapters", "4", "-c:v", "libx264", "-preset", "ultrafast",
+                            "-c:a", "aac", "-c:s", "ass", "-metadata:s:a:0", "language=eng", "-metadata:s:a:1",
+                            "language=fre", "-disposition:a:0", "default", "-disposition:a:1", "0",
+                            "-metadata:s:s:0", "language=eng", "-disposition:s:0", "forced"});
+}
+
+// A phone's upright recording with its date and the place it was made.
+QString placedPhoneClip()
+{
+    const QString turned = TestMedia::turnedPhoneClip("turned.mp4", 2.0, "libx264");
+    if (turned.isEmpty())
+        return {};
+    return TestMedia::make("placed.mp4", {"-i", turned, "-c", "copy", "-map_metadata", "0",
+                                          "-metadata", "creation_time=2024-05-01T10:00:00Z",
+                                          "-metadata", "location=+48.8584+002.2945/"});
+}
+
+QString sourceOf(const QString &name)
+{
+    if (name == QLatin1String("plain"))
+        return TestMedia::clip("plain.mp4", 2.0, "320x240", "30", true,
+                               {"-c:v", "libx264", "-preset", "ultrafast", "-c:a", "aac"});
+    if (name == QLatin1String("tracks"))
+        return tracksClip();
+    if (name == QLatin1String("placed"))
+        return placedPhoneClip();
+    if (name == QLatin1String("mov"))
+        return TestMedia::clip("camera.mov", 2.0, "320x240", "25", true,
+                               {"-c:v", "libx264", "-preset", "ultrafast", "-c:a", "aac"});
+    return {};
+}
+
+// Everything ffprobe reads of a file, packet by packet, but its name.
+QJsonObject fullProbe(const QString &path)
+{
+    QByteArray out;
+    if (TestMedia::run("ffprobe", {"-v", "error", "-of", "json", "-show_format", "-show_streams",
+                                   "-show_chapters", "-show_packets", path},
+                       &out) != 0)
+        return {};
+    QJsonObject probe = QJsonDocument::fromJson(out).object();
+    QJsonObject format = probe.value("format").toObject();
+    format.remove("filename");
+    probe.insert("format", format);
+    return probe;
+}
+
+// The first place two probes differ, as a path of keys; empty when they are alike.
+QString firstDifference(const QJsonValue &a, const QJsonValue &b, const QString &at)
+{
+    if (a.type() != b.type())
+        return at;
+    if (a.isObject()) {
+        const QJsonObject x = a.toObject(), y = b.toObject();
+        QStringList keys = x.keys() + y.keys();
+        keys.removeDuplicates();
+        for (const QString &key : keys) {
+            const QString found = firstDifference(x.value(key), y.value(key), at + '/' + key);
+            if (!found.isEmpty())
+                return found;
+        }
+        return {};
+    }
+    if (a.isArray()) {
+        const QJsonArray x = a.toArray(), y = b.toArray();
+        if (x.size() != y.size())
+            return at + QStringLiteral(" (%1 against %2 items)").arg(x.size()).arg(y.size());
+        for (qsizetype i = 0; i < x.size(); ++i) {
+            const QString found = firstDifference(x.at(i), y.at(i), at + QStringLiteral("[%1]").arg(i));
+            if (!found.isEmpty())
+                return found;
+        }
+        return {};
+    }
+    return a == b ? QString() : at + QStringLiteral(": ") + a.toVariant().toString() + QStringLiteral(" against ") +
+                                        b.toVariant().toString();
+}
+
+QString decodeErrors(const QString &path)
+{
+    QByteArray messages;
+    if (TestMedia::run("ffmpeg", {"-v", "error", "-i", path, "-f", "null", "-"}, &messages) != 0)
+        return QStringLiteral("ffmpeg failed: ") + QString::fromLocal8Bit(messages);
+    return QString::fromLocal8Bit(messages.trimmed());
+}
+
+QStringList hiddenIn(const QString &folder)
+{
+    return QDir(folder).entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden | QDir::System);
+}
+
+// A run of one source with the device profile, the source's facts from the program's probe.
+class OneSourceHost final : public ConversionHost
+{
+public:
+    explicit OneSourceHost(const QString &path) : m_source{path, 2, MediaFacts::probe(path)} {}
+
+    std::function<void()> onProgress;
+    EntryOutcome outcome;
+    QStringList asked;
+
+    int sourceCount() override { return 1; }
+    int selectedSource() override { return 0; }
+    void selectSource(int) override {}
+    std::optional<BatchSource> sourceAt(int position) override
+    {
+        return position == 0 ? std::optional<BatchSource>(m_source) : std::nullopt;
+    }
+    ProfileStringsCopy profileStrings() override
+    {
+        const ConversionSettings s = PlanFixtures::deviceSettings();
+        return {s.strFormat, s.strVideoCodecOptions, s.strAudioCodecOptions};
+    }
+    SourceFacts inspect(const QString &path) override { return MediaFacts::probe(path); }
+    void entryProgress(int, int) override
+    {
+        if (onProgress)
+            onProgress();
+    }
+    void entryFinished(int, const EntryOutcome &finished) override { outcome = finished; }
+    void showProgress(bool) override {}
+    void startProgress(int, int, int) override {}
+    void setProgressPosition(int) override {}
+    void setConvertLook(ConvertLook) override {}
+    bool askYesNo(const QString &text) override
+    {
+        asked << text;
+        return true; // delete the partial file
+    }
+    void tell(const QString &, bool) override {}
+
+private:
+    BatchSource m_source;
+};
+
+} // namespace
+
+class TestStreamCopy : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void writesWhatTheEncoderWrites_data();
+    void writesWhatTheEncoderWrites();
+    void moreThanACopyIsLeftToTheEncoder_data();
+    void moreThanACopyIsLeftToTheEncoder();
+    void aRunCopiesInProcessAndEndsCleanly_data();
+    void aRunCopiesInProcessAndEndsCleanly();
+};
+
+void TestStreamCopy::writesWhatTheEncoderWrites_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QStringList>("words");
+    QTest::addColumn<QString>("extension");
+    QTest::newRow("MP4 H.264 and AAC") << "plain" << kMp4Copy << "mp4";
+    QTest::newRow("MKV: two sound tracks, subtitles, chapters")
+            << "tracks"
+            << QStringList{"-f", "matroska", "-vcodec", "copy", "-acodec", "copy", "-map", "0:V:0", "-map", "0:a:0",
+                           "-map", "0:a:1", "-map", "0:s:0", "-map_metadata", "0", "-y", "-scodec", "copy"}
+            << "mkv";
+    QTest::newRow("MKV with -sn leaves the subtitles out")
+            << "tracks"
+            << QStringList{"-f", "matroska", "-vcodec", "copy", "-sn", "-acodec", "copy", "-map", "0:V:0",
+                           "-map", "0:a:1", "-map", "0:s:0", "-map_metadata", "0", "-y", "-scodec", "copy"}
+            << "mkv";
+    QTest::newRow("one picture mapped twice")
+            << "plain"
+            << QStringList{"-f", "matroska", "-c", "copy", "-map", "0:V:0", "-map", "0:v:0", "-map", "0:a:0",
+                           "-map_metadata", "0", "-y"}
+            << "mkv";
+    QTest::newRow("date, place and turn kept") << "placed" << kMp4Copy << "mp4";
+    QTest::newRow("place stripped") << "placed" << kMp4Copy.mid(0, 16) + kPlaceCleared + kMp4Copy.mid(16)
+                                    << "mp4";
+    QTest::newRow("MOV to MP4") << "mov" << kMp4Copy << "mp4";
+}
+
+void TestStreamCopy::writesWhatTheEncoderWrites()
+{
+    QFETCH(QString, source);
+    QFETCH(QStringList, words);
+    QFETCH(QString, extension);
+    const QString path = sourceOf(source);
+    QVERIFY2(!path.isEmpty(), qPrintable(TestMedia::lastError()));
+    QTemporaryDir out;
+    const QString byEncoder = out.filePath("encoder." + extension);
+    const QString inProcess = out.filePath("copied." + extension);
+
+    QByteArray messages;
+    QCOMPARE(TestMedia::run("ffmpeg", QStringList{"-v", "error", "-nostdin", "-i", path} + words + QStringList{byEncoder},
+                            &messages),
+             0);
+    const std::optional<StreamCopyCommand> command =
+            StreamCopyCommand::fromArguments(QStringList{"vc", "-i", path} + words + QStringList{inProcess});
+    QVERIFY(command);
+    RunFlags flags;
+    StreamCopier copier(flags);
+    QCOMPARE(copier.copy(*command), 1);
+    QCOMPARE(copier.error(), QString());
+
+    const QJsonObject expected = fullProbe(byEncoder);
+    const QJsonObject written = fullProbe(inProcess);
+    QVERIFY(!expected.isEmpty());
+    QVERIFY(!written.value("packets").toArray().isEmpty());
+    const QString difference = firstDifference(written, expected, QString());
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    QCOMPARE(decodeErrors(inProcess), QString());
+}
+
+void TestStreamCopy::moreThanACopyIsLeftToTheEncoder_data()
+{
+    QTest::addColumn<QStringList>("words");
+    QTest::newRow("a copy") << QStringList{"-vcodec", "copy", "-acodec", "copy", "-map", "0:V:0", "-map", "0:a:0",
+                                           "-map_metadata", "0"};
+    QTest::newRow("sound encoded") << QStringList{"-vcodec", "copy", "-acodec", "aac", "-map", "0:V:0", "-map",
+                                                  "0:a:0", "-map_metadata", "0"};
+    QTest::newRow("no codec word for the sound")
+            << QStringList{"-vcodec", "copy", "-map", "0:V:0", "-map", "0:a:0", "-map_metadata", "0"};
+    QTest::newRow("a filter") << QStringList{"-vcodec", "copy", "-vf", "scale=2:2", "-map", "0:V:0",
+                                             "-map_metadata", "0"};
+    QTest::newRow("streams left to the encoder") << QStringList{"-c", "copy", "-map_metadata", "0"};
+    QTest::newRow("tags left to the encoder") << QStringList{"-c", "copy", "-map", "0:V:0"};
+    QTest::newRow("a second input") << QStringList{"-i", "more.srt", "-c", "copy", "-map", "0:V:0", "-map", "1:s:0",
+                                                   "-map_metadata", "0"};
+}
+
+void TestStreamCopy::moreThanACopyIsLeftToTheEncoder()
+{
+    QFETCH(QStringList, words);
+    const bool copy = QString::fromLatin1(QTest::currentDataTag()) == QLatin1String("a copy");
+    QCOMPARE(StreamCopyCommand::fromArguments(QStringList{"vc", "-i", "in.mp4"} + words + QStringList{"out.mp4"})
+                     .has_value(),
+             copy);
+    // A cut reads from a point of the source.
+    QVERIFY(!StreamCopyCommand::fromArguments(QStringList{"vc", "-ss", "2", "-i", "in.mp4"} + words +
+                                              QStringList{"out.mp4"}));
+}
+
+void TestStreamCopy::aRunCopiesInProcessAndEndsCleanly_data()
+{
+    QTest::addColumn<QString>("ending");
+    QTest::newRow("copied") << "copied";
+    QTest::newRow("stopped") << "stopped";
+    QTest::newRow("source cut short") << "cut short";
+}
+
+void TestStreamCopy::aRunCopiesInProcessAndEndsCleanly()
+{
+    QFETCH(QString, ending);
+    // A phone's recording that fits the device profile: H.264 High 4.1 1080p30 and AAC-LC,
+    // its index first, so that a file cut short still opens and fails only where it ends.
+    const QString phone = TestMedia::make("phone.mp4", {"-f", "lavfi", "-i", "testsrc2=size=1920x1080:rate=30:duration=2",
+                                                        "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000:duration=2",
+                                                        "-ac", "2", "-c:v", "libx264", "-preset", "ultrafast",
+                                                        "-profile:v", "high", "-level:v", "4.1", "-pix_fmt", "yuv420p",
+                                                        "-c:a", "aac", "-b:a", "128k", "-movflags", "+faststart"});
+    QVERIFY2(!phone.isEmpty(), qPrintable(TestMedia::lastError()));
+    QString source = phone;
+    QTemporaryDir folder;
+    if (ending == QLatin1String("cut short")) {
+        QFile whole(phone);
+        QVERIFY(whole.open(QIODevice::ReadOnly));
+        source = folder.filePath("short.mp4");
+        QFile part(source);
+        QVERIFY(part.open(QIODevice::WriteOnly));
+        part.write(whole.read(whole.size() * 6 / 10));
+    }
+    const QString outFolder = folder.filePath("out");
+    QVERIFY(QDir().mkpath(outFolder));
+
+    OneSourceHost host(source);
+    RunFlags flags;
+    flags.m_bConverting = 1;
+    if (ending == QLatin1String("stopped"))
+        host.onProgress = [&flags] { flags.m_bStopRequested.store(1); };
+    ConversionSettings settings = PlanFixtures::deviceSettings();
+    settings.strOutputFolder = outFolder;
+    BatchJob job(host, flags, settings);
+    job.ConvertThreadProc();
+
+    QVERIFY(host.outcome.copiedVideo && host.outcome.copiedAudio);
+    const QStringList outputs = QDir(outFolder).entryList(QDir::Files);
+    if (ending == QLatin1String("copied")) {
+        QCOMPARE(host.outcome.state, EntryOutcome::State::Converted);
+        QCOMPARE(outputs, QStringList{QFileInfo(source).completeBaseName() + ".mp4"});
+        QCOMPARE(host.outcome.misfits, QStringList());
+        QCOMPARE(decodeErrors(host.outcome.outputPath), QString());
+        QCOMPARE(host.outcome.output.durationMs, MediaFacts::probe(source).durationMs);
+    } else if (ending == QLatin1String("stopped")) {
+        QCOMPARE(host.outcome.state, EntryOutcome::State::Stopped);
+        QCOMPARE(host.asked.size(), 1);
+        QCOMPARE(outputs, QStringList());
+    } else {
+        QCOMPARE(host.outcome.state, EntryOutcome::State::Failed);
+        QVERIFY2(host.outcome.reason.contains("cut short"), qPrintable(host.outcome.reason));
+        QCOMPARE(outputs, QStringList());
+    }
+    QCOMPARE(hiddenIn(outFolder), QStringList());
+}
+
+QTEST_GUILESS_MAIN(TestStreamCopy)
+#include "tst_stream_copy.moc"
