@@ -15,10 +15,7 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
 clip="$work/phone.mp4"
-ffmpeg -v error -nostdin -y -f lavfi -i "testsrc2=size=1920x1080:rate=30:duration=$length" \
-  -f lavfi -i "sine=frequency=440:sample_rate=48000:duration=$length" -ac 2 \
-  -c:v libx264 -preset veryfast -profile:v high -level:v 4.1 -pix_fmt yuv420p -b:v 8M -maxrate 10M -bufsize 10M \
-  -c:a aac -b:a 128k "$clip"
+make_phone_clip "$clip" "$length"
 
 # Wall and processor seconds ("wall cpu") of a command, its output thrown away: on a shared
 # machine the processor time is the steadier figure.

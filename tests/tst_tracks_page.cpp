@@ -88,30 +88,6 @@ ReadBack readBack(const QString &path)
     return result;
 }
 
-// The mean brightness (0-255) of the frame shown at `seconds`.
-double brightnessAt(const QString &path, double seconds)
-{
-    QByteArray gray;
-    if (TestMedia::run("ffmpeg",
-                       {"-v", "error", "-ss", QString::number(seconds), "-i", path, "-frames:v", "1",
-                        "-f", "rawvideo", "-pix_fmt", "gray", "-"},
-                       &gray) != 0 ||
-        gray.isEmpty())
-        return -1;
-    qint64 sum = 0;
-    for (const char c : std::as_const(gray))
-        sum += uchar(c);
-    return double(sum) / gray.size();
-}
-
-QString cueFile(const QString &name, const QString &from, const QString &to)
-{
-    QFile file(QDir(TestMedia::folder()).filePath(name));
-    if (!file.open(QIODevice::WriteOnly))
-        return {};
-    file.write(QStringLiteral("1\n00:00:%1 --> 00:00:%2\nWWWWWWWW\nWWWWWWWW\n").arg(from, to).toUtf8());
-    return file.fileName();
-}
 
 } // namespace
 
@@ -167,8 +143,8 @@ void TestTracksPage::initTestCase()
     QVERIFY(!TrackMedia::subtitleFile("beside/film.en.srt", "Hello").isEmpty());
     m_tone = TestMedia::make("tone.m4a", {"-f", "lavfi", "-i", "sine=duration=1", "-c:a", "aac"});
     QVERIFY2(!m_tone.isEmpty(), qPrintable(TestMedia::lastError()));
-    const QString english = cueFile("late.srt", "01,200", "01,800");
-    const QString french = cueFile("early.srt", "00,200", "00,800");
+    const QString english = TrackMedia::cueFile("late.srt", "01,200", "01,800");
+    const QString french = TrackMedia::cueFile("early.srt", "00,200", "00,800");
     m_black = TestMedia::make("black.mkv",
                               {"-f", "lavfi", "-i", "color=black:size=160x120:rate=25:duration=2", "-i",
                                english, "-i", french, "-map", "0", "-map", "1", "-map", "2", "-c:v",
@@ -324,8 +300,8 @@ void TestTracksPage::burnChosenOnThePage()
     QTemporaryDir out;
     QVERIFY(rig.convertInto(out.path()));
     const QString output = out.filePath("black.mkv");
-    const double before = brightnessAt(output, 0.5);
-    const double after = brightnessAt(output, 1.5);
+    const double before = TrackMedia::brightnessAt(output, 0.5);
+    const double after = TrackMedia::brightnessAt(output, 1.5);
     QVERIFY(before >= 0 && after >= 0);
     // A black frame's mean is 0; a cue's two white lines lift it to about 2.
     QVERIFY2(before < 0.5 && after > 0.5, qPrintable(QStringLiteral("%1 %2").arg(before).arg(after)));

@@ -105,32 +105,6 @@ QString besideCopy(const QString &source, const QString &folderName, const QStri
     return copy;
 }
 
-// The mean brightness (0-255) of the output's frame shown at `seconds`.
-double brightnessAt(const QString &path, double seconds)
-{
-    QByteArray gray;
-    if (TestMedia::run("ffmpeg",
-                       {"-v", "error", "-ss", QString::number(seconds), "-i", path, "-frames:v",
-                        "1", "-f", "rawvideo", "-pix_fmt", "gray", "-"},
-                       &gray) != 0 ||
-        gray.isEmpty())
-        return -1;
-    qint64 sum = 0;
-    for (const char c : std::as_const(gray))
-        sum += uchar(c);
-    return double(sum) / gray.size();
-}
-
-QString cueFile(const QString &name, const QString &from, const QString &to)
-{
-    QFile file(QDir(TestMedia::folder()).filePath(name));
-    if (!file.open(QIODevice::WriteOnly))
-        return {};
-    file.write(QStringLiteral("1\n00:00:%1 --> 00:00:%2\nWWWWWWWW\nWWWWWWWW\n")
-                       .arg(from, to)
-                       .toUtf8());
-    return file.fileName();
-}
 
 } // namespace
 
@@ -317,8 +291,8 @@ void TestTracksPlan::burnsTheChosenSubtitles()
     QFETCH(bool, drawn);
     QFETCH(int, softTracks);
     // Black, so a drawn cue is what makes a frame bright.
-    const QString english = cueFile("late.srt", "01,200", "01,800");
-    const QString french = cueFile("early.srt", "00,200", "00,800");
+    const QString english = TrackMedia::cueFile("late.srt", "01,200", "01,800");
+    const QString french = TrackMedia::cueFile("early.srt", "00,200", "00,800");
     const QString source =
             TestMedia::make("black.mkv", {"-f",
                                           "lavfi",
@@ -378,8 +352,8 @@ void TestTracksPlan::burnsTheChosenSubtitles()
     QString log;
     QVERIFY2(runPlan(plan, &log), qPrintable(log));
 
-    const double before = brightnessAt(request.outputPath, 0.5);
-    const double after = brightnessAt(request.outputPath, 1.5);
+    const double before = TrackMedia::brightnessAt(request.outputPath, 0.5);
+    const double after = TrackMedia::brightnessAt(request.outputPath, 1.5);
     QVERIFY(before >= 0 && after >= 0);
     // A black frame's mean is 0; a cue's two white lines lift it to about 2.
     QCOMPARE(before > 0.5, drawn && early);

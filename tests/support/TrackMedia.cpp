@@ -227,4 +227,29 @@ QString phoneClip(const QString &fileName)
                             "-metadata", "model=Phone 1", "-movflags", "use_metadata_tags"});
 }
 
+// The mean brightness (0-255) of the frame shown at `seconds`.
+double brightnessAt(const QString &path, double seconds)
+{
+    QByteArray gray;
+    if (TestMedia::run("ffmpeg",
+                       {"-v", "error", "-ss", QString::number(seconds), "-i", path, "-frames:v", "1",
+                        "-f", "rawvideo", "-pix_fmt", "gray", "-"},
+                       &gray) != 0 ||
+        gray.isEmpty())
+        return -1;
+    qint64 sum = 0;
+    for (const char c : std::as_const(gray))
+        sum += uchar(c);
+    return double(sum) / gray.size();
+}
+
+QString cueFile(const QString &name, const QString &from, const QString &to)
+{
+    QFile file(QDir(TestMedia::folder()).filePath(name));
+    if (!file.open(QIODevice::WriteOnly))
+        return {};
+    file.write(QStringLiteral("1\n00:00:%1 --> 00:00:%2\nWWWWWWWW\nWWWWWWWW\n").arg(from, to).toUtf8());
+    return file.fileName();
+}
+
 } // namespace TrackMedia

@@ -19,6 +19,11 @@ namespace TrackMedia {
 QString film(const QString &fileName);
 QString phoneClip(const QString &fileName);
 QString subtitleFile(const QString &fileName, const QString &text);
+/// A SubRip file of one cue of two lines of W's, from `from` to `to` ("01,200"): drawn into a
+/// black picture it makes the frame bright.
+QString cueFile(const QString &name, const QString &from, const QString &to);
+/// The mean brightness (0-255) of the frame of `path` shown at `seconds`; -1 when unread.
+double brightnessAt(const QString &path, double seconds);
 
 /// What the film and the phone clip state as the time and place of their recording.
 inline constexpr char RecordedAt[] = "2024-05-01T10:20:30";
