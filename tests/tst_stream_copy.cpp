@@ -292,7 +292,7 @@ void TestStreamCopy::aRunCopiesInProcessAndEndsCleanly_data()
     QTest::addColumn<QString>("ending");
     QTest::newRow("copied") << "copied";
     QTest::newRow("stopped") << "stopped";
-    QTest::newRow("source cut short") << "cut short";
+    QTest::newRow("source cut short: what can be read is kept") << "cut short";
 }
 
 void TestStreamCopy::aRunCopiesInProcessAndEndsCleanly()
@@ -342,9 +342,13 @@ void TestStreamCopy::aRunCopiesInProcessAndEndsCleanly()
         QCOMPARE(host.asked.size(), 1);
         QCOMPARE(outputs, QStringList());
     } else {
-        QCOMPARE(host.outcome.state, EntryOutcome::State::Failed);
-        QVERIFY2(host.outcome.reason.contains("cut short"), qPrintable(host.outcome.reason));
-        QCOMPARE(outputs, QStringList());
+        // Every whole frame is kept, the output ends cleanly where the source breaks off, and
+        // the note says so.
+        QVERIFY2(host.outcome.state == EntryOutcome::State::Converted, qPrintable(host.outcome.reason));
+        QVERIFY2(host.outcome.note.contains("cut short"), qPrintable(host.outcome.note));
+        QCOMPARE(outputs, QStringList{QFileInfo(source).completeBaseName() + ".mp4"});
+        QCOMPARE(decodeErrors(host.outcome.outputPath), QString());
+        QVERIFY(host.outcome.output.durationMs < MediaFacts::probe(phone).durationMs);
     }
     QCOMPARE(hiddenIn(outFolder), QStringList());
 }

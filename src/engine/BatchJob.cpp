@@ -440,8 +440,14 @@ EntryOutcome BatchJob::convertEntry(Slot &slot, EncoderRunner &runner)
                 outcome.state = EntryOutcome::State::Stopped;
                 return outcome;
             }
-            outcome.reason = copier.error();
-            continue;
+            if (copier.error().isEmpty()) {
+                if (copier.cutShort())
+                    outcome.note = QStringLiteral("the source ends in the middle of a frame: it is cut short or still being written; every whole frame before it is kept");
+                continue;
+            }
+            // The copier stops at the first fault. The encoder copies all that can be read of a
+            // damaged source, and the read-back says what is missing: nothing readable is lost.
+            QFile::remove(workPath);
         }
         const int result = runner.RunEncoder(step.arguments);
         const EncoderRunResult &ran = runner.lastResult();

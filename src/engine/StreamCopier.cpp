@@ -150,6 +150,7 @@ void StreamCopier::setProgressCallback(std::function<void(int)> callback)
 
 int StreamCopier::copy(const StreamCopyCommand &command)
 {
+    m_cutShort = false;
     m_error.clear();
     const auto fail = [this](const QString &why) {
         m_error = why;
@@ -231,10 +232,11 @@ int StreamCopier::copy(const StreamCopyCommand &command)
             break;
         }
         // A frame the file ends in the middle of: the file was cut short (or is still being
-        // written), and a copy of it would end early without a word.
+        // written). Every whole frame before it is kept, the output ending cleanly there, and
+        // cutShort() lets the run say so.
         if ((packet->flags & AV_PKT_FLAG_CORRUPT) && packet->pos >= 0 &&
             packet->pos + packet->size >= avio_size(input->pb)) {
-            problem = QStringLiteral("the source ends in the middle of a frame: it is cut short or still being written");
+            m_cutShort = true;
             av_packet_unref(packet.get());
             break;
         }

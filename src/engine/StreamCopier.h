@@ -29,9 +29,13 @@ public:
     int copy(const StreamCopyCommand &command);
     /// Why the last copy failed, in plain words.
     const QString &error() const { return m_error; }
+    /// The last copy's source ended in the middle of a frame: every whole frame before it was
+    /// written, and the output ends there.
+    bool cutShort() const { return m_cutShort; }
 
 private:
     RunFlags &m_flags;
     std::function<void(int)> m_progress;
     QString m_error;
+    bool m_cutShort = false;
 };
