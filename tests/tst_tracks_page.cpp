@@ -104,6 +104,7 @@ private slots:
     void burnChosenOnThePage();
     void choiceOutlivesTheProgram();
     void profileRulePicksByLanguage();
+    void deviceShowsItsForcedSubtitlesDrawn();
     void ruleOfAChoice_data();
     void ruleOfAChoice();
 
@@ -417,6 +418,28 @@ void TestTracksPage::profileRulePicksByLanguage()
     const QString printed = QString::fromUtf8(program.readAllStandardOutput());
     QVERIFY2(program.exitCode() == 0 && printed.contains("0:a:1") && !printed.contains("0:a:0"),
              qPrintable(printed + program.readAllStandardError()));
+}
+
+void TestTracksPage::deviceShowsItsForcedSubtitlesDrawn()
+{
+    MainWindowRig rig;
+    QVERIFY(open(rig));
+    rig.window->OnProfileSelected(ProfileNames::find("Android"));
+    QVERIFY(listAndSelect(rig, {m_film}));
+    TracksPage *tracks = page(rig);
+    // Left to the profile, a device plays the default French sound with its forced French
+    // subtitles drawn in; the page shows what the run will do.
+    QTRY_COMPARE(ticked(tracks->soundList()).size(), 1);
+    QVERIFY(ticked(tracks->soundList()).first().contains("French"));
+    QCOMPARE(tracks->burnBox()->currentData().toInt(), 1);
+    QTRY_VERIFY2(rig.list()->entryStatus(0).contains("French forced subtitles burned in"),
+                 qPrintable(rig.list()->entryStatus(0)));
+    // "No subtitle" chosen on the page is a choice of none, not the profile's.
+    chooseBurn(tracks->burnBox(), -1);
+    QVERIFY(rig.list()->sourceItemAt(0)->tracks.has_value());
+    QCOMPARE(rig.list()->sourceItemAt(0)->tracks->burn, TrackChoice::Burn::None);
+    QTRY_VERIFY2(!rig.list()->entryStatus(0).contains("burned in"),
+                 qPrintable(rig.list()->entryStatus(0)));
 }
 
 void TestTracksPage::ruleOfAChoice_data()
