@@ -18,6 +18,7 @@
 #include "CutClip.h"
 #include "TestMedia.h"
 #include "engine/cut/CutRanges.h"
+#include "engine/cut/X264Options.h"
 
 Q_DECLARE_METATYPE(CutRangeList)
 
@@ -152,6 +153,8 @@ private slots:
     void onFrames_data();
     void onFrames();
     void entryText();
+    void encoderRecordAddsNothing_data();
+    void encoderRecordAddsNothing();
 
     void exact_data();
     void exact();
@@ -253,6 +256,43 @@ void TestCut::entryText()
     QCOMPARE(CutRanges::lengthMs(
                      CutRanges::within({{1000, 3000}, {5000, 9000}, {9500, 9900}}, 6000)),
              3000);
+}
+
+void TestCut::encoderRecordAddsNothing_data()
+{
+    // As x264's ultrafast preset records itself in the stream.
+    const QString ultrafast = QStringLiteral(
+            "cabac=0 ref=1 deblock=0:0:0 analyse=0:0 me=dia subme=0 psy=1 psy_rd=1.00:0.00 "
+            "mixed_ref=0 me_range=16 chroma_me=1 trellis=0 8x8dct=0 cqm=0 deadzone=21,11 "
+            "fast_pskip=1 chroma_qp_offset=0 threads=3 nr=0 decimate=1 interlaced=0 "
+            "bluray_compat=0 constrained_intra=0 bframes=0 weightp=0 keyint=250 keyint_min=25 "
+            "scenecut=0 intra_refresh=0 rc=crf mbtree=0 crf=23.0 qcomp=0.60 qpmin=0 qpmax=69 "
+            "qpstep=4 ip_ratio=1.40 aq=0");
+    QTest::addColumn<QString>("record");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("as x264 writes it") << ultrafast << true;
+    QTest::newRow("a stats file in the dead zone")
+            << QString(ultrafast).replace("deadzone=21,11", "deadzone=21,11:pass=1:stats=/tmp/x") << false;
+    QTest::newRow("a second pass in the rate")
+            << QString(ultrafast).replace("crf=23.0", "crf=23.0:pass=2") << false;
+    QTest::newRow("a word with a quote") << QString(ultrafast).replace("me=dia", "me=dia'") << false;
+}
+
+// The options a stretch is encoded with are read from the file; nothing in it may add a
+// parameter of its own to the list handed to the encoder.
+void TestCut::encoderRecordAddsNothing()
+{
+    QFETCH(QString, record);
+    QFETCH(bool, taken);
+    QString why;
+    const std::optional<QString> params = X264Options::params(record, 41, 0, &why);
+    QCOMPARE(params.has_value(), taken);
+    if (!params)
+        return;
+    QVERIFY2(params->contains("deadzone-inter=21:deadzone-intra=11"), qPrintable(*params));
+    QVERIFY2(params->contains("crf=23.0") && params->contains("level=4.1"), qPrintable(*params));
+    for (const QString &item : params->split(':'))
+        QVERIFY2(!item.startsWith("pass") && !item.startsWith("stats"), qPrintable(*params));
 }
 
 void TestCut::exact_data()

@@ -1,6 +1,7 @@
 #include "engine/cut/X264Options.h"
 
 #include <QMap>
+#include <QRegularExpression>
 
 namespace X264Options {
 
@@ -142,7 +143,7 @@ std::optional<QString> params(const QString &options, int level, int chromaShift
         p << QStringLiteral("psy-rd=%1,%2").arg(psyRd.at(0), psyRd.at(1));
     const QStringList deadzone = o.value(QStringLiteral("deadzone")).split(QLatin1Char(','));
     if (deadzone.size() == 2)
-        p << QStringLiteral("deadzone-inter=%1:deadzone-intra=%2").arg(deadzone.at(0), deadzone.at(1));
+        p << QStringLiteral("deadzone-inter=") + deadzone.at(0) << QStringLiteral("deadzone-intra=") + deadzone.at(1);
     const QStringList aq = o.value(QStringLiteral("aq")).split(QLatin1Char(':'));
     p << QStringLiteral("aq-mode=%1").arg(aq.value(0, QStringLiteral("0")));
     if (aq.size() == 2)
@@ -164,6 +165,13 @@ std::optional<QString> params(const QString &options, int level, int chromaShift
         return refuse(QStringLiteral("its rate control is not one a stretch can be made with"));
     if (level > 0)
         p << QStringLiteral("level=%1.%2").arg(level / 10).arg(level % 10);
+    // The record comes from the file: a value that is not a plain number or word could add
+    // parameters of its own to the ':'-joined list (a stats file to write, for one).
+    static const QRegularExpression plain(QStringLiteral("^[a-z0-9-]+=[A-Za-z0-9.,+-]+$"));
+    for (const QString &item : std::as_const(p)) {
+        if (!plain.match(item).hasMatch())
+            return refuse(QStringLiteral("its record of how it was encoded cannot be read"));
+    }
     return p.join(QLatin1Char(':'));
 }
 
