@@ -354,6 +354,12 @@ void TestCut::exact_data()
                                                   << "Android" << QStringList{} << "1.2-4.4"
                                                   << "converted: its picture cannot be joined to a copy: "
                                                      "it does not say how it was encoded";
+    // The join lists its files a line each; a name that breaks a line could add lines of its
+    // own (another file to read into the output), so such a source is converted.
+    QTest::newRow("a name with a line break: converted")
+            << "cut\nfile 'other.mp4'.mp4"
+            << "Android" << QStringList{} << "1.2-4.4"
+            << "converted: its picture cannot be joined to a copy: its name holds a line break";
 }
 
 void TestCut::exact()
