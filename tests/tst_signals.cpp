@@ -340,6 +340,11 @@ void TestSignals::windowProcessEnds()
     QTemporaryDir out;
     QProcess p;
     p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // The window keeps its list in the user's data folder: one of this row's own, or every
+    // earlier run's entries would come back and be converted before this one.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_DATA_HOME", dir.filePath("data"));
+    p.setProcessEnvironment(env);
     startWithDefaultSignals(p, binFolder() + "/cv_window_convert",
                             {dir.filePath("settings.ini"), out.path(), Profile, Resolution, longClip()});
     QByteArray seen;
