@@ -16,9 +16,9 @@ QByteArray kindsOfCodecWord(const QString &word)
     return {};
 }
 
-std::optional<StreamCopyCommand::Map> mapOf(const QString &spec)
+std::optional<StreamCopyCommand::Map> mapOf(const QString &stream)
 {
-    const QStringList parts = spec.split(QLatin1Char(':'));
+    const QStringList parts = stream.split(QLatin1Char(':'));
     if (parts.size() != 3 || parts.at(0) != QLatin1String("0") || parts.at(1).size() != 1)
         return std::nullopt;
     const char kind = parts.at(1).at(0).toLatin1();

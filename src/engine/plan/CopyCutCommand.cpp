@@ -55,14 +55,14 @@ QString renumbered(const QString &trackOptions, int reads)
         const QString &word = words.at(i);
         if (word != QLatin1String("-map") && word != QLatin1String("-map_metadata"))
             continue;
-        QString &spec = words[i + 1];
-        const qsizetype colon = spec.indexOf(QLatin1Char(':'));
-        const int input = (colon < 0 ? spec : spec.left(colon)).toInt();
-        if ((word == QLatin1String("-map") && input == 0 && spec.startsWith(QLatin1String("0:V"))) ||
+        QString &mapped = words[i + 1];
+        const qsizetype colon = mapped.indexOf(QLatin1Char(':'));
+        const int input = (colon < 0 ? mapped : mapped.left(colon)).toInt();
+        if ((word == QLatin1String("-map") && input == 0 && mapped.startsWith(QLatin1String("0:V"))) ||
             (input == 0 && reads == 0))
             continue;
         const int now = input == 0 ? 1 : input + reads;
-        spec = QString::number(now) + (colon < 0 ? QString() : spec.mid(colon));
+        mapped = QString::number(now) + (colon < 0 ? QString() : mapped.mid(colon));
         ++i;
     }
     return words.join(QLatin1Char(' '));
