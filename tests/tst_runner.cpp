@@ -16,6 +16,7 @@
 
 #include "TestMedia.h"
 #include "engine/CommandLine.h"
+#include "engine/EncoderRunGroup.h"
 #include "engine/EncoderRunner.h"
 #include "platform/ChildProcess.h"
 
@@ -77,6 +78,9 @@ private Q_SLOTS:
     void startFailureSaysWhy();
     void childStartsWithDefaultSignals();
     void childEndsWithTheThreadThatStartedIt();
+    void groupRunsAtOnceAndAStopReachesEveryRun();
+    void groupSaysWhichRunWentWrong_data();
+    void groupSaysWhichRunWentWrong();
 
 private:
     QTemporaryDir m_out;
@@ -286,6 +290,68 @@ void TestRunner::childEndsWithTheThreadThatStartedIt()
     QVERIFY(child->waitForExit(5000));
     QCOMPARE(child->exitKind(), ChildProcess::ExitKind::Signalled);
     QCOMPARE(child->exitCode(), SIGKILL);
+}
+
+namespace {
+
+EncodeStep fakeStep(const QStringList &steps, double share = 0.5)
+{
+    EncodeStep step;
+    step.arguments = QStringList{binFile("cv_fake_encoder")} + steps;
+    step.progressShare = share;
+    return step;
+}
+
+} // namespace
+
+void TestRunner::groupRunsAtOnceAndAStopReachesEveryRun()
+{
+    // Each run reports a second and then waits for "q": both reports can only come while both
+    // run, and only a stop handed to each of them ends the group.
+    RunFlags flags;
+    EncoderRunGroup group(flags, [](EncoderRunner &runner) { runner.setStopGraceMs(2000); });
+    const QStringList waits{"out:frame=1 time=00:00:01.00 x\\r", "wait-q:60000", "exit:0"};
+    double most = 0;
+    group.setProgressCallback([&](double reached) {
+        most = std::max(most, reached);
+        if (reached >= 0.25 + 0.75)
+            flags.m_bStopRequested = 1;
+    });
+    QElapsedTimer timer;
+    timer.start();
+    QCOMPARE(group.run({fakeStep(waits, 0.25), fakeStep(waits, 0.75)}), -1);
+    QVERIFY2(timer.elapsed() < 30000, "a run of the group never heard of the stop");
+    QCOMPARE(most, 1.0);
+    QCOMPARE(flags.m_bStopRequested.load(), 0);
+    QCOMPARE(group.results().size(), size_t(2));
+}
+
+void TestRunner::groupSaysWhichRunWentWrong_data()
+{
+    QTest::addColumn<QStringList>("second");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("all well") << QStringList{"out:time=00:00:02.00 x\\r", "exit:0"} << 1 << "time=00:00:01.00 x";
+    QTest::newRow("one fails") << QStringList{"err:Broken stretch\\n", "exit:1"} << 1 << "Broken stretch";
+    QTest::newRow("one cannot start") << QStringList{} << 0 << "No such file or directory";
+}
+
+void TestRunner::groupSaysWhichRunWentWrong()
+{
+    QFETCH(QStringList, second);
+    QFETCH(int, code);
+    QFETCH(QString, line);
+    RunFlags flags;
+    EncoderRunGroup group(flags, {});
+    EncodeStep broken = fakeStep(second);
+    if (second.isEmpty())
+        broken.arguments = QStringList{m_out.filePath(QStringLiteral("no-such-encoder"))};
+    const EncodeStep fine = fakeStep({"out:time=00:00:01.00 x\\r", "exit:0"});
+    QCOMPARE(group.run({fine, broken, fine}), code);
+    QCOMPARE(group.results().size(), size_t(3));
+    QCOMPARE(group.result().failed, line == QLatin1String("Broken stretch"));
+    QVERIFY2(group.result().errorLine().contains(line), qPrintable(group.result().errorLine()));
+    QVERIFY(!group.results().front().failed);
 }
 
 QTEST_GUILESS_MAIN(TestRunner)

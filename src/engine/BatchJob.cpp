@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include "engine/plan/EncodePlanner.h"
+#include "engine/EncoderRunGroup.h"
 #include "engine/plan/TrackProof.h"
 #include "engine/FailureReason.h"
 #include "engine/OutputEstimate.h"
@@ -284,17 +285,22 @@ void BatchJob::ConvertThreadProc()
 void BatchJob::runSlot(Slot &slot)
 {
     EncoderRunner runner(*slot.flags);
+    prepareRunner(runner, slot);
+    EntryOutcome outcome = convertEntry(slot, runner);
+    std::lock_guard lock(m_mutex);
+    slot.outcome = std::move(outcome);
+    slot.done = true;
+    m_changed.notify_all();
+}
+
+void BatchJob::prepareRunner(EncoderRunner &runner, const Slot &slot)
+{
     runner.setStopGraceMs(m_stopGraceMs);
     runner.setFinishingCallback([this] { showFinishing(); });
     runner.setSpeedCallback([this, number = slot.fileNumber](double speed) {
         std::lock_guard lock(m_mutex);
         m_progress.speed(number, speed);
     });
-    EntryOutcome outcome = convertEntry(slot, runner);
-    std::lock_guard lock(m_mutex);
-    slot.outcome = std::move(outcome);
-    slot.done = true;
-    m_changed.notify_all();
 }
 
 // Called with m_mutex held.
@@ -449,8 +455,17 @@ EntryOutcome BatchJob::convertEntry(Slot &slot, EncoderRunner &runner)
             // damaged source, and the read-back says what is missing: nothing readable is lost.
             QFile::remove(workPath);
         }
-        const int result = runner.RunEncoder(step.arguments);
-        const EncoderRunResult &ran = runner.lastResult();
+        // Steps that start together (a cut's stretches and its sound) are waited for
+        // together; the group counts as its last step.
+        std::vector<EncodeStep> together{step};
+        while (together.back().runsWithNext && i + 1 < plan.steps.size())
+            together.push_back(plan.steps.at(++i));
+        EncoderRunGroup group(*slot.flags, [&](EncoderRunner &r) { prepareRunner(r, slot); });
+        group.setProgressCallback([&, number = slot.fileNumber](double reached) {
+            reportProgress(number, stepBase + reached);
+        });
+        const int result = together.size() == 1 ? runner.RunEncoder(step.arguments) : group.run(together);
+        const EncoderRunResult &ran = together.size() == 1 ? runner.lastResult() : group.result();
         if (result == -1) {
             // The claim is kept until the question about the partial file is settled.
             outcome.state = EntryOutcome::State::Stopped;
@@ -461,8 +476,13 @@ EntryOutcome BatchJob::convertEntry(Slot &slot, EncoderRunner &runner)
                                      .arg(request.settings.strEncoderPath, ran.startError);
         } else if (ran.failed) {
             outcome.reason = FailureReason::of(ran, context);
-        } else {
+        } else if (together.size() == 1) {
             outcome.reason = FailureReason::faultDespiteSuccess(ran.messageLines);
+        } else {
+            for (const EncoderRunResult &each : group.results()) {
+                if (outcome.reason.isEmpty())
+                    outcome.reason = FailureReason::faultDespiteSuccess(each.messageLines);
+            }
         }
 
         // A size target is checked once written; one more last pass at a lower rate mends an

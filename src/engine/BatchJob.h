@@ -99,6 +99,8 @@ private:
     };
 
     void runSlot(Slot &slot);
+    /// Sets up a runner of the slot's as every runner of an entry is.
+    void prepareRunner(EncoderRunner &runner, const Slot &slot);
     EntryOutcome convertEntry(Slot &slot, EncoderRunner &runner);
     EntryOutcome finishWritten(EntryOutcome outcome, const BatchSource &source, const QString &workPath);
     void settleStopped(std::list<Slot> &stopped);

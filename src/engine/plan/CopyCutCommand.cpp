@@ -68,6 +68,55 @@ QString renumbered(const QString &trackOptions, int reads)
     return words.join(QLatin1Char(' '));
 }
 
+// The sound is cut and converted in a run of its own, beside the stretches, into a file the
+// join then only copies: the encoder's start and end trims survive that copy where the file
+// keeps them as the output does (MP4 and its kin, by an edit list), and where one sound track
+// is kept. Anything else converts its sound in the join.
+bool soundRunsApart(const EncodePlan &plan)
+{
+    static const QStringList movFamily{QStringLiteral("mp4"), QStringLiteral("mov"), QStringLiteral("ipod"),
+                                       QStringLiteral("3gp")};
+    const StreamPlan *audio = plan.first(StreamPlan::Kind::Audio);
+    return audio && audio->convertsSourceStream() && movFamily.contains(plan.container.muxer) &&
+           (!plan.tracks.explicitMaps || plan.tracks.sound.size() == 1) && plan.tracks.cover < 0;
+}
+
+// The run that cuts and converts the sound alone, the source's reads numbered from 0.
+EncodeStep soundStep(const EncodePlan &plan, CommandLine::CommandParts parts, const QString &file)
+{
+    parts.extraInputs.clear();
+    CutCommand::apply(parts, plan, true, 0);
+    parts.format = QStringLiteral("mp4");
+    parts.videoCodecOptions = QStringLiteral("-vn -sn -dn");
+    parts.videoFilters.clear();
+    parts.resolution.clear();
+    parts.videoRate.clear();
+    parts.frameRate.clear();
+    parts.videoTags.clear();
+    parts.passOptions.clear();
+    parts.passLogFile.clear();
+    parts.trackOptions = parts.filterGraph.isEmpty()
+                                 ? QStringLiteral("-map 0:a:%1").arg(plan.first(StreamPlan::Kind::Audio)->sourceStream)
+                                 : QString();
+    parts.output = file;
+    return EncodeStep{CommandLine::arguments(parts), CommandLine::displayText(parts), 0.4, true};
+}
+
+// The join's words for streams and tags when the sound comes from its own file: the joined
+// picture (input 0) and that file's sound (input 2); the source, read once (input 1), gives
+// only its tags.
+QString copyJoinTracks(const QString &trackOptions)
+{
+    QStringList words = trackOptions.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (qsizetype i = 0; i + 1 < words.size();) {
+        if (words.at(i) == QLatin1String("-map"))
+            words.remove(i, 2);
+        else
+            ++i;
+    }
+    return QStringLiteral("-map 0:V:0 -map 2:a:0 ") + renumbered(words.join(QLatin1Char(' ')), 1);
+}
+
 } // namespace
 
 QList<EncodeStep> steps(const EncodePlan &plan, CommandLine::CommandParts parts, QStringList *workFiles)
@@ -107,6 +156,30 @@ QList<EncodeStep> steps(const EncodePlan &plan, CommandLine::CommandParts parts,
         list << encodeStep(plan, parts.encoder, s, 0.5 * s.frames / double(std::max<qint64>(1, frames)));
         *workFiles << s.file;
     }
+
+    if (soundRunsApart(plan)) {
+        const QString sound = prefix + QStringLiteral("-cut-sound.m4a");
+        list << soundStep(plan, parts, sound);
+        *workFiles << sound;
+        // Every run so far starts at once: none reads another's file.
+        for (qsizetype k = 0; k + 1 < list.size(); ++k)
+            list[k].runsWithNext = true;
+        parts.leadingReadWords =
+                QStringLiteral("-f concat -safe 0 -protocol_whitelist file,data -auto_convert 0");
+        parts.leadingInput = QStringLiteral("data:,") + concat;
+        parts.sourceReads.clear();
+        parts.extraInputs = QStringList{sound};
+        parts.audioCodecOptions = QStringLiteral("-acodec copy");
+        parts.audioFilters.clear();
+        parts.audioRate.clear();
+        parts.sampleRate.clear();
+        parts.trackOptions = copyJoinTracks(parts.trackOptions);
+        list << EncodeStep{CommandLine::arguments(parts), CommandLine::displayText(parts), 0.1, true};
+        return list;
+    }
+    // The stretches start at once; the join, which reads them, waits for them all.
+    for (qsizetype k = 0; k + 1 < list.size(); ++k)
+        list[k].runsWithNext = true;
 
     parts.leadingReadWords =
             QStringLiteral("-f concat -safe 0 -protocol_whitelist file,data -auto_convert 0");

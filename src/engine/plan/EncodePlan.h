@@ -15,6 +15,8 @@ struct EncodeStep
     QString displayText;        ///< the same command as a user reads it
     double progressShare = 1.0; ///< this step's part of the entry's progress bar
     bool writesOutput = true;   ///< a first pass writes only its log
+    /// Starts together with the step after it: neither reads what the other writes.
+    bool runsWithNext = false;
 };
 
 /**
