@@ -193,6 +193,8 @@ class TestStreamCopy : public QObject
 private Q_SLOTS:
     void writesWhatTheEncoderWrites_data();
     void writesWhatTheEncoderWrites();
+    void joinsWhatTheEncoderJoins_data();
+    void joinsWhatTheEncoderJoins();
     void moreThanACopyIsLeftToTheEncoder_data();
     void moreThanACopyIsLeftToTheEncoder();
     void aRunCopiesInProcessAndEndsCleanly_data();
@@ -258,6 +260,118 @@ void TestStreamCopy::writesWhatTheEncoderWrites()
     QCOMPARE(decodeErrors(inProcess), QString());
 }
 
+namespace {
+
+// A recording with its keyframes a second apart, two chapters, a date and a place.
+QString joinSource()
+{
+    const QString chapters = writeText("join.meta", ";FFMETADATA1\ntitle=Join\n"
+                                                    "[CHAPTER]\nTIMEBASE=1/1000\nSTART=0\nEND=1500\ntitle=Start\n"
+                                                    "[CHAPTER]\nTIMEBASE=1/1000\nSTART=1500\nEND=4000\ntitle=End\n");
+    if (chapters.isEmpty())
+        return {};
+    return TestMedia::make("join.mp4", {"-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25:duration=4", "-f", "lavfi",
+                                        "-i", "sine=frequency=440:sample_rate=48000:duration=4", "-i", chapters,
+                                        "-map", "0", "-map", "1", "-map_metadata", "2", "-map_chapters", "2",
+                                        "-c:v", "libx264", "-preset", "ultrafast", "-g", "25", "-c:a", "aac",
+                                        "-metadata", "creation_time=2024-05-01T10:00:00Z",
+                                        "-metadata", "location=+48.8584+002.2945/"});
+}
+
+} // namespace
+
+void TestStreamCopy::joinsWhatTheEncoderJoins_data()
+{
+    // Ranges of the join: from, the keyframe the copy starts at, the keyframe it ends at (or the
+    // end), to; in seconds.
+    QTest::addColumn<QList<QList<double>>>("ranges");
+    QTest::newRow("one range: head, copy, tail") << QList<QList<double>>{{1.2, 2, 3, 3.4}};
+    QTest::newRow("two ranges, the second to the end")
+            << QList<QList<double>>{{0.4, 1, 2, 2.2}, {2.6, 3, 4, 4}};
+}
+
+void TestStreamCopy::joinsWhatTheEncoderJoins()
+{
+    // A cut whose picture is copied between keyframes: the stretches at the ends and the cut
+    // sound made by the encoder, then joined with nothing but copies, once by the encoder and
+    // once in process. Tags come from the source read at the first range, chapters moved with it.
+    QFETCH(QList<QList<double>>, ranges);
+    const QString source = joinSource();
+    QVERIFY2(!source.isEmpty(), qPrintable(TestMedia::lastError()));
+    QTemporaryDir out;
+    const auto seconds = [](double s) { return QString::number(s, 'f', 6); };
+    QString list = QStringLiteral("ffconcat version 1.0\n");
+    QStringList soundReads;
+    QStringList soundGraph;
+    double length = 0;
+    for (qsizetype k = 0; k < ranges.size(); ++k) {
+        const QList<double> &r = ranges.at(k);
+        const QString head = out.filePath(QStringLiteral("head%1.mp4").arg(k));
+        QCOMPARE(TestMedia::run("ffmpeg", {"-v", "error", "-nostdin", "-ss", seconds(r[0]), "-i", source, "-map", "0:V:0",
+                                           "-frames:v", QString::number(qRound((r[1] - r[0]) * 25)), "-c:v", "libx264",
+                                           "-preset", "ultrafast", "-y", head}),
+                 0);
+        list += QStringLiteral("file 'file:%1'\nduration %2\n").arg(head, seconds(r[1] - r[0]));
+        list += QStringLiteral("file 'file:%1'\ninpoint %2\n").arg(source, seconds(r[1] + 0.000001));
+        if (r[2] < 4)
+            list += QStringLiteral("outpoint %1\n").arg(seconds(r[2]));
+        list += QStringLiteral("duration %1\n").arg(seconds(r[2] - r[1]));
+        if (r[3] > r[2]) {
+            const QString tail = out.filePath(QStringLiteral("tail%1.mp4").arg(k));
+            QCOMPARE(TestMedia::run("ffmpeg", {"-v", "error", "-nostdin", "-ss", seconds(r[2]), "-i", source, "-map",
+                                               "0:V:0", "-frames:v", QString::number(qRound((r[3] - r[2]) * 25)),
+                                               "-c:v", "libx264", "-preset", "ultrafast", "-y", tail}),
+                     0);
+            list += QStringLiteral("file 'file:%1'\nduration %2\n").arg(tail, seconds(r[3] - r[2]));
+        }
+        soundReads << "-ss" << seconds(r[0]) << "-i" << source;
+        soundGraph << QStringLiteral("[%1:a:0]atrim=end=%2,asetpts=PTS-STARTPTS[a%1]").arg(k).arg(r[3] - r[0]);
+        length += r[3] - r[0];
+    }
+    QString concat;
+    for (qsizetype k = 0; k < ranges.size(); ++k)
+        concat += QStringLiteral("[a%1]").arg(k);
+    soundGraph << concat + QStringLiteral("concat=n=%1:v=0:a=1[aout]").arg(ranges.size());
+    const QString sound = out.filePath("sound.m4a");
+    QCOMPARE(TestMedia::run("ffmpeg", QStringList{"-v", "error", "-nostdin"} + soundReads +
+                                              QStringList{"-filter_complex", soundGraph.join(';'), "-map", "[aout]",
+                                                          "-c:a", "aac", "-f", "mp4", "-y", sound}),
+             0);
+
+    const QStringList inputs{"-f", "concat", "-safe", "0", "-protocol_whitelist", "file,data", "-auto_convert", "0",
+                             "-i", "data:," + list, "-ss", seconds(ranges.first().first()), "-i", source, "-i", sound};
+    const QStringList words{"-f", "mp4", "-vcodec", "copy", "-movflags", "+faststart", "-sn", "-acodec", "copy",
+                            "-map", "0:V:0", "-map", "2:a:0", "-map_metadata", "1", "-y", "-scodec", "copy"};
+    const QString byEncoder = out.filePath("encoder.mp4");
+    const QString inProcess = out.filePath("copied.mp4");
+    QByteArray messages;
+    QCOMPARE(TestMedia::run("ffmpeg", QStringList{"-v", "error", "-nostdin"} + inputs + words + QStringList{byEncoder},
+                            &messages),
+             0);
+    const std::optional<StreamCopyCommand> command =
+            StreamCopyCommand::fromArguments(QStringList{"vc"} + inputs + words + QStringList{inProcess});
+    QVERIFY(command);
+    RunFlags flags;
+    StreamCopier copier(flags);
+    QCOMPARE(copier.copy(*command), 1);
+    QCOMPARE(copier.error(), QString());
+
+    const QJsonObject expected = fullProbe(byEncoder);
+    const QJsonObject written = fullProbe(inProcess);
+    QVERIFY(!expected.isEmpty());
+    QVERIFY(!written.value("packets").toArray().isEmpty());
+    const QString difference = firstDifference(written, expected, QString());
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    // The join holds what it was made of: the ranges' length, the tags, the chapters moved.
+    for (const char *kind : {"video", "audio"}) {
+        const double lasts = TestMedia::firstStream(written, kind).value("duration").toString().toDouble();
+        QVERIFY2(std::abs(lasts - length) < 0.05, qPrintable(QStringLiteral("%1 lasts %2 s").arg(kind).arg(lasts)));
+    }
+    QCOMPARE(written.value("format").toObject().value("tags").toObject().value("location").toString(),
+             QStringLiteral("+48.8584+002.2945/"));
+    QVERIFY(!written.value("chapters").toArray().isEmpty());
+}
+
 void TestStreamCopy::moreThanACopyIsLeftToTheEncoder_data()
 {
     QTest::addColumn<QStringList>("words");
@@ -271,7 +385,12 @@ void TestStreamCopy::moreThanACopyIsLeftToTheEncoder_data()
                                              "-map_metadata", "0"};
     QTest::newRow("streams left to the encoder") << QStringList{"-c", "copy", "-map_metadata", "0"};
     QTest::newRow("tags left to the encoder") << QStringList{"-c", "copy", "-map", "0:V:0"};
-    QTest::newRow("a second input") << QStringList{"-i", "more.srt", "-c", "copy", "-map", "0:V:0", "-map", "1:s:0",
+    QTest::newRow("sound of a second input read from a point")
+            << QStringList{"-ss", "1", "-i", "more.m4a", "-c", "copy", "-map", "0:V:0", "-map", "1:a:0",
+                           "-map_metadata", "0"};
+    QTest::newRow("tags of an input that is not there")
+            << QStringList{"-c", "copy", "-map", "0:V:0", "-map_metadata", "1"};
+    QTest::newRow("subtitles from a file of their own") << QStringList{"-i", "more.srt", "-c", "copy", "-map", "0:V:0", "-map", "1:s:0",
                                                    "-map_metadata", "0"};
 }
 

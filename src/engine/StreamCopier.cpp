@@ -1,5 +1,6 @@
 #include "engine/StreamCopier.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -112,11 +113,11 @@ bool copyStream(const AVFormatContext *output, const AVStream *from, AVStream *t
     return true;
 }
 
-// Chapters as the encoder carries them over: moved by the source's start, those before it left
-// out.
-bool copyChapters(const AVFormatContext *input, AVFormatContext *output)
+// Chapters as the encoder carries them over: moved by the input's start and the point it is
+// read from, those before it left out.
+bool copyChapters(const AVFormatContext *input, int64_t seekUs, AVFormatContext *output)
 {
-    const int64_t start = input->start_time == AV_NOPTS_VALUE ? 0 : input->start_time;
+    const int64_t start = (input->start_time == AV_NOPTS_VALUE ? 0 : input->start_time) + seekUs;
     for (unsigned i = 0; i < input->nb_chapters; ++i) {
         const AVChapter *from = input->chapters[i];
         const int64_t offset = av_rescale_q(start, AV_TIME_BASE_Q, from->time_base);
@@ -148,6 +149,25 @@ void StreamCopier::setProgressCallback(std::function<void(int)> callback)
     m_progress = std::move(callback);
 }
 
+namespace {
+
+// One input of the copy, its next packet read ahead: inputs are read in the order of their
+// packets' times, so that the muxer, which interleaves them, never holds more than a moment of
+// any of them.
+struct OpenInput
+{
+    std::unique_ptr<AVFormatContext, InputCloser> context;
+    int64_t seekUs = 0;
+    int64_t shiftUs = 0; ///< what every time stamp is moved by, as the encoder moves them
+    std::vector<std::vector<int>> targets; ///< per stream: the output streams it goes to
+    std::vector<bool> started;
+    std::unique_ptr<AVPacket, PacketFreer> next;
+    bool ended = false;
+    bool used = false;
+};
+
+} // namespace
+
 int StreamCopier::copy(const StreamCopyCommand &command)
 {
     m_cutShort = false;
@@ -156,40 +176,70 @@ int StreamCopier::copy(const StreamCopyCommand &command)
         m_error = why;
         return 0;
     };
-    const QByteArray sourcePath = command.source.toUtf8();
     const QByteArray outputPath = command.output.toUtf8();
+    if (command.inputs.isEmpty())
+        return fail(QStringLiteral("nothing to copy"));
 
-    AVFormatContext *opened = nullptr;
-    int code = avformat_open_input(&opened, sourcePath.constData(), nullptr, nullptr);
-    if (code < 0)
-        return fail(QStringLiteral("the source could not be opened (%1)").arg(avText(code)));
-    std::unique_ptr<AVFormatContext, InputCloser> input(opened);
-    if ((code = avformat_find_stream_info(input.get(), nullptr)) < 0)
-        return fail(QStringLiteral("the source could not be read (%1)").arg(avText(code)));
+    std::vector<OpenInput> inputs(size_t(command.inputs.size()));
+    for (qsizetype k = 0; k < command.inputs.size(); ++k) {
+        const StreamCopyCommand::Input &given = command.inputs.at(k);
+        const QByteArray url = given.url.toUtf8();
+        const AVInputFormat *format = nullptr;
+        if (!given.format.isEmpty() && !(format = av_find_input_format(given.format.toUtf8().constData())))
+            return fail(QStringLiteral("the reader %1 is not known").arg(given.format));
+        AVDictionary *options = nullptr;
+        std::unique_ptr<AVDictionary *, DictionaryFreer> optionsOwner(&options);
+        for (const auto &[key, value] : given.options)
+            av_dict_set(&options, key.toUtf8().constData(), value.toUtf8().constData(), 0);
+        AVFormatContext *opened = nullptr;
+        int code = avformat_open_input(&opened, url.constData(), format, &options);
+        if (code < 0)
+            return fail(QStringLiteral("the source could not be opened (%1)").arg(avText(code)));
+        OpenInput &input = inputs[size_t(k)];
+        input.context.reset(opened);
+        if (av_dict_count(options) > 0)
+            return fail(QStringLiteral("the reader takes words it does not know"));
+        if ((code = avformat_find_stream_info(opened, nullptr)) < 0)
+            return fail(QStringLiteral("the source could not be read (%1)").arg(avText(code)));
+        input.seekUs = given.seekUs;
+        input.shiftUs = opened->start_time == AV_NOPTS_VALUE ? 0 : -opened->start_time;
+        input.targets.resize(opened->nb_streams);
+        input.started.assign(opened->nb_streams, false);
+    }
 
     AVFormatContext *made = nullptr;
     const QByteArray muxer = command.muxer.toUtf8();
-    code = avformat_alloc_output_context2(&made, nullptr, muxer.isEmpty() ? nullptr : muxer.constData(),
-                                          outputPath.constData());
+    int code = avformat_alloc_output_context2(&made, nullptr, muxer.isEmpty() ? nullptr : muxer.constData(),
+                                              outputPath.constData());
     if (code < 0 || !made)
         return fail(QStringLiteral("the container %1 cannot be written (%2)").arg(command.muxer, avText(code)));
     std::unique_ptr<AVFormatContext, OutputCloser> output(made);
 
-    // Where each of the source's streams goes: none, one output stream, or more.
-    std::vector<std::vector<int>> targets(input->nb_streams);
+    // Where each of the inputs' streams goes: none, one output stream, or more.
     for (const StreamCopyCommand::Map &map : command.maps) {
         if (map.kind == 's' && command.subtitlesOff)
             continue;
-        const int from = streamFor(input.get(), map);
+        OpenInput &input = inputs[size_t(map.input)];
+        const int from = streamFor(input.context.get(), map);
         if (from < 0)
-            return fail(QStringLiteral("the source has no stream 0:%1:%2").arg(QLatin1Char(map.kind)).arg(map.number));
+            return fail(QStringLiteral("the source has no stream %1:%2:%3")
+                                .arg(map.input)
+                                .arg(QLatin1Char(map.kind))
+                                .arg(map.number));
         AVStream *to = avformat_new_stream(output.get(), nullptr);
-        if (!to || !copyStream(output.get(), input->streams[from], to))
+        if (!to || !copyStream(output.get(), input.context->streams[from], to))
             return fail(QStringLiteral("out of memory"));
-        targets[from].push_back(to->index);
+        input.targets[size_t(from)].push_back(to->index);
+        input.used = true;
     }
-    if (av_dict_copy(&output->metadata, input->metadata, AV_DICT_DONT_OVERWRITE) < 0 ||
-        !copyChapters(input.get(), output.get()))
+    // The chapters of the first input that has any, as the encoder takes them unasked.
+    const AVFormatContext *tags = inputs[size_t(command.tagsFrom)].context.get();
+    const auto withChapters = std::find_if(inputs.begin(), inputs.end(), [](const OpenInput &input) {
+        return input.context->nb_chapters > 0;
+    });
+    if (av_dict_copy(&output->metadata, tags->metadata, AV_DICT_DONT_OVERWRITE) < 0 ||
+        (withChapters != inputs.end() &&
+         !copyChapters(withChapters->context.get(), withChapters->seekUs, output.get())))
         return fail(QStringLiteral("out of memory"));
     for (const auto &[key, value] : command.tags)
         av_dict_set(&output->metadata, key.toUtf8().constData(),
@@ -207,61 +257,96 @@ int StreamCopier::copy(const StreamCopyCommand &command)
     if (av_dict_count(options) > 0)
         return fail(QStringLiteral("the container %1 takes no movflags").arg(command.muxer));
 
-    // The encoder moves every time stamp by the source's start, so the output starts at 0, and
-    // leaves out what comes before the first key frame of each stream; a sound's priming packet
-    // (before 0, marked to be discarded) stays, as it does there.
-    const int64_t shift = input->start_time == AV_NOPTS_VALUE ? 0 : -input->start_time;
-    std::vector<bool> started(input->nb_streams, false);
-    std::unique_ptr<AVPacket, PacketFreer> packet(av_packet_alloc());
-    if (!packet)
-        return fail(QStringLiteral("out of memory"));
+    // Reads the next packet of an input that is copied from into its `next`, passing over the
+    // streams nobody takes; a fault ends the copy with `problem`.
+    QString problem;
+    const bool wholeFile = inputs.size() == 1;
+    const auto readAhead = [&](OpenInput &input) {
+        if (!input.next)
+            input.next.reset(av_packet_alloc());
+        if (!input.next) {
+            problem = QStringLiteral("out of memory");
+            return;
+        }
+        AVPacket *packet = input.next.get();
+        while (true) {
+            const int read = av_read_frame(input.context.get(), packet);
+            if (read == AVERROR_EOF) {
+                input.ended = true;
+                return;
+            }
+            if (read < 0) {
+                problem = QStringLiteral("the source could not be read to its end (%1)").arg(avText(read));
+                return;
+            }
+            // A frame the file ends in the middle of: the file was cut short (or is still
+            // being written). Every whole frame before it is kept, the output ending cleanly
+            // there, and cutShort() lets the run say so.
+            if (wholeFile && (packet->flags & AV_PKT_FLAG_CORRUPT) && packet->pos >= 0 &&
+                packet->pos + packet->size >= avio_size(input.context->pb)) {
+                m_cutShort = true;
+                av_packet_unref(packet);
+                input.ended = true;
+                return;
+            }
+            if (!input.targets[size_t(packet->stream_index)].empty())
+                return;
+            av_packet_unref(packet);
+        }
+    };
+    // The time of an input's next packet, moved as the encoder moves it; the earliest is
+    // copied first.
+    const auto nextTime = [](const OpenInput &input) {
+        const AVPacket *packet = input.next.get();
+        const int64_t at = packet->dts != AV_NOPTS_VALUE ? packet->dts : packet->pts;
+        if (at == AV_NOPTS_VALUE)
+            return int64_t(INT64_MIN);
+        return av_rescale_q(at, input.context->streams[packet->stream_index]->time_base, AV_TIME_BASE_Q) +
+               input.shiftUs;
+    };
+    for (OpenInput &input : inputs) {
+        if (!input.used)
+            input.ended = true;
+        else if (problem.isEmpty())
+            readAhead(input);
+    }
+
     int secondsShown = -1;
     bool stopped = false;
-    QString problem;
-    while (true) {
+    while (problem.isEmpty()) {
         if (m_flags.m_bStopRequested.load() != 0) {
             m_flags.m_bStopRequested.exchange(0);
             stopped = true;
             break;
         }
-        code = av_read_frame(input.get(), packet.get());
-        if (code == AVERROR_EOF)
-            break;
-        if (code < 0) {
-            problem = QStringLiteral("the source could not be read to its end (%1)").arg(avText(code));
-            break;
+        OpenInput *earliest = nullptr;
+        for (OpenInput &input : inputs) {
+            if (!input.ended && (!earliest || nextTime(input) < nextTime(*earliest)))
+                earliest = &input;
         }
-        // A frame the file ends in the middle of: the file was cut short (or is still being
-        // written). Every whole frame before it is kept, the output ending cleanly there, and
-        // cutShort() lets the run say so.
-        if ((packet->flags & AV_PKT_FLAG_CORRUPT) && packet->pos >= 0 &&
-            packet->pos + packet->size >= avio_size(input->pb)) {
-            m_cutShort = true;
-            av_packet_unref(packet.get());
+        if (!earliest)
             break;
-        }
+        AVPacket *packet = earliest->next.get();
         const int from = packet->stream_index;
-        if (targets[from].empty()) {
-            av_packet_unref(packet.get());
-            continue;
-        }
-        const AVStream *in = input->streams[from];
+        const AVStream *in = earliest->context->streams[from];
         const AVRational base = in->time_base;
+        // The encoder moves every time stamp by its input's start, so the output starts at 0,
+        // and leaves out what comes before the first key frame of each stream; a sound's
+        // priming packet (before 0, marked to be discarded) stays, as it does there.
+        const int64_t shift = av_rescale_q(earliest->shiftUs, AV_TIME_BASE_Q, base);
         if (packet->pts != AV_NOPTS_VALUE)
-            packet->pts += av_rescale_q(shift, AV_TIME_BASE_Q, base);
+            packet->pts += shift;
         if (packet->dts != AV_NOPTS_VALUE)
-            packet->dts += av_rescale_q(shift, AV_TIME_BASE_Q, base);
-        if (!started[from]) {
-            if (!(packet->flags & AV_PKT_FLAG_KEY)) {
-                av_packet_unref(packet.get());
-                continue;
-            }
-            started[from] = true;
+            packet->dts += shift;
+        bool take = true;
+        if (!earliest->started[size_t(from)]) {
+            take = (packet->flags & AV_PKT_FLAG_KEY) != 0;
+            earliest->started[size_t(from)] = take;
         }
         // The encoder gives copied sound the decoding time as its presentation time too.
         if (in->codecpar->codec_type == AVMEDIA_TYPE_AUDIO && packet->dts != AV_NOPTS_VALUE)
             packet->pts = packet->dts;
-        if (packet->dts != AV_NOPTS_VALUE && m_progress) {
+        if (take && packet->dts != AV_NOPTS_VALUE && m_progress) {
             const int seconds = int(packet->dts * av_q2d(base));
             if (seconds > secondsShown) {
                 secondsShown = seconds;
@@ -269,8 +354,10 @@ int StreamCopier::copy(const StreamCopyCommand &command)
             }
         }
         packet->pos = -1;
-        for (const int to : targets[from]) {
-            std::unique_ptr<AVPacket, PacketFreer> copy(av_packet_clone(packet.get()));
+        for (const int to : earliest->targets[size_t(from)]) {
+            if (!take)
+                break;
+            std::unique_ptr<AVPacket, PacketFreer> copy(av_packet_clone(packet));
             if (!copy) {
                 problem = QStringLiteral("out of memory");
                 break;
@@ -282,9 +369,9 @@ int StreamCopier::copy(const StreamCopyCommand &command)
                 break;
             }
         }
-        av_packet_unref(packet.get());
-        if (!problem.isEmpty())
-            break;
+        av_packet_unref(packet);
+        if (problem.isEmpty())
+            readAhead(*earliest);
     }
     if ((code = av_write_trailer(output.get())) < 0 && problem.isEmpty())
         problem = QStringLiteral("the output could not be finished (%1)").arg(avText(code));
