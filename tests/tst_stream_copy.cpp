@@ -295,6 +295,8 @@ void TestStreamCopy::joinsWhatTheEncoderJoins()
     // A cut whose picture is copied between keyframes: the stretches at the ends and the cut
     // sound made by the encoder, then joined with nothing but copies, once by the encoder and
     // once in process. Tags come from the source read at the first range, chapters moved with it.
+    // The stretches hold a picture alone: the join's reader meets the source's sound as a
+    // stream added on the way.
     QFETCH(QList<QList<double>>, ranges);
     const QString source = joinSource();
     QVERIFY2(!source.isEmpty(), qPrintable(TestMedia::lastError()));
@@ -309,7 +311,7 @@ void TestStreamCopy::joinsWhatTheEncoderJoins()
         const QString head = out.filePath(QStringLiteral("head%1.mp4").arg(k));
         QCOMPARE(TestMedia::run("ffmpeg", {"-v", "error", "-nostdin", "-ss", seconds(r[0]), "-i", source, "-map", "0:V:0",
                                            "-frames:v", QString::number(qRound((r[1] - r[0]) * 25)), "-c:v", "libx264",
-                                           "-preset", "ultrafast", "-y", head}),
+                                           "-preset", "ultrafast", "-map_chapters", "-1", "-y", head}),
                  0);
         list += QStringLiteral("file 'file:%1'\nduration %2\n").arg(head, seconds(r[1] - r[0]));
         list += QStringLiteral("file 'file:%1'\ninpoint %2\n").arg(source, seconds(r[1] + 0.000001));
@@ -320,7 +322,7 @@ void TestStreamCopy::joinsWhatTheEncoderJoins()
             const QString tail = out.filePath(QStringLiteral("tail%1.mp4").arg(k));
             QCOMPARE(TestMedia::run("ffmpeg", {"-v", "error", "-nostdin", "-ss", seconds(r[2]), "-i", source, "-map",
                                                "0:V:0", "-frames:v", QString::number(qRound((r[3] - r[2]) * 25)),
-                                               "-c:v", "libx264", "-preset", "ultrafast", "-y", tail}),
+                                               "-c:v", "libx264", "-preset", "ultrafast", "-map_chapters", "-1", "-y", tail}),
                      0);
             list += QStringLiteral("file 'file:%1'\nduration %2\n").arg(tail, seconds(r[3] - r[2]));
         }

@@ -289,7 +289,14 @@ int StreamCopier::copy(const StreamCopyCommand &command)
                 input.ended = true;
                 return;
             }
-            if (!input.targets[size_t(packet->stream_index)].empty())
+            // A join's reader adds the streams of a later file that the first lacks; as the
+            // encoder does, nothing is made of them.
+            const size_t stream = size_t(packet->stream_index);
+            if (stream >= input.targets.size()) {
+                input.targets.resize(stream + 1);
+                input.started.resize(stream + 1, false);
+            }
+            if (!input.targets[stream].empty())
                 return;
             av_packet_unref(packet);
         }
