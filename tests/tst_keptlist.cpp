@@ -387,7 +387,10 @@ void TestKeptList::killedInTheMiddleOfARun()
     QJsonArray entries;
     while (!deadline.hasExpired()) {
         entries = keptEntries(path);
-        if (entries.size() == 3 && keptState(entries, 2) == "converting")
+        // Files may be converted several at once on a machine of many cores: the short two
+        // are done, whatever the order, while the long one still converts.
+        if (entries.size() == 3 && keptState(entries, 0) == "converted" && keptState(entries, 1) == "converted" &&
+            keptState(entries, 2) == "converting")
             break;
         QVERIFY(!child.waitForFinished(50));
     }
