@@ -136,6 +136,30 @@ QString decodeErrors(const QString &path)
     return QString::fromLocal8Bit(messages.trimmed());
 }
 
+// One copy command carried out by the encoder and in process (its inputs and words, the
+// output's name apart): the first place the two files differ, packet by packet, or why one of
+// them was not written; empty when they are alike.
+QString copiedAlike(const QStringList &command, const QString &byEncoder, const QString &inProcess)
+{
+    QByteArray messages;
+    if (TestMedia::run("ffmpeg", QStringList{"-v", "error", "-nostdin"} + command + QStringList{byEncoder},
+                       &messages) != 0)
+        return QStringLiteral("the encoder failed: ") + QString::fromUtf8(messages);
+    const std::optional<StreamCopyCommand> copy =
+            StreamCopyCommand::fromArguments(QStringList{"vc"} + command + QStringList{inProcess});
+    if (!copy)
+        return QStringLiteral("not taken for a copy");
+    RunFlags flags;
+    StreamCopier copier(flags);
+    if (copier.copy(*copy) != 1)
+        return QStringLiteral("not copied: ") + copier.error();
+    const QJsonObject expected = fullProbe(byEncoder);
+    const QJsonObject written = fullProbe(inProcess);
+    if (expected.isEmpty() || written.value("packets").toArray().isEmpty())
+        return QStringLiteral("nothing was written");
+    return firstDifference(written, expected, QString());
+}
+
 QStringList hiddenIn(const QString &folder)
 {
     return QDir(folder).entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden | QDir::System);
@@ -239,23 +263,7 @@ void TestStreamCopy::writesWhatTheEncoderWrites()
     const QString byEncoder = out.filePath("encoder." + extension);
     const QString inProcess = out.filePath("copied." + extension);
 
-    QByteArray messages;
-    QCOMPARE(TestMedia::run("ffmpeg", QStringList{"-v", "error", "-nostdin", "-i", path} + words + QStringList{byEncoder},
-                            &messages),
-             0);
-    const std::optional<StreamCopyCommand> command =
-            StreamCopyCommand::fromArguments(QStringList{"vc", "-i", path} + words + QStringList{inProcess});
-    QVERIFY(command);
-    RunFlags flags;
-    StreamCopier copier(flags);
-    QCOMPARE(copier.copy(*command), 1);
-    QCOMPARE(copier.error(), QString());
-
-    const QJsonObject expected = fullProbe(byEncoder);
-    const QJsonObject written = fullProbe(inProcess);
-    QVERIFY(!expected.isEmpty());
-    QVERIFY(!written.value("packets").toArray().isEmpty());
-    const QString difference = firstDifference(written, expected, QString());
+    const QString difference = copiedAlike(QStringList{"-i", path} + words, byEncoder, inProcess);
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
     QCOMPARE(decodeErrors(inProcess), QString());
 }
@@ -346,24 +354,9 @@ void TestStreamCopy::joinsWhatTheEncoderJoins()
                             "-map", "0:V:0", "-map", "2:a:0", "-map_metadata", "1", "-y", "-scodec", "copy"};
     const QString byEncoder = out.filePath("encoder.mp4");
     const QString inProcess = out.filePath("copied.mp4");
-    QByteArray messages;
-    QCOMPARE(TestMedia::run("ffmpeg", QStringList{"-v", "error", "-nostdin"} + inputs + words + QStringList{byEncoder},
-                            &messages),
-             0);
-    const std::optional<StreamCopyCommand> command =
-            StreamCopyCommand::fromArguments(QStringList{"vc"} + inputs + words + QStringList{inProcess});
-    QVERIFY(command);
-    RunFlags flags;
-    StreamCopier copier(flags);
-    QCOMPARE(copier.copy(*command), 1);
-    QCOMPARE(copier.error(), QString());
-
-    const QJsonObject expected = fullProbe(byEncoder);
-    const QJsonObject written = fullProbe(inProcess);
-    QVERIFY(!expected.isEmpty());
-    QVERIFY(!written.value("packets").toArray().isEmpty());
-    const QString difference = firstDifference(written, expected, QString());
+    const QString difference = copiedAlike(inputs + words, byEncoder, inProcess);
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    const QJsonObject written = fullProbe(inProcess);
     // The join holds what it was made of: the ranges' length, the tags, the chapters moved.
     for (const char *kind : {"video", "audio"}) {
         const double lasts = TestMedia::firstStream(written, kind).value("duration").toString().toDouble();
