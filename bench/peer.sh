@@ -1,18 +1,20 @@
 #!/usr/bin/env bash
 # Three of our device and web profiles against a peer converter's closest presets (HandBrakeCLI,
-# Debian's handbrake-cli, needed by this script only), on a phone-like 1080p30 clip, a 720p and a
-# 480p clip made with lavfi (a test pattern with noise, so the encoders have work to do). Runs
-# alternate; each row prints the wall-time ratio (ours / peer, median of the pairs) and the SSIM
-# of each output against its source. Our streams are always encoded (--no-copy): a source that
-# fits would otherwise only be copied.
-#   bench/peer.sh [build folder] [seconds of clip] [rounds] [sizes, e.g. "1080 720 480"]
+# Debian's handbrake-cli, needed by this script only), on clips made with lavfi: a phone's 1080p30
+# recording (a test pattern with a little sensor noise, H.264 at the 17 Mb/s a phone's camera
+# writes), and 1080p, 720p and 480p clips under heavy noise at a near-lossless rate, where every
+# encoder spends its time writing bits rather than searching for motion. Runs alternate; each row
+# prints the wall-time ratio (ours / peer, median of the pairs) and the SSIM of each output
+# against its source. Our streams are always encoded (--no-copy): a source that fits would
+# otherwise only be copied.
+#   bench/peer.sh [build folder] [seconds of clip] [rounds] [clips, e.g. "phone 1080 720 480"]
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 . "$here/lib.sh"
 build="$(cd "${1:-build}" && pwd)"
 length="${2:-20}"
 rounds="${3:-3}"
-sizes="${4:-1080 720 480}"
+sizes="${4:-phone 1080 720 480}"
 program="$build/bin/Cindervale"
 peer="$(command -v HandBrakeCLI || true)"
 if [ -z "$peer" ]; then
@@ -32,13 +34,16 @@ ssim_against() {
 }
 
 clip_for() {
-  local height=$1 width
+  local name=$1 height=$1 width noise=12 rate=(-crf 16)
+  if [ "$name" = phone ]; then
+    height=1080 noise=4 rate=(-b:v 17M -maxrate 20M -bufsize 20M)
+  fi
   width=$((height * 16 / 9 / 2 * 2))
-  local clip="$work/clip$height.mp4"
+  local clip="$work/clip$name.mp4"
   [ -f "$clip" ] || ffmpeg -v error -nostdin -y \
     -f lavfi -i "testsrc2=size=${width}x$height:rate=30:duration=$length" \
     -f lavfi -i "sine=frequency=440:sample_rate=48000:duration=$length" -ac 2 \
-    -vf "noise=alls=12:allf=t" -c:v libx264 -preset veryfast -crf 16 -pix_fmt yuv420p \
+    -vf "noise=alls=$noise:allf=t" -c:v libx264 -preset veryfast "${rate[@]}" -pix_fmt yuv420p \
     -c:a aac -b:a 192k "$clip"
   echo "$clip"
 }
@@ -46,8 +51,8 @@ clip_for() {
 printf 'clips: %s s at 30 fps, test pattern with noise; %s alternating rounds; load average at start: %s\n' \
   "$length" "$rounds" "$(cut -d' ' -f1-3 /proc/loadavg)"
 printf '%-14s %-24s %6s %9s %9s %7s %9s %9s\n' profile "peer preset" source "ours s" "peer s" ratio "SSIM us" "SSIM peer"
-for height in $sizes; do
-  clip="$(clip_for "$height")"
+for kind in $sizes; do
+  clip="$(clip_for "$kind")"
   while IFS='|' read -r ours preset; do
     mine=() theirs=() ratios=()
     for ((i = 0; i < rounds; i++)); do
@@ -58,7 +63,9 @@ for height in $sizes; do
     done
     ours_file="$work/out/$(basename "$clip")"
     [ -s "$ours_file" ] && [ -s "$work/peer.mp4" ] || { echo "no output for $ours / $preset" >&2; exit 1; }
-    printf '%-14s %-24s %5sp %9.2f %9.2f %6.2fx %9s %9s\n' "$ours" "$preset" "$height" \
+    label="${kind}p"
+    [ "$kind" = phone ] && label="phone"
+    printf '%-14s %-24s %6s %9.2f %9.2f %6.2fx %9s %9s\n' "$ours" "$preset" "$label" \
       "$(median "${mine[@]}")" "$(median "${theirs[@]}")" "$(median "${ratios[@]}")" \
       "$(ssim_against "$ours_file" "$clip")" "$(ssim_against "$work/peer.mp4" "$clip")"
   done <<<"$pairs"

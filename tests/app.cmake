@@ -7,4 +7,4 @@ cv_add_qtest(tst_keptlist SOURCES tst_keptlist.cpp MainWindowRig.h LIBS cv_app T
 # The program itself is ended while it brings a kept list back.
 add_dependencies(tst_keptlist Cindervale)
 cv_add_qtest(tst_keptlist_damage SOURCES tst_keptlist_damage.cpp MainWindowRig.h LIBS cv_app TIMEOUT 120)
-cv_add_qtest(tst_preview_cut SOURCES tst_preview_cut.cpp LIBS cv_app TIMEOUT 180)
+cv_add_qtest(tst_preview_cut SOURCES tst_preview_cut.cpp CutClip.h CutClip.cpp LIBS cv_app TIMEOUT 180)

@@ -5,10 +5,12 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "CutClip.h"
 #include "MainWindowRig.h"
 #include "TestMedia.h"
 #include "app/EntryMenu.h"
 #include "app/keptlist/ListFile.h"
+#include "profiles/ProfileNames.h"
 #include "engine/cut/CutRanges.h"
 #include "sources/PreviewCutBar.h"
 #include "sources/PreviewPane.h"
@@ -23,6 +25,7 @@ private slots:
     void initTestCase();
     void markedRangeShowsOnTheEntryAndIsKept();
     void buttonsMarkAsTheKeysDo();
+    void aCutOfAPictureThatFitsIsCopiedFromTheWindow();
 
 private:
     QString m_clip;
@@ -141,6 +144,45 @@ void TestPreviewCut::buttonsMarkAsTheKeysDo()
     ControlRegistry::find<QAbstractButton>(rig.window.get(), MainIds::PreviewStop)->click();
     QTRY_VERIFY(!pane.isLoaded());
     QVERIFY(!in->isEnabled() && !out->isEnabled());
+    rig.close();
+}
+
+void TestPreviewCut::aCutOfAPictureThatFitsIsCopiedFromTheWindow()
+{
+    // A recording that fits "Android", cut from within one stretch between keyframes to within
+    // the next: its ends and its sound are encoded at once from the window's run, and joined
+    // to the copied picture.
+    const QString source = CutClip::make(QStringLiteral("window-cut.mp4"), 8);
+    QVERIFY2(!source.isEmpty(), qPrintable(TestMedia::lastError()));
+    MainWindowRig rig;
+    QVERIFY(rig.open());
+    rig.window->OnProfileSelected(ProfileNames::find(QStringLiteral("Android")));
+    QVERIFY(rig.addFiles({source}));
+    CVideoFileListBox &list = *rig.window->sourceList();
+    const CutRangeList cut{{1200, 4400}};
+    list.setEntryCuts(0, cut);
+    QTRY_VERIFY2_WITH_TIMEOUT(list.entryStatus(0).contains(QStringLiteral("will copy the cut's picture between keyframes")),
+                              qPrintable(list.entryStatus(0)), 20000);
+
+    QTemporaryDir out;
+    QVERIFY(rig.convertInto(out.path(), 60000));
+    QTRY_VERIFY(rig.isIdle());
+    QCOMPARE(rig.boxes->seen().last().text, QStringLiteral("Converting completed."));
+    const QString output = QDir(out.path()).filePath(QStringLiteral("window-cut.mp4"));
+    QVERIFY2(list.entryStatus(0).contains(QStringLiteral("Converted")), qPrintable(list.entryStatus(0)));
+    QStringList written = QDir(out.path()).entryList(QDir::Files | QDir::Hidden);
+    QCOMPARE(written, QStringList{QStringLiteral("window-cut.mp4")});
+    // The stretch's frames, in order, and nothing the decoder stumbles over.
+    QList<int> seen;
+    for (const QByteArray &frame : CutClip::frames(output))
+        seen << CutClip::counter(frame);
+    QList<int> wanted;
+    for (int n = 1200 * CutClip::Fps / 1000; n < 4400 * CutClip::Fps / 1000; ++n)
+        wanted << n * 2 % 256 / 2;
+    QCOMPARE(seen, wanted);
+    QByteArray errors;
+    QCOMPARE(TestMedia::run(QStringLiteral("ffmpeg"), {"-v", "error", "-i", output, "-f", "null", "-"}, &errors), 0);
+    QVERIFY2(errors.isEmpty(), errors.constData());
     rig.close();
 }
 
