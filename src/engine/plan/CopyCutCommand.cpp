@@ -157,6 +157,7 @@ QList<EncodeStep> steps(const EncodePlan &plan, CommandLine::CommandParts parts,
         *workFiles << s.file;
     }
 
+    const QString joinReadWords = QStringLiteral("-f concat -safe 0 -protocol_whitelist file,data -auto_convert 0");
     if (soundRunsApart(plan)) {
         const QString sound = prefix + QStringLiteral("-cut-sound.m4a");
         list << soundStep(plan, parts, sound);
@@ -164,10 +165,11 @@ QList<EncodeStep> steps(const EncodePlan &plan, CommandLine::CommandParts parts,
         // Every run so far starts at once: none reads another's file.
         for (qsizetype k = 0; k + 1 < list.size(); ++k)
             list[k].runsWithNext = true;
-        parts.leadingReadWords =
-                QStringLiteral("-f concat -safe 0 -protocol_whitelist file,data -auto_convert 0");
+        parts.leadingReadWords = joinReadWords;
         parts.leadingInput = QStringLiteral("data:,") + concat;
-        parts.sourceReads.clear();
+        // Read from the first range's start, as the join that converts the sound reads it: the
+        // tags are the same, and the chapters move with it.
+        parts.sourceReads = QStringList{QStringLiteral("-ss ") + CutRanges::encoderSeconds(plan.cuts.first().inMs)};
         parts.extraInputs = QStringList{sound};
         parts.audioCodecOptions = QStringLiteral("-acodec copy");
         parts.audioFilters.clear();
@@ -181,8 +183,7 @@ QList<EncodeStep> steps(const EncodePlan &plan, CommandLine::CommandParts parts,
     for (qsizetype k = 0; k + 1 < list.size(); ++k)
         list[k].runsWithNext = true;
 
-    parts.leadingReadWords =
-            QStringLiteral("-f concat -safe 0 -protocol_whitelist file,data -auto_convert 0");
+    parts.leadingReadWords = joinReadWords;
     parts.leadingInput = QStringLiteral("data:,") + concat;
     CutCommand::apply(parts, plan, true, 1);
     const int reads = int(parts.sourceReads.size());
