@@ -960,10 +960,12 @@ void TestBatch::plantedNamesAreLeftAlone()
             host.sources << BatchSource{plantedPath, 2};
     }
     const QByteArray before = contentsOf(plantedPath);
+    // A stop must land while most of the clip is still ahead: on a machine of many cores a fast
+    // preset encodes the whole 40 s in the moment the stop takes to reach the encoder.
     host.strings = {
             QStringLiteral("mp4"),
-            QStringLiteral(
-                    "-vcodec libx264 -preset fast -pix_fmt yuv420p -movflags +faststart -sn"),
+            QStringLiteral("-vcodec libx264 -preset %1 -pix_fmt yuv420p -movflags +faststart -sn")
+                    .arg(stop ? QStringLiteral("veryslow") : QStringLiteral("fast")),
             QStringLiteral("-acodec aac -sn")};
     if (stop) {
         host.onEntryProgress = [&](int, int percent) {
