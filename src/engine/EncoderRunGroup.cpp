@@ -70,7 +70,8 @@ int EncoderRunGroup::run(const std::vector<EncodeStep> &steps)
     m_results.clear();
     for (const auto &runner : runners)
         m_results.push_back(runner->lastResult());
-    m_result = count > 0 ? m_results.front() : EncoderRunResult{};
+    // Every run ending well leaves the last one's lines, which say nothing the others' would not.
+    m_result = count > 0 ? m_results.back() : EncoderRunResult{};
     for (size_t k = 0; k < count; ++k) {
         if (codes[k] == -1) {
             m_result = m_results[k];
@@ -83,8 +84,5 @@ int EncoderRunGroup::run(const std::vector<EncodeStep> &steps)
             return codes[k];
         }
     }
-    // Every run ended well; the last one's lines say nothing the others' would not.
-    if (count > 0)
-        m_result = m_results.back();
     return 1;
 }

@@ -1,5 +1,7 @@
 #include "engine/plan/CopyCutCommand.h"
 
+#include <functional>
+
 #include "engine/ShellQuote.h"
 #include "engine/cut/CutRanges.h"
 #include "engine/plan/CutCommand.h"
@@ -68,6 +70,19 @@ QString renumbered(const QString &trackOptions, int reads)
     return words.join(QLatin1Char(' '));
 }
 
+// The words without the "-map" pairs whose stream `drops` picks.
+QString withoutMaps(const QString &trackOptions, const std::function<bool(const QString &)> &drops)
+{
+    QStringList words = trackOptions.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (qsizetype i = 0; i + 1 < words.size();) {
+        if (words.at(i) == QLatin1String("-map") && drops(words.at(i + 1)))
+            words.remove(i, 2);
+        else
+            ++i;
+    }
+    return words.join(QLatin1Char(' '));
+}
+
 // The sound is cut and converted in a run of its own, beside the stretches, into a file the
 // join then only copies: the encoder's start and end trims survive that copy where the file
 // keeps them as the output does (MP4 and its kin, by an edit list), and where one sound track
@@ -107,14 +122,8 @@ EncodeStep soundStep(const EncodePlan &plan, CommandLine::CommandParts parts, co
 // only its tags.
 QString copyJoinTracks(const QString &trackOptions)
 {
-    QStringList words = trackOptions.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    for (qsizetype i = 0; i + 1 < words.size();) {
-        if (words.at(i) == QLatin1String("-map"))
-            words.remove(i, 2);
-        else
-            ++i;
-    }
-    return QStringLiteral("-map 0:V:0 -map 2:a:0 ") + renumbered(words.join(QLatin1Char(' ')), 1);
+    return QStringLiteral("-map 0:V:0 -map 2:a:0 ") +
+           renumbered(withoutMaps(trackOptions, [](const QString &) { return true; }), 1);
 }
 
 } // namespace
@@ -157,16 +166,20 @@ QList<EncodeStep> steps(const EncodePlan &plan, CommandLine::CommandParts parts,
         *workFiles << s.file;
     }
 
-    const QString joinReadWords = QStringLiteral("-f concat -safe 0 -protocol_whitelist file,data -auto_convert 0");
-    if (soundRunsApart(plan)) {
-        const QString sound = prefix + QStringLiteral("-cut-sound.m4a");
+    const bool soundApart = soundRunsApart(plan);
+    const QString sound = prefix + QStringLiteral("-cut-sound.m4a");
+    if (soundApart) {
         list << soundStep(plan, parts, sound);
         *workFiles << sound;
-        // Every run so far starts at once: none reads another's file.
-        for (qsizetype k = 0; k + 1 < list.size(); ++k)
-            list[k].runsWithNext = true;
-        parts.leadingReadWords = joinReadWords;
-        parts.leadingInput = QStringLiteral("data:,") + concat;
+    }
+    // Every run so far starts at once: none reads another's file. The join, which reads them
+    // all, waits for them.
+    for (qsizetype k = 0; k + 1 < list.size(); ++k)
+        list[k].runsWithNext = true;
+    parts.leadingReadWords = QStringLiteral("-f concat -safe 0 -protocol_whitelist file,data -auto_convert 0");
+    parts.leadingInput = QStringLiteral("data:,") + concat;
+
+    if (soundApart) {
         // Read from the first range's start, as the join that converts the sound reads it: the
         // tags are the same, and the chapters move with it.
         parts.sourceReads = QStringList{QStringLiteral("-ss ") + CutRanges::encoderSeconds(plan.cuts.first().inMs)};
@@ -179,25 +192,13 @@ QList<EncodeStep> steps(const EncodePlan &plan, CommandLine::CommandParts parts,
         list << EncodeStep{CommandLine::arguments(parts), CommandLine::displayText(parts), 0.1, true};
         return list;
     }
-    // The stretches start at once; the join, which reads them, waits for them all.
-    for (qsizetype k = 0; k + 1 < list.size(); ++k)
-        list[k].runsWithNext = true;
-
-    parts.leadingReadWords = joinReadWords;
-    parts.leadingInput = QStringLiteral("data:,") + concat;
     CutCommand::apply(parts, plan, true, 1);
     const int reads = int(parts.sourceReads.size());
     if (!parts.filterGraph.isEmpty()) {
         // Several ranges: the sound is the graph's, the picture the joined input's.
-        QStringList words = parts.trackOptions.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        for (qsizetype i = 0; i + 1 < words.size();) {
-            if (words.at(i) == QLatin1String("-map") &&
-                (words.at(i + 1).startsWith(QLatin1String("0:a")) || words.at(i + 1).startsWith(QLatin1String("0:V"))))
-                words.remove(i, 2);
-            else
-                ++i;
-        }
-        parts.trackOptions = words.join(QLatin1Char(' '));
+        parts.trackOptions = withoutMaps(parts.trackOptions, [](const QString &stream) {
+            return stream.startsWith(QLatin1String("0:a")) || stream.startsWith(QLatin1String("0:V"));
+        });
         parts.maps = QStringLiteral("-map 0:V:0 ") + parts.maps;
     } else if (!parts.trackOptions.contains(QLatin1String("-map "))) {
         const StreamPlan *audio = plan.first(StreamPlan::Kind::Audio);
