@@ -439,8 +439,9 @@ void TestKeptListDamage::damagedListIsPutAsideNotWrittenOver()
     QVERIFY2(loaded.list && loaded.currentIsWhole && loaded.message.isEmpty(),
              qPrintable(loaded.message));
     QCOMPARE(pathsOf(*loaded.list), listed);
-    // What was damaged is not the list before the new one either.
-    QVERIFY(!QFile::exists(path + ".previous"));
+    // Nor is what was damaged kept as the list before the new one (a write of the window's
+    // own may have come first, and be kept there).
+    QVERIFY(bytesOf(path + ".previous") != std::optional<QByteArray>(text));
     rig.close();
 }
 
