@@ -365,19 +365,20 @@ void TestKeptListDamage::damagedListIsPutAsideNotWrittenOver_data()
 {
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<QStringList>("listed");
-    QTest::addColumn<QString>("told");   // a part of what the user is told about it
+    QTest::addColumn<QString>("told");      // a part of what the user is told about it
     QTest::addColumn<bool>("asideEarlier"); // a list put aside at an earlier start is there
 
     const QList<QByteArray> three{entry("a.mkv"), entry("b.mkv", "converted"), entry("c.mkv")};
     const QStringList all{"/videos/a.mkv", "/videos/b.mkv", "/videos/c.mkv"};
-    QTest::newRow("newer version") << listText(three, "1", "-1", "2") << all
-                                   << "written by a newer version" << false;
+    QTest::newRow("newer version")
+            << listText(three, "1", "-1", "2") << all << "written by a newer version" << false;
     QTest::newRow("newer version, a list put aside before")
             << listText(three, "1", "-1", "2") << all << "written by a newer version" << true;
     // Its options are not this version's: the entries come back all the same.
     QTest::newRow("newer version with options of its own")
             << QByteArray(listText(three, "1", "2", "3"))
-                       .replace(R"("options": {"videoCodec")", R"("options": {"codec": {}, "videoCodec")")
+                       .replace(R"("options": {"videoCodec")",
+                                R"("options": {"codec": {}, "videoCodec")")
                        .replace(R"("videoCodec": "H.264")", R"("videoCodec": {"name": "H.264"})")
             << all << "written by a newer version" << false;
     QTest::newRow("newer version of another shape")
@@ -431,7 +432,8 @@ void TestKeptListDamage::damagedListIsPutAsideNotWrittenOver()
 
     // The first write after the start makes a new list; the one found stays as it was.
     rig.window->listKeeper()->changed();
-    QVERIFY2(rig.window->listKeeper()->writeNow(), qPrintable(rig.window->listKeeper()->lastError()));
+    QVERIFY2(rig.window->listKeeper()->writeNow(),
+             qPrintable(rig.window->listKeeper()->lastError()));
     QCOMPARE(bytesOf(aside), std::optional<QByteArray>(text));
     if (asideEarlier)
         QCOMPARE(bytesOf(path + ".broken"), std::optional<QByteArray>(earlier));

@@ -192,10 +192,10 @@ bool makeFolder(const QString &path, mode_t mode, uid_t owner)
 QString placeName(const QString &listPath)
 {
     return QStringLiteral("cindervale-") +
-           QString::fromLatin1(
-                   QCryptographicHash::hash(QDir::cleanPath(listPath).toUtf8(), QCryptographicHash::Sha1)
-                           .toHex()
-                           .left(16));
+           QString::fromLatin1(QCryptographicHash::hash(QDir::cleanPath(listPath).toUtf8(),
+                                                        QCryptographicHash::Sha1)
+                                       .toHex()
+                                       .left(16));
 }
 
 QString clip(const QString &name)
@@ -427,8 +427,10 @@ void TestOneWindow::strangersPlaceGetsNoFiles()
     // user's name, or the temporary folder itself under the home's name.
     const passwd *user = ::getpwuid(::geteuid());
     QVERIFY(user);
-    QVERIFY(makeFolder(shared.filePath(QStringLiteral("runtime-%1").arg(QString::fromLocal8Bit(user->pw_name))),
-                       0700, StrangerUid));
+    QVERIFY(makeFolder(
+            shared.filePath(
+                    QStringLiteral("runtime-%1").arg(QString::fromLocal8Bit(user->pw_name))),
+            0700, StrangerUid));
     StrangersPlace sharedPlace(shared.filePath(
             QStringLiteral("cindervale-%1-%2").arg(QDir(home.path()).dirName(), name.mid(11))));
     QVERIFY(sharedPlace.isReady());

@@ -90,7 +90,8 @@ void TestWindowHandover::linesFromTheSocket_data()
             << QList<QStringList>{{"/v/same one.mkv"}};
     QByteArrayList mixed;
     for (int i = 0; i < 2500; ++i)
-        mixed << R"("/v/b.mkv")" << R"("/v/a.mkv")";
+        mixed << R"("/v/b.mkv")"
+              << R"("/v/a.mkv")";
     QTest::newRow("two paths again and again")
             << R"({"files": [)" + mixed.join(", ") + "]}" << QByteArray("taken\n")
             << QList<QStringList>{{"/v/b.mkv", "/v/a.mkv"}};

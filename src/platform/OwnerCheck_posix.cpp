@@ -25,7 +25,7 @@ bool ownedAs(const QString &path, mode_t type, struct stat *st)
 
 bool isPrivateFolder(const QString &path)
 {
-    struct stat st{};
+    struct stat st = {};
     return ownedAs(path, S_IFDIR, &st) && (st.st_mode & (S_IRWXG | S_IRWXO)) == 0;
 }
 
@@ -38,19 +38,19 @@ void makePrivateFolder(const QString &path)
 
 bool isOwnFile(const QString &path)
 {
-    struct stat st{};
+    struct stat st = {};
     return ownedAs(path, S_IFREG, &st);
 }
 
 bool isOwnSocket(const QString &path)
 {
-    struct stat st{};
+    struct stat st = {};
     return ownedAs(path, S_IFSOCK, &st);
 }
 
 bool isAbsent(const QString &path)
 {
-    struct stat st{};
+    struct stat st = {};
     const QByteArray name = QFile::encodeName(path);
     return ::lstat(name.constData(), &st) != 0 && errno == ENOENT;
 }
@@ -60,7 +60,7 @@ bool peerIsThisUser(qintptr socketDescriptor)
     if (socketDescriptor < 0)
         return false;
 #ifdef SO_PEERCRED
-    struct ucred credentials{};
+    struct ucred credentials = {};
     socklen_t size = sizeof credentials;
     if (::getsockopt(int(socketDescriptor), SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0 ||
         size != sizeof credentials)

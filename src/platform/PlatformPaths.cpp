@@ -71,8 +71,8 @@ QString putAside(const QString &path)
     // name first, so the next one is tried then.
     constexpr int MaxTries = 1000;
     for (int n = 1; n <= MaxTries; ++n) {
-        const QString aside = path + (n == 1 ? QStringLiteral(".broken")
-                                             : QStringLiteral(".broken%1").arg(n));
+        const QString aside =
+                path + (n == 1 ? QStringLiteral(".broken") : QStringLiteral(".broken%1").arg(n));
         if (QFileInfo::exists(aside) || QFileInfo(aside).isSymLink())
             continue;
         if (QFile::rename(path, aside))

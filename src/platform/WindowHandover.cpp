@@ -218,8 +218,8 @@ void WindowHandover::handOver(const QStringList &files)
         (!OwnerCheck::isAbsent(m_socketPath) && !OwnerCheck::isOwnSocket(m_socketPath))) {
         if (!m_unguarded)
             goUnguarded(m_socketPath);
-        QMetaObject::invokeMethod(this, [this] { finishHandover(Answer::NoWindow); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+                this, [this] { finishHandover(Answer::NoWindow); }, Qt::QueuedConnection);
         return;
     }
     connect(socket, &QLocalSocket::connected, socket, [this, socket, line = filesLine(files)] {

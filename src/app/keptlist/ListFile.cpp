@@ -204,8 +204,7 @@ std::optional<KeptEntry> readEntry(const QJsonValue &value, QString *why)
 
 // The profile, the selection and the options of the list's frame; false, with *problem,
 // when one of them is missing or not what this program writes there.
-bool readSettings(const QJsonObject &root, ListFile *list, qint64 *selectedNumber,
-                  QString *problem)
+bool readSettings(const QJsonObject &root, ListFile *list, qint64 *selectedNumber, QString *problem)
 {
     const QJsonValue profile = root.value(QStringLiteral("profile"));
     const QJsonValue selected = root.value(QStringLiteral("selected"));
@@ -462,8 +461,8 @@ LoadedList ListFile::load(const QString &path)
     QString previousProblem;
     bool previousPresent = false;
     newer = false;
-    loaded.list = readFile(previousPath(path), &previousProblem, &leftOut, &previousPresent,
-                           &newer);
+    loaded.list =
+            readFile(previousPath(path), &previousProblem, &leftOut, &previousPresent, &newer);
     if (!present && !previousPresent)
         return loaded; // a first start
     if (loaded.list) {
