@@ -241,9 +241,14 @@ void TestKeptList::unreadableLists_data()
     QTest::newRow("not JSON") << QByteArray("\x00\x01garbage", 9) << "not whole";
     QTest::newRow("another program's JSON")
             << QByteArray(R"({"entries": []})") << "not a list of this program";
-    QTest::newRow("a later version")
+    QTest::newRow("a later version of another shape")
             << QByteArray(
                        R"({"format": "cindervale-list", "version": 9, "profile": 0, "selected": -1,
+                              "options": {}, "entries": {"waiting": []}})")
+            << "newer version";
+    QTest::newRow("an earlier version")
+            << QByteArray(
+                       R"({"format": "cindervale-list", "version": 0, "profile": 0, "selected": -1,
                               "options": {}, "entries": []})")
             << "another version";
     QTest::newRow("an option missing")

@@ -42,6 +42,15 @@ bool writeAll(const QString &path, const QByteArray &bytes)
            file.write(bytes) == bytes.size();
 }
 
+// A file's bytes; nothing when it is not there.
+std::optional<QByteArray> bytesOf(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return file.readAll();
+}
+
 QStringList pathsOf(const ListFile &list)
 {
     QStringList paths;
@@ -78,6 +87,8 @@ private Q_SLOTS:
     void numbersOutOfTheirRangeAreNotTaken();
     void textsOfEveryKindComeBack();
     void windowListsWhatItCouldRead();
+    void damagedListIsPutAsideNotWrittenOver_data();
+    void damagedListIsPutAsideNotWrittenOver();
     void aGoodListOutlivesAFailedWrite_data();
     void aGoodListOutlivesAFailedWrite();
 
@@ -347,6 +358,92 @@ void TestKeptListDamage::windowListsWhatItCouldRead()
                          .toArray()
                          .size(),
                  2);
+    rig.close();
+}
+
+void TestKeptListDamage::damagedListIsPutAsideNotWrittenOver_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QStringList>("listed");
+    QTest::addColumn<QString>("told");      // a part of what the user is told about it
+    QTest::addColumn<bool>("asideEarlier"); // a list put aside at an earlier start is there
+
+    const QList<QByteArray> three{entry("a.mkv"), entry("b.mkv", "converted"), entry("c.mkv")};
+    const QStringList all{"/videos/a.mkv", "/videos/b.mkv", "/videos/c.mkv"};
+    QTest::newRow("newer version")
+            << listText(three, "1", "-1", "2") << all << "written by a newer version" << false;
+    QTest::newRow("newer version, a list put aside before")
+            << listText(three, "1", "-1", "2") << all << "written by a newer version" << true;
+    // Its options are not this version's: the entries come back all the same.
+    QTest::newRow("newer version with options of its own")
+            << QByteArray(listText(three, "1", "2", "3"))
+                       .replace(R"("options": {"videoCodec")",
+                                R"("options": {"codec": {}, "videoCodec")")
+                       .replace(R"("videoCodec": "H.264")", R"("videoCodec": {"name": "H.264"})")
+            << all << "written by a newer version" << false;
+    QTest::newRow("newer version of another shape")
+            << QByteArray(R"({"format": "cindervale-list", "version": 2, "lists": []})")
+            << QStringList{} << "in a form this one does not read" << false;
+    QTest::newRow("one field missing from one entry")
+            << listText({entry("a.mkv"), R"({"path": "/videos/b.mkv"})", entry("c.mkv")})
+            << QStringList{"/videos/a.mkv", "/videos/c.mkv"}
+            << "entry 2 (/videos/b.mkv): it has no state" << false;
+    QTest::newRow("truncated") << listText(three).left(150) << QStringList{} << "it is not whole"
+                               << false;
+    QTest::newRow("not an object") << QByteArray(R"(["/videos/a.mkv"])") << QStringList{}
+                                   << "it is not a list of this program" << false;
+    QTest::newRow("entries not an array")
+            << QByteArray(listText(three)).replace(R"("entries": [)", R"("entries": {"x": [)") + "}"
+            << QStringList{} << "a part of it is missing" << false;
+    QTest::newRow("an entry of the wrong type")
+            << listText({entry("a.mkv"), "\"/videos/b.mkv\"", entry("c.mkv")})
+            << QStringList{"/videos/a.mkv", "/videos/c.mkv"} << "entry 2: it is not an entry"
+            << false;
+}
+
+void TestKeptListDamage::damagedListIsPutAsideNotWrittenOver()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QStringList, listed);
+    QFETCH(QString, told);
+    QFETCH(bool, asideEarlier);
+
+    const QString folder = m_dir.filePath(QString("aside-%1").arg(QTest::currentDataTag()));
+    const QString path = folder + "/list.json";
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(writeAll(path, text));
+    const QByteArray earlier = "a list put aside at an earlier start";
+    if (asideEarlier)
+        QVERIFY(writeAll(path + ".broken", earlier));
+    const QString aside = path + (asideEarlier ? ".broken2" : ".broken");
+
+    MainWindowRig rig;
+    QVERIFY(rig.open());
+    rig.window->keepList(path);
+    CVideoFileListBox &list = *rig.window->sourceList();
+    QStringList shown;
+    for (int pos = 0; pos < list.entryCount(); ++pos)
+        shown << list.sourceItemAt(pos)->path;
+    QCOMPARE(shown, listed);
+    QVERIFY(rig.boxes->waitForCount(1));
+    const QString box = rig.boxes->texts().first();
+    QVERIFY2(box.contains(told), qPrintable(box));
+    QVERIFY2(box.contains(QString("was put aside as \"%1\"").arg(aside)), qPrintable(box));
+
+    // The first write after the start makes a new list; the one found stays as it was.
+    rig.window->listKeeper()->changed();
+    QVERIFY2(rig.window->listKeeper()->writeNow(),
+             qPrintable(rig.window->listKeeper()->lastError()));
+    QCOMPARE(bytesOf(aside), std::optional<QByteArray>(text));
+    if (asideEarlier)
+        QCOMPARE(bytesOf(path + ".broken"), std::optional<QByteArray>(earlier));
+    const LoadedList loaded = ListFile::load(path);
+    QVERIFY2(loaded.list && loaded.currentIsWhole && loaded.message.isEmpty(),
+             qPrintable(loaded.message));
+    QCOMPARE(pathsOf(*loaded.list), listed);
+    // Nor is what was damaged kept as the list before the new one (a write of the window's
+    // own may have come first, and be kept there).
+    QVERIFY(bytesOf(path + ".previous") != std::optional<QByteArray>(text));
     rig.close();
 }
 

@@ -3,17 +3,26 @@
 // closed, or been killed, leaves the place to the next start; a window that is stopped gets
 // the files once it goes on; two starts at once end with one window holding both's files.
 // Each case has a home of its own (settings, kept list, runtime folder) and the offscreen
-// platform; what a window holds is read from the list it keeps.
+// platform; what a window holds is read from the list it keeps. Another user's lock and
+// socket, made first where a start would look for its own, never receive the files.
 #include <csignal>
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QLockFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "TestMedia.h"
 #include "app/OneWindow.h"
@@ -47,6 +56,22 @@ public:
                            "\n");
     }
 
+    /// A session without a runtime folder of its own (ssh, su, cron), or with the one given,
+    /// and the temporary folder given (shared by every user).
+    void setFolders(const QString &runtime, const QString &temporary)
+    {
+        m_runtime = runtime;
+        m_temporary = temporary;
+        m_foldersSet = true;
+    }
+
+    /// The kept list's path, as the program names it.
+    QString listPath() const
+    {
+        return m_dir.filePath(QStringLiteral(".local/share/Cindervale/list.json"));
+    }
+    QString path() const { return m_dir.path(); }
+
     QProcessEnvironment environment() const
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -55,6 +80,12 @@ public:
         env.insert(QStringLiteral("XDG_DATA_HOME"), m_dir.filePath(QStringLiteral(".local/share")));
         env.insert(QStringLiteral("XDG_CACHE_HOME"), m_dir.filePath(QStringLiteral(".cache")));
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_dir.filePath(QStringLiteral("run")));
+        if (m_foldersSet) {
+            env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+            if (!m_runtime.isEmpty())
+                env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime);
+            env.insert(QStringLiteral("TMPDIR"), m_temporary);
+        }
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         // No desktop services of the machine's.
         env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
@@ -105,7 +136,67 @@ public:
 private:
     QTemporaryDir m_dir;
     std::vector<std::unique_ptr<QProcess>> m_processes;
+    QString m_runtime;
+    QString m_temporary;
+    bool m_foldersSet = false;
 };
+
+// Another user of the machine: nobody.
+constexpr uid_t StrangerUid = 65534;
+
+/// Another user's lock, held by a live process, and socket, listening, both made first
+/// under names a start works out; counts every connection made to it.
+class StrangersPlace final
+{
+public:
+    StrangersPlace(const QString &stem)
+        : m_lock(stem + QStringLiteral(".lock"))
+    {
+        m_lock.setStaleLockTime(0);
+        m_held = m_lock.tryLock(0);
+        QObject::connect(&m_server, &QLocalServer::newConnection, &m_server, [this] {
+            while (QLocalSocket *socket = m_server.nextPendingConnection()) {
+                ++connections;
+                QObject::connect(socket, &QLocalSocket::readyRead, socket,
+                                 [this, socket] { received += socket->readAll(); });
+            }
+        });
+        m_listening = m_server.listen(stem + QStringLiteral(".socket"));
+        m_owned = ::chown(QFile::encodeName(stem + ".lock").constData(), StrangerUid,
+                          StrangerUid) == 0 &&
+                  ::chown(QFile::encodeName(stem + ".socket").constData(), StrangerUid,
+                          StrangerUid) == 0;
+    }
+
+    bool isReady() const { return m_held && m_listening && m_owned; }
+
+    int connections = 0;
+    QByteArray received;
+
+private:
+    QLockFile m_lock;
+    QLocalServer m_server;
+    bool m_held = false;
+    bool m_listening = false;
+    bool m_owned = false;
+};
+
+bool makeFolder(const QString &path, mode_t mode, uid_t owner)
+{
+    const QByteArray name = QFile::encodeName(path);
+    return ::mkdir(name.constData(), mode) == 0 && ::chmod(name.constData(), mode) == 0 &&
+           ::chown(name.constData(), owner, owner) == 0;
+}
+
+// The names of the place for a kept list: "cindervale-" and a digest of its path.
+QString placeName(const QString &listPath)
+{
+    return QStringLiteral("cindervale-") +
+           QString::fromLatin1(QCryptographicHash::hash(QDir::cleanPath(listPath).toUtf8(),
+                                                        QCryptographicHash::Sha1)
+                                       .toHex()
+                                       .left(16));
+}
 
 QString clip(const QString &name)
 {
@@ -136,6 +227,8 @@ private Q_SLOTS:
     void placeIsFreeOnceTheWindowHasGone();
     void stoppedWindowTakesTheFilesWhenItGoesOn();
     void twoStartsAtOnceMakeOneWindow();
+    void strangersPlaceGetsNoFiles_data();
+    void strangersPlaceGetsNoFiles();
 
 private:
     QString m_first;
@@ -279,6 +372,80 @@ void TestOneWindow::twoStartsAtOnceMakeOneWindow()
     };
     QTRY_COMPARE_WITH_TIMEOUT(kept(), (QSet<QString>{m_first, m_second}), StartMs);
     QVERIFY(window->state() == QProcess::Running);
+    QVERIFY(closeWindow(window));
+}
+
+void TestOneWindow::strangersPlaceGetsNoFiles_data()
+{
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<bool>("guarded"); // the window still has a place of the user's own
+    QTest::newRow("another user's folder where the start makes its own")
+            << "strangers folder" << false;
+    QTest::newRow("the user's folder, open to everyone") << "open folder" << false;
+    QTest::newRow("a link in place of the folder") << "link" << false;
+    QTest::newRow("another user's lock and socket in the user's folder")
+            << "strangers files" << false;
+    // The session's runtime folder is not the user's: the start makes a folder of its own.
+    QTest::newRow("a runtime folder of another user") << "strangers runtime folder" << true;
+}
+
+void TestOneWindow::strangersPlaceGetsNoFiles()
+{
+    QFETCH(QString, where);
+    QFETCH(bool, guarded);
+    if (::geteuid() != 0)
+        QSKIP("making files of another user needs root");
+
+    // The temporary folder every user shares.
+    QTemporaryDir shared;
+    QVERIFY(::chmod(QFile::encodeName(shared.path()).constData(), 01777) == 0);
+    Home home;
+    const QString name = placeName(home.listPath());
+    const QString own = shared.filePath(QStringLiteral("cindervale-%1").arg(::geteuid()));
+    QString runtime;
+    QString stem = own + QLatin1Char('/') + name;
+    if (where == "strangers folder") {
+        QVERIFY(makeFolder(own, 0700, StrangerUid));
+    } else if (where == "open folder") {
+        QVERIFY(makeFolder(own, 0777, ::geteuid()));
+    } else if (where == "link") {
+        const QString elsewhere = shared.filePath(QStringLiteral("elsewhere"));
+        QVERIFY(makeFolder(elsewhere, 0700, StrangerUid));
+        QVERIFY(QFile::link(elsewhere, own));
+        QVERIFY(::lchown(QFile::encodeName(own).constData(), StrangerUid, StrangerUid) == 0);
+        stem = elsewhere + QLatin1Char('/') + name;
+    } else if (where == "strangers files") {
+        QVERIFY(makeFolder(own, 0700, ::geteuid()));
+    } else {
+        runtime = shared.filePath(QStringLiteral("run-of-another"));
+        QVERIFY(makeFolder(runtime, 0700, StrangerUid));
+        stem = runtime + QLatin1Char('/') + name;
+    }
+    StrangersPlace place(stem);
+    QVERIFY(place.isReady());
+    // Where the temporary folder stood in for a runtime folder until now: a folder of the
+    // user's name, or the temporary folder itself under the home's name.
+    const passwd *user = ::getpwuid(::geteuid());
+    QVERIFY(user);
+    QVERIFY(makeFolder(
+            shared.filePath(
+                    QStringLiteral("runtime-%1").arg(QString::fromLocal8Bit(user->pw_name))),
+            0700, StrangerUid));
+    StrangersPlace sharedPlace(shared.filePath(
+            QStringLiteral("cindervale-%1-%2").arg(QDir(home.path()).dirName(), name.mid(11))));
+    QVERIFY(sharedPlace.isReady());
+
+    home.setFolders(runtime, shared.path());
+    QProcess *window = home.start({m_first});
+    // It opens its own window, which keeps its list.
+    QTRY_COMPARE_WITH_TIMEOUT(home.keptFiles(), QStringList{m_first}, StartMs);
+    QVERIFY(window->state() == QProcess::Running);
+    QCOMPARE(place.connections, 0);
+    QCOMPARE(sharedPlace.connections, 0);
+    QCOMPARE(place.received, QByteArray());
+    QCOMPARE(sharedPlace.received, QByteArray());
+    const QByteArray said = window->readAllStandardError();
+    QCOMPARE(said.contains("does not take the files of later starts"), !guarded);
     QVERIFY(closeWindow(window));
 }
 

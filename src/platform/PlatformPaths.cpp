@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "platform/OwnerCheck.h"
+
 #ifndef _WIN32
 #include <unistd.h>
 #endif
@@ -50,16 +52,35 @@ QString fileName(const QString &path)
 QString runtimeFolder()
 {
     const QString session = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (!session.isEmpty() && QFileInfo(session).isDir())
-        return session;
+    if (QDir::isAbsolutePath(session) && OwnerCheck::isPrivateFolder(session))
+        return QDir::cleanPath(session);
 #ifdef _WIN32
     return QDir::tempPath();
 #else
-    const QString own = QDir::tempPath() + QStringLiteral("/cindervale-%1").arg(::getuid());
-    QDir().mkpath(own);
-    QFile::setPermissions(own, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    return own;
+    // Under a name anyone can work out, so whoever makes it first owns it: it is taken only
+    // when that is this user, never made open to others afterwards, never followed as a link.
+    const QString own = QDir::tempPath() + QStringLiteral("/cindervale-%1").arg(::geteuid());
+    OwnerCheck::makePrivateFolder(own);
+    return OwnerCheck::isPrivateFolder(own) ? own : QString();
 #endif
+}
+
+QString putAside(const QString &path)
+{
+    // QFile::rename never replaces a file that is there; another process may take a free
+    // name first, so the next one is tried then.
+    constexpr int MaxTries = 1000;
+    for (int n = 1; n <= MaxTries; ++n) {
+        const QString aside =
+                path + (n == 1 ? QStringLiteral(".broken") : QStringLiteral(".broken%1").arg(n));
+        if (QFileInfo::exists(aside) || QFileInfo(aside).isSymLink())
+            continue;
+        if (QFile::rename(path, aside))
+            return aside;
+        if (!QFileInfo::exists(aside))
+            return QString();
+    }
+    return QString();
 }
 
 QString nullDevice()

@@ -15,10 +15,16 @@ class QLockFile;
 /**
  * One window per user: the first start of the window takes the place, and every later
  * start hands its files to that window instead of opening one of its own. The place is a
- * lock file and a local socket in the user's runtime folder, both named after what the
- * windows would otherwise share (the kept list), so two starts that would write the same
- * list meet, and only they. A holder that ends, even killed, leaves the place free: the
- * lock knows the process that holds it, and a stale socket is replaced.
+ * lock file and a local socket in a folder of the user's alone (the runtime folder, else one
+ * of the program's in the temporary folder, see PlatformPaths::runtimeFolder()), both named
+ * after what the windows would otherwise share (the kept list), so two starts that would
+ * write the same list meet, and only they. A holder that ends, even killed, leaves the place
+ * free: the lock knows the process that holds it, and a stale socket is replaced.
+ *
+ * A lock, a socket or a folder that is not this user's alone is never trusted, and neither
+ * is a process of another user at either end of the socket: then there is no place, and
+ * the window opens without the one-window guarantee (claim() says it may, and it takes no
+ * files). A handover holds each file once, and none with a NUL byte.
  *
  * The handing side writes one line (the files, as JSON) and waits for one line back: taken,
  * or refused by a window that is closing (the handing start then takes the place itself).
@@ -61,6 +67,8 @@ Q_SIGNALS:
 
 private:
     void serve(QLocalSocket *socket);
+    /// No place that is this user's alone: the window opens, and takes no files.
+    void goUnguarded(const QString &why);
     void finishHandover(Answer answer);
 
     QString m_lockPath;
@@ -70,4 +78,5 @@ private:
     std::function<bool(const QStringList &)> m_receiver;
     QPointer<QLocalSocket> m_outgoing;
     QByteArray m_reply;
+    bool m_unguarded = false;
 };

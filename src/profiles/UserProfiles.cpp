@@ -83,10 +83,8 @@ QList<UserProfiles::Stored> UserProfiles::scan()
 void UserProfiles::putAside(const QString &path, const QString &detail)
 {
     // Kept, not deleted: it may be the only copy of something the user made.
-    QString aside = path + QStringLiteral(".broken");
-    for (int n = 2; QFileInfo::exists(aside); ++n)
-        aside = path + QStringLiteral(".broken%1").arg(n);
-    if (m_putAside && QFile::rename(path, aside))
+    const QString aside = m_putAside ? PlatformPaths::putAside(path) : QString();
+    if (!aside.isEmpty())
         m_problems << QStringLiteral("The profile file \"%1\" %2, so it was put aside as \"%3\".")
                               .arg(shown(path), detail, shown(aside));
     else if (!std::exchange(m_reported[path], true))

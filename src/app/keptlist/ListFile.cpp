@@ -84,7 +84,7 @@ QString previousPath(const QString &path)
 }
 
 std::optional<ListFile> readFile(const QString &path, QString *problem, QStringList *leftOut,
-                                 bool *present)
+                                 bool *present, bool *newerVersion)
 {
     QFile file(path);
     *present = file.exists();
@@ -101,7 +101,7 @@ std::optional<ListFile> readFile(const QString &path, QString *problem, QStringL
                            .arg(ListFile::MaxBytes / (1024 * 1024));
         return std::nullopt;
     }
-    return ListFile::fromJson(text, problem, leftOut);
+    return ListFile::fromJson(text, problem, leftOut, newerVersion);
 }
 
 // A whole number within [low, high], or nothing: a fraction, a number out of the range (1e300),
@@ -202,6 +202,44 @@ std::optional<KeptEntry> readEntry(const QJsonValue &value, QString *why)
     return entry;
 }
 
+// The profile, the selection and the options of the list's frame; false, with *problem,
+// when one of them is missing or not what this program writes there.
+bool readSettings(const QJsonObject &root, ListFile *list, qint64 *selectedNumber, QString *problem)
+{
+    const QJsonValue profile = root.value(QStringLiteral("profile"));
+    const QJsonValue selected = root.value(QStringLiteral("selected"));
+    const QJsonValue options = root.value(QStringLiteral("options"));
+    if (!profile.isDouble() || !selected.isDouble() || !options.isObject()) {
+        *problem = QStringLiteral("a part of it is missing");
+        return false;
+    }
+    const std::optional<qint64> profileNumber = wholeNumber(profile, -1, INT_MAX);
+    const std::optional<qint64> selection = wholeNumber(selected, INT_MIN, INT_MAX);
+    if (!profileNumber || !selection) {
+        *problem = QStringLiteral("its profile or its selection is not a whole number");
+        return false;
+    }
+    // A profile the program does not have (any more) is not chosen.
+    list->profile = *profileNumber < ProfileNames::count ? int(*profileNumber) : -1;
+    *selectedNumber = *selection;
+    for (const auto &field : OptionFields) {
+        const QJsonValue option = options.toObject().value(QLatin1String(field.name));
+        const std::optional<QString> value = boundedText(option, ListFile::MaxTextLength);
+        if (!value) {
+            const QString name = QLatin1String(field.name);
+            *problem = option.isUndefined()
+                               ? QStringLiteral("the option \"%1\" is missing").arg(name)
+                               : QStringLiteral("the option \"%1\" is not a text of at most %2 "
+                                                "characters")
+                                         .arg(name)
+                                         .arg(ListFile::MaxTextLength);
+            return false;
+        }
+        list->options.*field.field = *value;
+    }
+    return true;
+}
+
 // "entry 3 (/videos/a.mkv)", the name cut short when it is long.
 QString entryName(int number, const QJsonValue &value)
 {
@@ -280,7 +318,7 @@ QByteArray ListFile::toJson() const
 }
 
 std::optional<ListFile> ListFile::fromJson(const QByteArray &text, QString *problem,
-                                           QStringList *leftOut)
+                                           QStringList *leftOut, bool *newerVersion)
 {
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(text, &error);
@@ -295,41 +333,33 @@ std::optional<ListFile> ListFile::fromJson(const QByteArray &text, QString *prob
         *problem = QStringLiteral("it is not a list of this program");
         return std::nullopt;
     }
-    if (wholeNumber(root.value(QStringLiteral("version")), Version, Version) != Version) {
+    // A newer version may have added to the list; what is still of the shape this one
+    // writes is read as such.
+    const std::optional<qint64> version =
+            wholeNumber(root.value(QStringLiteral("version")), Version, INT_MAX);
+    if (!version) {
         *problem = QStringLiteral("it was written by another version of the program");
         return std::nullopt;
     }
-    const QJsonValue profile = root.value(QStringLiteral("profile"));
-    const QJsonValue selected = root.value(QStringLiteral("selected"));
-    const QJsonValue options = root.value(QStringLiteral("options"));
+    const bool newer = *version > Version;
+    if (newerVersion)
+        *newerVersion = newer;
     const QJsonValue entries = root.value(QStringLiteral("entries"));
-    if (!profile.isDouble() || !selected.isDouble() || !options.isObject() || !entries.isArray()) {
-        *problem = QStringLiteral("a part of it is missing");
-        return std::nullopt;
-    }
-    const std::optional<qint64> profileNumber = wholeNumber(profile, -1, INT_MAX);
-    const std::optional<qint64> selectedNumber = wholeNumber(selected, INT_MIN, INT_MAX);
-    if (!profileNumber || !selectedNumber) {
-        *problem = QStringLiteral("its profile or its selection is not a whole number");
+    if (!entries.isArray()) {
+        *problem = newer ? QStringLiteral("it was written by a newer version of the program, in "
+                                          "a form this one does not read")
+                         : QStringLiteral("a part of it is missing");
         return std::nullopt;
     }
     ListFile list;
-    // A profile the program does not have (any more) is not chosen.
-    list.profile = *profileNumber < ProfileNames::count ? int(*profileNumber) : -1;
-    for (const auto &field : OptionFields) {
-        const QJsonValue option = options.toObject().value(QLatin1String(field.name));
-        const std::optional<QString> value = boundedText(option, MaxTextLength);
-        if (!value) {
-            const QString name = QLatin1String(field.name);
-            *problem = option.isUndefined()
-                               ? QStringLiteral("the option \"%1\" is missing").arg(name)
-                               : QStringLiteral("the option \"%1\" is not a text of at most %2 "
-                                                "characters")
-                                         .arg(name)
-                                         .arg(MaxTextLength);
+    qint64 selectedNumber = -1;
+    if (!readSettings(root, &list, &selectedNumber, problem)) {
+        if (!newer)
             return std::nullopt;
-        }
-        list.options.*field.field = *value;
+        // What a newer version keeps there may mean something else to this one: its entries
+        // alone are taken.
+        list = ListFile{};
+        selectedNumber = -1;
     }
     const QJsonArray all = entries.toArray();
     QStringList skipped;
@@ -345,7 +375,7 @@ std::optional<ListFile> ListFile::fromJson(const QByteArray &text, QString *prob
         QString why;
         if (std::optional<KeptEntry> entry = readEntry(all.at(i), &why)) {
             // The selection follows its entry past those left out before it.
-            if (i == *selectedNumber)
+            if (i == selectedNumber)
                 list.selected = int(list.entries.size());
             list.entries << *entry;
         } else {
@@ -406,15 +436,33 @@ LoadedList ListFile::load(const QString &path)
     QString problem;
     QStringList leftOut;
     bool present = false;
-    if ((loaded.list = readFile(path, &problem, &leftOut, &present))) {
-        loaded.currentIsWhole = true;
+    bool newer = false;
+    // What was there but not taken whole would be lost with the next write.
+    const auto tell = [&](const QString &text) {
+        loaded.message += (loaded.message.isEmpty() ? QString() : QStringLiteral("\n\n")) + text;
+    };
+    const auto taken = [&](const QString &file) {
+        if (newer) {
+            tell(QStringLiteral("The kept list was written by a newer version of the program; "
+                                "the entries this version can read are shown."));
+        }
         if (!leftOut.isEmpty())
-            loaded.message = leftOutMessage(leftOut);
+            tell(leftOutMessage(leftOut));
+        if (newer || !leftOut.isEmpty())
+            loaded.damagedFiles << file;
+    };
+    if ((loaded.list = readFile(path, &problem, &leftOut, &present, &newer))) {
+        loaded.currentIsWhole = true;
+        taken(path);
         return loaded;
     }
+    if (present)
+        loaded.damagedFiles << path;
     QString previousProblem;
     bool previousPresent = false;
-    loaded.list = readFile(previousPath(path), &previousProblem, &leftOut, &previousPresent);
+    newer = false;
+    loaded.list =
+            readFile(previousPath(path), &previousProblem, &leftOut, &previousPresent, &newer);
     if (!present && !previousPresent)
         return loaded; // a first start
     if (loaded.list) {
@@ -422,11 +470,11 @@ LoadedList ListFile::load(const QString &path)
             loaded.message = QStringLiteral("The kept list could not be read (%1); the list as it "
                                             "was saved before it is shown.")
                                      .arg(problem);
-        if (!leftOut.isEmpty())
-            loaded.message += (loaded.message.isEmpty() ? QString() : QStringLiteral("\n\n")) +
-                              leftOutMessage(leftOut);
+        taken(previousPath(path));
         return loaded;
     }
+    if (previousPresent)
+        loaded.damagedFiles << previousPath(path);
     loaded.message =
             QStringLiteral("The kept list could not be read (%1), so the list starts empty.")
                     .arg(present ? problem : previousProblem);

@@ -26,7 +26,8 @@
  * state. A file whose frame cannot be read whole is never taken in part; an entry that
  * cannot be read (a value of the wrong type, out of its range, a text longer than any this
  * program writes) is left out and named, and the others are kept. Nothing is cast from
- * what it is not.
+ * what it is not. A file not taken whole is never written over: it is put aside first
+ * ("<name>.broken", see PlatformPaths::putAside).
  */
 struct ListFile
 {
@@ -51,9 +52,11 @@ struct ListFile
     QByteArray toJson() const;
     /// The list a file's text holds; nothing, with *problem saying why, when the text is not
     /// a whole list of this program. Entries left out are named in *leftOut ("entry 3
-    /// (/videos/a.mkv): its size is not a whole number of bytes").
+    /// (/videos/a.mkv): its size is not a whole number of bytes"). A list of a newer version
+    /// is read as far as it has the shape of this one's, and *newerVersion set.
     static std::optional<ListFile> fromJson(const QByteArray &text, QString *problem,
-                                            QStringList *leftOut = nullptr);
+                                            QStringList *leftOut = nullptr,
+                                            bool *newerVersion = nullptr);
 
     /// Where the window keeps its list.
     static QString defaultPath();
@@ -78,4 +81,8 @@ struct LoadedList
     QString message;
     /// The file itself (not the one before it) was read as a list.
     bool currentIsWhole = false;
+    /// The files (the list, the one before it) that were there but not taken whole: refused,
+    /// entries of them left out, or written by a newer version. Each may be the only copy of
+    /// what the user listed, so each is put aside before anything is written there.
+    QStringList damagedFiles;
 };

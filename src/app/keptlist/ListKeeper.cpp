@@ -1,10 +1,12 @@
 #include "app/keptlist/ListKeeper.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QTimer>
 
+#include "platform/PlatformPaths.h"
 #include "profiles/ProfileSession.h"
 #include "sources/CVideoFileListBox.h"
 
@@ -44,9 +46,25 @@ QString ListKeeper::restore()
 {
     const LoadedList loaded = ListFile::load(m_path);
     m_currentIsWhole = loaded.currentIsWhole;
-    m_keeping = true;
+    QString message = loaded.message;
+    bool setAside = true;
+    for (const QString &damaged : loaded.damagedFiles) {
+        const QString aside = PlatformPaths::putAside(damaged);
+        const QString shown = QDir::toNativeSeparators(damaged);
+        if (aside.isEmpty()) {
+            setAside = false;
+            message += QStringLiteral("\n\nThe file \"%1\" could not be put aside, so the list "
+                                      "is not kept until the next start.")
+                               .arg(shown);
+        } else {
+            message += QStringLiteral("\n\nThe file \"%1\" was put aside as \"%2\".")
+                               .arg(shown, QDir::toNativeSeparators(aside));
+        }
+    }
+    // Never written over what could not be put aside: it may be the user's only copy.
+    m_keeping = setAside;
     if (!loaded.list)
-        return loaded.message;
+        return message;
     apply(*loaded.list);
     // Every kept entry is listed at once (and probed later), so the list in the window is
     // whole from here on: written back as the good one (so that a damaged file or entries left
@@ -54,7 +72,7 @@ QString ListKeeper::restore()
     m_list.restoreEntries(loaded.list->entries, loaded.list->selected);
     if (!loaded.list->entries.isEmpty() || !loaded.message.isEmpty())
         changed();
-    return loaded.message;
+    return message;
 }
 
 void ListKeeper::startEmpty()

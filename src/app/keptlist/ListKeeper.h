@@ -34,9 +34,10 @@ public:
     void watchOptions(QWidget *sheet);
 
     /// Brings the kept list back (the profile, the options and the entries at once; the
-    /// entries' files are probed afterwards) and starts keeping. Returns a message for the
-    /// user when a kept list was found damaged or entries of it were left out; empty
-    /// otherwise.
+    /// entries' files are probed afterwards) and starts keeping. A list file not taken whole
+    /// is put aside first (and when it cannot be, nothing is kept in this session). Returns a
+    /// message for the user when a kept list was found damaged or entries of it were left
+    /// out, with where it was put aside; empty otherwise.
     QString restore();
     /// Starts keeping without bringing anything back, and forgets what was kept.
     void startEmpty();
