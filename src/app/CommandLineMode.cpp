@@ -375,6 +375,7 @@ int convert(QCommandLineParser &parser, Options &o, bool printOnly)
     host.setCopyFitting(!parser.isSet(o.noCopy));
     host.setSpeed(*speed);
     host.setLibrary(o.library.choices(mine ? mine->name : ProfileNames::caption(number)));
+    host.setExisting(o.library.existing());
     host.setTrackChoice(tracks);
     ConvertCommand command(host, flags);
     command.setEncodersAtOnce(jobs);

@@ -246,6 +246,7 @@ void BatchJob::ConvertThreadProc()
                 // Named here, in the list's order, so that of two sources of one name the
                 // first in the list keeps the plain name whichever encoder starts first.
                 slot.outputPath = chooseOutput(slot);
+                settleExisting(slot);
                 m_slotFlags.push_back(std::make_unique<RunFlags>());
                 slot.flags = m_slotFlags.back().get();
                 m_progress.planned(slot.fileNumber, next->durationSeconds);

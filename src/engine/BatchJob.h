@@ -96,6 +96,13 @@ private:
         /// Why the entry is not converted, decided when its name was chosen.
         QString refusal;
         bool refusalSkips = false;
+        /// Left alone for a file in the way of its output, which is not the entry's output.
+        bool leftForOthersFile = false;
+        /// The file at the output's name, judged when the name was chosen: this program's
+        /// output of the entry with these settings, and what it read back as.
+        bool existingIsDone = false;
+        QString existingReason;
+        SourceFacts existing;
     };
 
     void runSlot(Slot &slot);
@@ -112,6 +119,7 @@ private:
     void showFinishing();
     void reportProgress(int fileNumber, double entrySeconds);
     QString chooseOutput(Slot &slot);
+    void settleExisting(Slot &slot);
     std::optional<EntryOutcome> libraryOutcome(Slot &slot, const EntryOutcome &outcome);
 
     ConversionHost &m_host;
@@ -142,4 +150,6 @@ private:
     int m_shownPosition = -1;
     bool m_finishing = false; ///< stopped encoders are finishing: no progress is shown any more
     int m_skipped = 0;
+    /// The answer about files in the way of outputs, once it stands for the rest of the run.
+    std::optional<ExistingChoice> m_existingForAll;
 };

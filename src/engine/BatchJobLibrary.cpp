@@ -5,8 +5,9 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "engine/DoneOutput.h"
+#include "engine/ExistingOutput.h"
 #include "engine/OutputLayout.h"
+#include "platform/PlatformPaths.h"
 
 // Called with m_mutex held, in the list's order.
 QString BatchJob::chooseOutput(Slot &slot)
@@ -46,6 +47,46 @@ QString BatchJob::chooseOutput(Slot &slot)
     return path;
 }
 
+// Called with m_mutex held, in the list's order, once the output's name is held: a file
+// already at that name that is the entry's own output (as a resumed run tells it) is replaced
+// or, resuming, left as it is; any other file is replaced only when the user says so.
+void BatchJob::settleExisting(Slot &slot)
+{
+    const QString path = slot.outputPath;
+    if (!slot.refusal.isEmpty() || !(QFileInfo::exists(path) || QFileInfo(path).isSymLink()))
+        return;
+    slot.existing = m_host.inspect(path);
+    const DoneOutput::Verdict verdict =
+            ExistingOutput::judge(slot.source, path, slot.existing, slot.settings);
+    slot.existingIsDone = verdict.done;
+    slot.existingReason = verdict.reason;
+    if (verdict.done)
+        return;
+    ExistingChoice choice = ExistingChoice::KeepBoth;
+    if (m_existingForAll) {
+        choice = *m_existingForAll;
+    } else {
+        const ExistingAnswer answer = m_host.askExisting(slot.source.path, path);
+        choice = answer.choice;
+        if (answer.forAll)
+            m_existingForAll = choice;
+    }
+    switch (choice) {
+    case ExistingChoice::Replace:
+        break;
+    case ExistingChoice::KeepBoth:
+        m_claims.release(path);
+        slot.outputPath = m_claims.chooseNumbered(path);
+        break;
+    case ExistingChoice::Skip:
+        m_claims.release(path);
+        slot.refusal = QStringLiteral("%1 was already there and is kept").arg(PlatformPaths::fileName(path));
+        slot.refusalSkips = true;
+        slot.leftForOthersFile = true;
+        break;
+    }
+}
+
 // On the entry's own thread, once its name is held: what becomes of an entry that is not
 // converted; nothing for one that is.
 std::optional<EntryOutcome> BatchJob::libraryOutcome(Slot &slot, const EntryOutcome &outcome)
@@ -55,22 +96,17 @@ std::optional<EntryOutcome> BatchJob::libraryOutcome(Slot &slot, const EntryOutc
         settled.state =
                 slot.refusalSkips ? EntryOutcome::State::Skipped : EntryOutcome::State::Failed;
         settled.reason = slot.refusal;
-        if (!slot.refusalSkips)
+        if (!slot.refusalSkips || slot.leftForOthersFile)
             settled.outputPath.clear();
         return settled;
     }
-    // Judged only under the claim: an output another process has just finished is judged
-    // once it is complete, never while it is being renamed into place.
-    if (!slot.settings.library.skipDone || !QFileInfo::exists(slot.outputPath))
-        return std::nullopt;
-    const SourceFacts written = m_host.inspect(slot.outputPath);
-    const DoneOutput::Verdict verdict =
-            DoneOutput::judge(slot.source, slot.outputPath, written, slot.settings);
-    if (!verdict.done)
+    // Judged when the name was claimed (settleExisting): an output another process has just
+    // finished is judged once it is complete, never while it is being renamed into place.
+    if (!slot.settings.library.skipDone || !slot.existingIsDone)
         return std::nullopt;
     settled.state = EntryOutcome::State::Skipped;
-    settled.reason = verdict.reason;
-    settled.output = written;
+    settled.reason = slot.existingReason;
+    settled.output = slot.existing;
     settled.outputBytes = QFileInfo(slot.outputPath).size();
     return settled;
 }
