@@ -118,8 +118,9 @@ QString noteFor(const PlanRequest &request, const EncodePlan &plan)
 
 // With "Skip files already converted": an entry whose output is there and fits will be
 // skipped, which the list says instead of the plan. Any other file at the output's name is not
-// the entry's, and the run asks before it replaces it: said first and short, so that the line
-// shows it whole, with why it is not the entry's after the plan (the whole line is the tool tip).
+// the entry's, and the run asks before it replaces it: said first, in a few words before the
+// name, so that the line shows it whole; why it is not the entry's follows the plan (the whole
+// line is the entry's tool tip).
 QString withDoneOutput(const QString &note, const SourceItem &item, const ConversionSettings &settings)
 {
     if (!settings.library.skipDone || !OutputNamePattern::problem(settings.library.namePattern.isEmpty()
@@ -135,7 +136,7 @@ QString withDoneOutput(const QString &note, const SourceItem &item, const Conver
     const DoneOutput::Verdict verdict = ExistingOutput::judge(source, output, MediaFacts::probe(output), settings);
     if (verdict.done)
         return QStringLiteral("will skip: ") + verdict.reason;
-    return QStringLiteral("%1 is already there: will ask before replacing it \u00b7 %2 \u00b7 %3")
+    return QStringLiteral("will ask before replacing %1 \u00b7 %2 \u00b7 %3")
             .arg(PlatformPaths::fileName(output), note, verdict.reason);
 }
 
