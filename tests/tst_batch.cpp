@@ -134,6 +134,14 @@ public:
         asked << text;
         return answerYes;
     }
+    /// The answer about a file of the user's at an output's name.
+    ExistingChoice existing = ExistingChoice::KeepBoth;
+    ExistingAnswer askExisting(const QString &, const QString &outputPath) override
+    {
+        std::lock_guard lock(mutex);
+        events << QStringLiteral("asked about ") + outputPath;
+        return {existing, true};
+    }
     void tell(const QString &text, bool problem) override
     {
         std::lock_guard lock(mutex);
@@ -844,6 +852,8 @@ void TestBatch::keptPartialReplacesNothing()
     QVERIFY(QFile::copy(slowClip(), source));
     RecordingHost host;
     host.sources << BatchSource{source, 40};
+    // The planted file is another clip, not this source's output: the user lets it go.
+    host.existing = ExistingChoice::Replace;
     // A slow preset's look-ahead takes seconds to empty, and "+faststart" rewrites the file
     // after it: more than the few seconds an encoder used to get before it was killed.
     host.strings = {
