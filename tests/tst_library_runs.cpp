@@ -183,6 +183,46 @@ private Q_SLOTS:
                      qPrintable(run.out));
     }
 
+    void printedForAFileInTheWay_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QString>("written"); // the output the printed command writes; empty: none
+        QTest::newRow("by default") << QStringList() << "film (1).mp4";
+        QTest::newRow("skip") << QStringList{"--existing", "skip"} << "";
+        QTest::newRow("replace") << QStringList{"--existing", "replace"} << "film.mp4";
+    }
+
+    // The printed commands write where the run would: a pasted line does not replace a file
+    // the run would keep.
+    void printedForAFileInTheWay()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(QString, written);
+        QTemporaryDir work;
+        const QString source = work.filePath(QStringLiteral("film.mkv"));
+        QVERIFY(QFile::copy(baseClip(), source));
+        const QString other = TestMedia::clip(QStringLiteral("unrelated.mp4"), 0.3, QStringLiteral("96x64"));
+        QVERIFY2(!other.isEmpty(), qPrintable(TestMedia::lastError()));
+        QVERIFY(QFile::copy(other, work.filePath(QStringLiteral("film.mp4"))));
+        const Run run = runProgram(QStringList{"--print-commands", "--profile", "MP4", "--output", work.path(), source}
+                                   + options);
+        QCOMPARE(run.code, 0);
+        const QStringList lines = run.out.split('\n', Qt::SkipEmptyParts);
+        if (written.isEmpty()) {
+            QCOMPARE(lines, QStringList());
+            QVERIFY2(run.err.contains(QStringLiteral("film.mp4 was already there and is kept")), qPrintable(run.err));
+            return;
+        }
+        QVERIFY(!lines.isEmpty());
+        // The output is the last word, quoted when it holds a blank.
+        QString last = lines.last();
+        if (last.endsWith(QLatin1Char('\'')))
+            last.chop(1);
+        QVERIFY2(last.endsWith(work.filePath(written)), qPrintable(lines.last()));
+        QVERIFY2(!lines.last().contains(work.filePath(QStringLiteral("film.mp4"))) || written == "film.mp4",
+                 qPrintable(lines.last()));
+    }
+
     // A run ended from outside halfway, then run again: every file converted exactly once
     // over both runs.
     void stoppedThenResumed()

@@ -328,9 +328,9 @@ QString OutputClaims::choose(const QString &folder, const QString &sourcePath,
     return path;
 }
 
-QString OutputClaims::chooseNumbered(const QString &outputPath)
+QString OutputClaims::chooseNumbered(const QString &outputPath, bool claim)
 {
-    const QString path = firstFreeNumbered(outputPath, true);
+    const QString path = firstFreeNumbered(outputPath, claim);
     m_chosen.insert(keyOf(path));
     return path;
 }

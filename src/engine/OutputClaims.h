@@ -53,9 +53,9 @@ public:
     /// or the first free numbered name. With claim, the name is held until release().
     QString choose(const QString &folder, const QString &sourcePath, const QString &format,
                    bool claim);
-    /// The first free "base (n).ext" beside an output name, held until release(): for an
-    /// output whose own name holds a file that is to be kept.
-    QString chooseNumbered(const QString &outputPath);
+    /// The first free "base (n).ext" beside an output name, with claim held until release():
+    /// for an output whose own name holds a file that is to be kept.
+    QString chooseNumbered(const QString &outputPath, bool claim = true);
     /// Lets go of a name once its file is settled (renamed into place or removed).
     void release(const QString &outputPath);
 
