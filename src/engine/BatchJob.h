@@ -101,6 +101,9 @@ private:
         /// The file at the output's name, judged when the name was chosen: this program's
         /// output of the entry with these settings, and what it read back as.
         bool existingIsDone = false;
+        /// The file there when the name was chosen may be replaced (the entry's own, or the
+        /// user said so); any other file under the name is kept.
+        bool replacesExisting = false;
         QString existingReason;
         SourceFacts existing;
     };
@@ -109,7 +112,9 @@ private:
     /// Sets up a runner of the slot's as every runner of an entry is.
     void prepareRunner(EncoderRunner &runner, const Slot &slot);
     EntryOutcome convertEntry(Slot &slot, EncoderRunner &runner);
-    EntryOutcome finishWritten(EntryOutcome outcome, const BatchSource &source, const QString &workPath);
+    EntryOutcome finishWritten(EntryOutcome outcome, const BatchSource &source, const QString &workPath,
+                               bool replaces);
+    bool moveIntoPlace(QString &outputPath, const QString &workPath, bool replaces, QString *reason);
     void settleStopped(std::list<Slot> &stopped);
     void record(const Slot &slot);
     void refreshSourcePaths();

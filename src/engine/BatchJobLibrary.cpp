@@ -7,6 +7,7 @@
 
 #include "engine/ExistingOutput.h"
 #include "engine/OutputLayout.h"
+#include "platform/FileIdentity.h"
 #include "platform/PlatformPaths.h"
 
 // Called with m_mutex held, in the list's order.
@@ -60,6 +61,7 @@ void BatchJob::settleExisting(Slot &slot)
             ExistingOutput::judge(slot.source, path, slot.existing, slot.settings);
     slot.existingIsDone = verdict.done;
     slot.existingReason = verdict.reason;
+    slot.replacesExisting = verdict.done;
     if (verdict.done)
         return;
     ExistingChoice choice = ExistingChoice::KeepBoth;
@@ -73,6 +75,7 @@ void BatchJob::settleExisting(Slot &slot)
     }
     switch (choice) {
     case ExistingChoice::Replace:
+        slot.replacesExisting = true;
         break;
     case ExistingChoice::KeepBoth:
         m_claims.release(path);
@@ -109,4 +112,28 @@ std::optional<EntryOutcome> BatchJob::libraryOutcome(Slot &slot, const EntryOutc
     settled.output = slot.existing;
     settled.outputBytes = QFileInfo(slot.outputPath).size();
     return settled;
+}
+
+// On the entry's own thread: the output checked out and goes to its final name. Only the file
+// judged when the name was chosen may be replaced; one that came under the name while the
+// output was being written is kept, and the output goes beside it.
+bool BatchJob::moveIntoPlace(QString &outputPath, const QString &workPath, bool replaces,
+                             QString *reason)
+{
+    if (replaces)
+        return FileIdentity::replace(workPath, outputPath, reason);
+    const QString chosen = outputPath;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const FileIdentity::Outcome moved = FileIdentity::moveToNew(workPath, outputPath, reason);
+        std::lock_guard lock(m_mutex);
+        // The chosen name's claim is let go with the entry; one taken here, once settled.
+        if (outputPath != chosen)
+            m_claims.release(outputPath);
+        if (moved != FileIdentity::Outcome::Taken)
+            return moved == FileIdentity::Outcome::Done;
+        outputPath = m_claims.chooseNumbered(chosen);
+    }
+    if (reason)
+        *reason = QStringLiteral("every name beside %1 is taken").arg(PlatformPaths::fileName(chosen));
+    return false;
 }
