@@ -423,9 +423,10 @@ int convert(QCommandLineParser &parser, Options &o, bool printOnly)
                                              source.path, settings.strFormat, false);
             // A file of someone else's at that name is dealt with as --existing says, as the run
             // deals with it: a pasted line never writes over it unasked.
-            if (QFileInfo::exists(request.outputPath)
-                && !ExistingOutput::judge(source, request.outputPath, MediaFacts::probe(request.outputPath), settings)
-                            .done) {
+            if (QFileInfo::exists(request.outputPath) &&
+                !ExistingOutput::judge(source, request.outputPath,
+                                       MediaFacts::probe(request.outputPath), settings)
+                         .done) {
                 if (o.library.existing() == ExistingChoice::Skip) {
                     printErr(QStringLiteral("%1: skipped: %2 was already there and is kept")
                                      .arg(source.path, request.outputPath));

@@ -128,12 +128,14 @@ QString withDoneOutput(const QString &note, const SourceItem &item, const Conver
                                                                           : settings.library.namePattern)
                                                .isEmpty())
         return note;
-    const BatchSource source{item.path,     item.durationSeconds, MediaFacts::fromMediaInfo(item.path, item.info),
-                             item.addedFrom, item.cuts};
+    const BatchSource source{item.path, item.durationSeconds,
+                             MediaFacts::fromMediaInfo(item.path, item.info), item.addedFrom,
+                             item.cuts};
     const QString output = OutputLayout(settings, recordingDate).outputPath(source);
     if (!QFileInfo::exists(output))
         return note;
-    const DoneOutput::Verdict verdict = ExistingOutput::judge(source, output, MediaFacts::probe(output), settings);
+    const DoneOutput::Verdict verdict =
+            ExistingOutput::judge(source, output, MediaFacts::probe(output), settings);
     if (verdict.done)
         return QStringLiteral("will skip: ") + verdict.reason;
     return QStringLiteral("will ask before replacing %1 \u00b7 %2 \u00b7 %3")

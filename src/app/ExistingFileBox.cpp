@@ -68,7 +68,8 @@ void show(QWidget *window, const QString &sourcePath, const QString &outputPath,
                 box->setDefaultButton(KeepBothButton);
                 box->setEscapeButton(SkipButton);
                 auto *check = new QCheckBox(forAllText(), box);
-                QObject::connect(check, &QCheckBox::toggled, box, [forAll](bool on) { *forAll = on; });
+                QObject::connect(check, &QCheckBox::toggled, box,
+                                 [forAll](bool on) { *forAll = on; });
                 box->setCheckBox(check);
             });
 }

@@ -41,9 +41,10 @@ LibraryCommandLine::LibraryCommandLine()
               QStringLiteral("FILE"))
     , m_existingOption(
               QStringLiteral("existing"),
-              QStringLiteral("What to do with a file at an output's name that is not this program's "
-                             "output of the FILE with this profile: rename (the default: keep it and "
-                             "write \"name (1).ext\"), skip the FILE, or replace the file."),
+              QStringLiteral(
+                      "What to do with a file at an output's name that is not this program's "
+                      "output of the FILE with this profile: rename (the default: keep it and "
+                      "write \"name (1).ext\"), skip the FILE, or replace the file."),
               QStringLiteral("rename|skip|replace"))
 {
 }
@@ -52,8 +53,8 @@ LibraryCommandLine::~LibraryCommandLine() = default;
 
 void LibraryCommandLine::addTo(QCommandLineParser &parser) const
 {
-    parser.addOptions({m_keepFolders, m_name, m_skipDone, m_shardOption, m_reportOption,
-                       m_existingOption});
+    parser.addOptions(
+            {m_keepFolders, m_name, m_skipDone, m_shardOption, m_reportOption, m_existingOption});
 }
 
 QString LibraryCommandLine::read(const QCommandLineParser &parser)

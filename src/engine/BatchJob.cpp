@@ -519,8 +519,8 @@ EntryOutcome BatchJob::convertEntry(Slot &slot, EncoderRunner &runner)
     return outcome;
 }
 
-EntryOutcome BatchJob::finishWritten(EntryOutcome outcome, const BatchSource &source, const QString &workPath,
-                                     bool replaces)
+EntryOutcome BatchJob::finishWritten(EntryOutcome outcome, const BatchSource &source,
+                                     const QString &workPath, bool replaces)
 {
     const QString folder = QFileInfo(outcome.outputPath).path();
     if (!QFileInfo(folder).isDir()) {

@@ -112,9 +112,12 @@ private:
     /// Sets up a runner of the slot's as every runner of an entry is.
     void prepareRunner(EncoderRunner &runner, const Slot &slot);
     EntryOutcome convertEntry(Slot &slot, EncoderRunner &runner);
-    EntryOutcome finishWritten(EntryOutcome outcome, const BatchSource &source, const QString &workPath,
-                               bool replaces);
-    bool moveIntoPlace(QString &outputPath, const QString &workPath, bool replaces, QString *reason);
+    EntryOutcome finishWritten(EntryOutcome outcome, const BatchSource &source,
+                               const QString &workPath, bool replaces);
+    /// Moves a checked output to its final name (or, when that is taken meanwhile by a file it
+    /// may not replace, beside it); outputPath says where it went.
+    bool moveIntoPlace(QString &outputPath, const QString &workPath, bool replaces,
+                       QString *reason);
     void settleStopped(std::list<Slot> &stopped);
     void record(const Slot &slot);
     void refreshSourcePaths();

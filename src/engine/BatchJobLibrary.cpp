@@ -83,7 +83,8 @@ void BatchJob::settleExisting(Slot &slot)
         break;
     case ExistingChoice::Skip:
         m_claims.release(path);
-        slot.refusal = QStringLiteral("%1 was already there and is kept").arg(PlatformPaths::fileName(path));
+        slot.refusal = QStringLiteral("%1 was already there and is kept")
+                               .arg(PlatformPaths::fileName(path));
         slot.refusalSkips = true;
         slot.leftForOthersFile = true;
         break;
@@ -134,6 +135,7 @@ bool BatchJob::moveIntoPlace(QString &outputPath, const QString &workPath, bool 
         outputPath = m_claims.chooseNumbered(chosen);
     }
     if (reason)
-        *reason = QStringLiteral("every name beside %1 is taken").arg(PlatformPaths::fileName(chosen));
+        *reason = QStringLiteral("every name beside %1 is taken")
+                          .arg(PlatformPaths::fileName(chosen));
     return false;
 }

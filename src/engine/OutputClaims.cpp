@@ -309,7 +309,8 @@ QString OutputClaims::firstFreeNumbered(const QString &outputPath, bool claim)
     const NameParts parts = partsOf(outputPath);
     for (int n = 1;; ++n) {
         const QString path = PlatformPaths::join(
-                parts.folder, QStringLiteral("%1 (%2)%3").arg(parts.base).arg(n).arg(parts.extension));
+                parts.folder,
+                QStringLiteral("%1 (%2)%3").arg(parts.base).arg(n).arg(parts.extension));
         if (isFree(path, true, claim))
             return path;
     }
