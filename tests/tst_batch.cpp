@@ -134,6 +134,14 @@ public:
         asked << text;
         return answerYes;
     }
+    /// The answer about a file of the user's at an output's name.
+    ExistingChoice existing = ExistingChoice::KeepBoth;
+    ExistingAnswer askExisting(const QString &, const QString &outputPath) override
+    {
+        std::lock_guard lock(mutex);
+        events << QStringLiteral("asked about ") + outputPath;
+        return {existing, true};
+    }
     void tell(const QString &text, bool problem) override
     {
         std::lock_guard lock(mutex);
@@ -709,6 +717,7 @@ void TestBatch::outputsNeverDestroyAFile_data()
     QTest::addColumn<QString>("kind");
     QTest::newRow("a later source of the list") << "later source";
     QTest::newRow("a hard link of the source") << "hard link";
+    QTest::newRow("a file that comes while the output is written") << "arrives";
 }
 
 void TestBatch::outputsNeverDestroyAFile()
@@ -720,13 +729,23 @@ void TestBatch::outputsNeverDestroyAFile()
     const QString taken = m_out->filePath("out/y.avi");
     RecordingHost host;
     host.sources << BatchSource{source, 2};
+    QByteArray before;
     if (kind == "later source") {
         QVERIFY(QFile::copy(clipNamed("other.mkv"), taken));
         host.sources << BatchSource{taken, 2};
-    } else {
+    } else if (kind == "hard link") {
         QCOMPARE(::link(QFile::encodeName(source).constData(), QFile::encodeName(taken).constData()), 0);
+    } else {
+        // The name was free when it was chosen; the user's file came after.
+        const QString other = clipNamed("other.mkv");
+        before = contentsOf(other);
+        host.onEntryProgress = [taken, other](int, int) {
+            if (!QFileInfo::exists(taken))
+                QFile::copy(other, taken);
+        };
     }
-    const QByteArray before = [&] { QFile f(taken); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+    if (kind != "arrives")
+        before = contentsOf(taken);
     ConvertCommand command(host, m_flags);
     FormValues form;
     form.count = int(host.sources.size());
@@ -844,6 +863,8 @@ void TestBatch::keptPartialReplacesNothing()
     QVERIFY(QFile::copy(slowClip(), source));
     RecordingHost host;
     host.sources << BatchSource{source, 40};
+    // The planted file is another clip, not this source's output: the user lets it go.
+    host.existing = ExistingChoice::Replace;
     // A slow preset's look-ahead takes seconds to empty, and "+faststart" rewrites the file
     // after it: more than the few seconds an encoder used to get before it was killed.
     host.strings = {

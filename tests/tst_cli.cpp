@@ -198,6 +198,11 @@ void TestCli::usage_data()
     QTest::addColumn<QString>("stream"); // where the text goes
     QTest::addColumn<QString>("expected");
     QTest::newRow("help") << QStringList{"--help"} << 0 << "out" << "--convert";
+    QTest::newRow("help names --existing") << QStringList{"--help"} << 0 << "out"
+                                           << "--existing <rename|skip|replace>";
+    QTest::newRow("existing of an unknown kind")
+            << QStringList{"--convert", "--profile", "1", "--existing", "overwrite", "x.avi"} << 2 << "err"
+            << "--existing takes rename, skip or replace.";
     QTest::newRow("version") << QStringList{"--version"} << 0 << "out" << "Cindervale 1.9.0.1";
     QTest::newRow("unknown option") << QStringList{"--frobnicate"} << 2 << "err" << "Unknown option 'frobnicate'";
     QTest::newRow("missing value") << QStringList{"--convert", "x.avi", "--profile"} << 2 << "err"
@@ -219,7 +224,7 @@ void TestCli::usage()
     const QString &text = stream == "out" ? run.out : run.err;
     QVERIFY2(text.contains(expected), qPrintable(text));
     // A malformed command line shows the usage; a wrong value only says what is wrong.
-    if (code == 2 && !expected.startsWith("Unknown profile"))
+    if (code == 2 && !expected.startsWith("Unknown profile") && !expected.startsWith("--existing"))
         QVERIFY2(run.err.contains("Usage:"), "a usage error shows the usage");
 }
 

@@ -3,6 +3,8 @@
 // copies racing over one list; the real program, several at once, and the real encoder.
 #include <csignal>
 
+#include <sys/stat.h>
+
 #include <QStandardPaths>
 #include <QTest>
 
@@ -82,16 +84,143 @@ private Q_SLOTS:
         QCOMPARE(outcomes.value(QDir(source).filePath("b/one.mkv")), QStringList{"converted"});
         QCOMPARE(run.out.contains(QStringLiteral("skipped one.mkv: already converted")),
                  outcome == "skipped");
-        QCOMPARE(QFileInfo(earlier).lastModified() == before, outcome == "skipped");
-        QCOMPARE(filesUnder(out), (QStringList{"a/one.mp4", "a/two.mp4", "b/one.mp4"}));
-        for (const QString &file : filesUnder(out))
-            QVERIFY2(readsBack(QDir(out).filePath(file)), qPrintable(file));
+        // What is not this profile's output of the file is not the run's to replace: it stays,
+        // and the output is written beside it.
+        QCOMPARE(QFileInfo(earlier).lastModified(), before);
+        const QStringList beside = outcome == "skipped" ? QStringList() : QStringList{"a/one (1).mp4"};
+        QCOMPARE(filesUnder(out), beside + QStringList({"a/one.mp4", "a/two.mp4", "b/one.mp4"}));
         for (const QJsonObject &line : reportLines(report)) {
+            QVERIFY2(readsBack(line.value("output").toString()), qPrintable(line.value("output").toString()));
             QVERIFY(line.value("bytes").toInteger() > 0);
             QVERIFY(line.value("seconds").toDouble() >= 0);
             QCOMPARE(QFileInfo(line.value("output").toString()).size(),
                      line.value("bytes").toInteger());
         }
+    }
+
+    void fileInTheWay_data()
+    {
+        QTest::addColumn<QString>("present");
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QString>("outcome");
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<bool>("presentKept");
+        const QStringList beside{"film (1).mp4", "film.mkv", "film.mp4"};
+        const QStringList alone{"film.mkv", "film.mp4"};
+        QTest::newRow("other file, by default") << "other" << QStringList() << "converted" << beside << true;
+        QTest::newRow("other file, rename") << "other" << QStringList{"--existing", "rename"} << "converted"
+                                            << beside << true;
+        QTest::newRow("other file, skip") << "other" << QStringList{"--existing", "skip"} << "skipped" << alone
+                                          << true;
+        QTest::newRow("other file, replace") << "other" << QStringList{"--existing", "replace"} << "converted"
+                                             << alone << false;
+        QTest::newRow("other file, skip-done") << "other" << QStringList{"--skip-done"} << "converted" << beside
+                                               << true;
+        QTest::newRow("other file, skip-done, skip")
+                << "other" << QStringList{"--skip-done", "--existing", "skip"} << "skipped" << alone << true;
+        QTest::newRow("other file, skip-done, replace")
+                << "other" << QStringList{"--skip-done", "--existing", "replace"} << "converted" << alone << false;
+        QTest::newRow("other file, name pattern")
+                << "other" << QStringList{"--name", "{name}"} << "converted" << beside << true;
+        QTest::newRow("own output, replaced") << "own" << QStringList{"--existing", "skip"} << "converted" << alone
+                                              << false;
+        QTest::newRow("own output, skip-done") << "own" << QStringList{"--skip-done"} << "skipped" << alone << true;
+    }
+
+    // A file at the output's name that this program did not write from the source with this
+    // profile is replaced only when the user says so; an output it wrote earlier is replaced
+    // (or, resuming, left alone) as before.
+    void fileInTheWay()
+    {
+        QFETCH(QString, present);
+        QFETCH(QStringList, options);
+        QFETCH(QString, outcome);
+        QFETCH(QStringList, files);
+        QFETCH(bool, presentKept);
+        QTemporaryDir work;
+        const QString source = work.filePath(QStringLiteral("film.mkv"));
+        QVERIFY(QFile::copy(baseClip(), source));
+        const QString taken = work.filePath(QStringLiteral("film.mp4"));
+        if (present == QLatin1String("own")) {
+            const Run first = runProgram({"--convert", "--profile", "MP4", "--output", work.path(), source});
+            QVERIFY2(first.code == 0, qPrintable(first.err));
+        } else {
+            // Someone's own clip, shorter than the source, under the name the output would take.
+            const QString other = TestMedia::clip(QStringLiteral("unrelated.mp4"), 0.3, QStringLiteral("96x64"));
+            QVERIFY2(!other.isEmpty(), qPrintable(TestMedia::lastError()));
+            QVERIFY(QFile::copy(other, taken));
+        }
+        QCOMPARE(filesUnder(work.path()), (QStringList{"film.mkv", "film.mp4"}));
+        QFile before(taken);
+        QVERIFY(before.open(QIODevice::ReadOnly));
+        const QByteArray bytes = before.readAll();
+        before.close();
+        // An output written again from the same source may come out byte for byte the same:
+        // a replaced file is told by its being another file.
+        const auto inode = [&] {
+            struct stat info {};
+            return ::stat(QFile::encodeName(taken).constData(), &info) == 0 ? info.st_ino : ino_t(0);
+        };
+        const ino_t inodeBefore = inode();
+        const QString report = work.filePath(QStringLiteral("report.jsonl"));
+        const Run run = runProgram(QStringList{"--convert", "--profile", "MP4", "--report", report, "--output",
+                                               work.path(), source}
+                                   + options);
+        QVERIFY2(run.code == 0, qPrintable(run.err + run.out));
+        QCOMPARE(outcomesBySource(reportLines(report)).value(source), QStringList{outcome});
+        QVERIFY(QFile::remove(report));
+        QCOMPARE(filesUnder(work.path()), files);
+        QFile after(taken);
+        QVERIFY(after.open(QIODevice::ReadOnly));
+        QCOMPARE(inode() == inodeBefore && after.readAll() == bytes, presentKept);
+        if (files.contains("film (1).mp4"))
+            QVERIFY(readsBack(work.filePath("film (1).mp4")));
+        if (!presentKept)
+            QVERIFY(readsBack(taken));
+        QCOMPARE(run.out.contains(QStringLiteral("skipped film.mkv")), outcome == "skipped");
+        if (outcome == "skipped" && present == "other")
+            QVERIFY2(run.out.contains(QStringLiteral("skipped film.mkv: film.mp4 was already there and is kept")),
+                     qPrintable(run.out));
+    }
+
+    void printedForAFileInTheWay_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QString>("written"); // the output the printed command writes; empty: none
+        QTest::newRow("by default") << QStringList() << "film (1).mp4";
+        QTest::newRow("skip") << QStringList{"--existing", "skip"} << "";
+        QTest::newRow("replace") << QStringList{"--existing", "replace"} << "film.mp4";
+    }
+
+    // The printed commands write where the run would: a pasted line does not replace a file
+    // the run would keep.
+    void printedForAFileInTheWay()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(QString, written);
+        QTemporaryDir work;
+        const QString source = work.filePath(QStringLiteral("film.mkv"));
+        QVERIFY(QFile::copy(baseClip(), source));
+        const QString other = TestMedia::clip(QStringLiteral("unrelated.mp4"), 0.3, QStringLiteral("96x64"));
+        QVERIFY2(!other.isEmpty(), qPrintable(TestMedia::lastError()));
+        QVERIFY(QFile::copy(other, work.filePath(QStringLiteral("film.mp4"))));
+        const Run run = runProgram(QStringList{"--print-commands", "--profile", "MP4", "--output", work.path(), source}
+                                   + options);
+        QCOMPARE(run.code, 0);
+        const QStringList lines = run.out.split('\n', Qt::SkipEmptyParts);
+        if (written.isEmpty()) {
+            QCOMPARE(lines, QStringList());
+            QVERIFY2(run.err.contains(QStringLiteral("film.mp4 was already there and is kept")), qPrintable(run.err));
+            return;
+        }
+        QVERIFY(!lines.isEmpty());
+        // The output is the last word, quoted when it holds a blank.
+        QString last = lines.last();
+        if (last.endsWith(QLatin1Char('\'')))
+            last.chop(1);
+        QVERIFY2(last.endsWith(work.filePath(written)), qPrintable(lines.last()));
+        QVERIFY2(!lines.last().contains(work.filePath(QStringLiteral("film.mp4"))) || written == "film.mp4",
+                 qPrintable(lines.last()));
     }
 
     // A run ended from outside halfway, then run again: every file converted exactly once

@@ -12,7 +12,9 @@
 #include "LibraryRig.h"
 #include "MainWindowRig.h"
 #include "TestMedia.h"
+#include "app/ExistingFileBox.h"
 #include "app/OutputOptionsPage.h"
+#include "engine/BatchJob.h"
 
 namespace {
 
@@ -119,6 +121,131 @@ private Q_SLOTS:
             QCOMPARE(item.status.state, EntryStatus::State::Converted);
             QVERIFY2(item.status.detail.startsWith(QStringLiteral("already converted")),
                      qPrintable(item.status.detail));
+        }
+    }
+
+    void fileInTheWay_data()
+    {
+        QTest::addColumn<QString>("present");
+        QTest::addColumn<bool>("skipDone");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("forAll");
+        QTest::addColumn<int>("asked");
+        QTest::newRow("keep both, for all") << "other" << false << int(QMessageBox::Save) << true << 1;
+        QTest::newRow("keep both, each") << "other" << false << int(QMessageBox::Save) << false << 3;
+        QTest::newRow("skip, for all") << "other" << false << int(QMessageBox::Cancel) << true << 1;
+        QTest::newRow("replace, for all") << "other" << false << int(QMessageBox::Yes) << true << 1;
+        QTest::newRow("skip files already converted, keep both")
+                << "other" << true << int(QMessageBox::Save) << true << 1;
+        QTest::newRow("own outputs") << "own" << false << int(QMessageBox::Cancel) << true << 0;
+    }
+
+    // Files of the user's at the outputs' names: the run asks before it replaces one, once for
+    // the rest of the run when the check box says so; outputs of its own it replaces unasked.
+    void fileInTheWay()
+    {
+        QFETCH(QString, present);
+        QFETCH(bool, skipDone);
+        QFETCH(int, answer);
+        QFETCH(bool, forAll);
+        QFETCH(int, asked);
+        QTemporaryDir work;
+        const QString library = work.filePath(QStringLiteral("library"));
+        const QString out = work.filePath(QStringLiteral("out"));
+        const QStringList names{"one", "two", "three"};
+        QStringList sources;
+        for (const QString &name : names)
+            sources << QDir(library).filePath(name + ".mkv");
+        QVERIFY(LibraryRig::plant(library, {"one.mkv", "two.mkv", "three.mkv"}));
+        QVERIFY(QDir().mkpath(out));
+        MainWindowRig rig;
+        QVERIFY(rig.open());
+        const QString format = rig.window->profiles().profileStrings().outputFormat;
+        QVERIFY(!format.isEmpty());
+        const QString other = TestMedia::clip(QStringLiteral("unrelated.mp4"), 0.3, QStringLiteral("96x64"));
+        QVERIFY2(!other.isEmpty(), qPrintable(TestMedia::lastError()));
+        QStringList taken;
+        for (const QString &name : names)
+            taken << QDir(out).filePath(name + '.' + format);
+        QVERIFY(rig.addFiles(sources));
+        if (present == QLatin1String("own")) {
+            QVERIFY(rig.convertInto(out));
+            QTRY_VERIFY(rig.isIdle());
+        } else {
+            for (const QString &path : taken)
+                QVERIFY(QFile::copy(other, path));
+        }
+        QCOMPARE(LibraryRig::filesUnder(out).size(), 3);
+        QMap<QString, QByteArray> before;
+        for (const QString &path : taken) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            before[path] = file.readAll();
+        }
+        if (skipDone) {
+            // The list says first, and whole, that the run will ask about the file in its way.
+            rig.outputBox()->setText(out);
+            rig.window->outputPage()->skipDoneBox()->click();
+            const QString first = QStringLiteral("will ask before replacing one.%1").arg(format);
+            QTRY_VERIFY2(rig.list()->sourceItemAt(0)->planNote.startsWith(first),
+                         qPrintable(rig.list()->sourceItemAt(0)->planNote));
+            const QString shown = rig.list()->entryTextBlock(0).status;
+            QVERIFY2(shown.startsWith(QStringLiteral("Waiting: ") + first), qPrintable(shown));
+        }
+
+        rig.boxes->setAutoAnswer(false);
+        rig.outputBox()->setText(out);
+        const int boxesBefore = rig.boxes->count();
+        rig.convertButton()->click();
+        int questions = 0;
+        for (;;) {
+            QTRY_VERIFY_WITH_TIMEOUT(!rig.boxes->openBoxes().isEmpty(), 120000);
+            QPointer<QMessageBox> box = rig.boxes->openBoxes().first();
+            if (!box->checkBox()) {
+                // The run's closing box.
+                QVERIFY2(box->text().startsWith(BatchJob::completedMessage()), qPrintable(box->text()));
+                box->button(QMessageBox::Ok)->click();
+                break;
+            }
+            ++questions;
+            QVERIFY2(box->text().contains(taken.at(questions - 1)), qPrintable(box->text()));
+            QCOMPARE(box->checkBox()->text(), ExistingFileBox::forAllText());
+            box->checkBox()->setChecked(forAll);
+            box->button(QMessageBox::StandardButton(answer))->click();
+            QTRY_VERIFY(!box || !box->isVisible());
+        }
+        QTRY_VERIFY(rig.isIdle());
+        QCOMPARE(questions, asked);
+        QCOMPARE(rig.boxes->count() - boxesBefore, asked + 1);
+
+        const bool kept = present == QLatin1String("other") && answer != int(QMessageBox::Yes);
+        const bool beside = present == QLatin1String("other") && answer == int(QMessageBox::Save);
+        QStringList expected;
+        for (const QString &name : names) {
+            if (beside)
+                expected << QStringLiteral("%1 (1).%2").arg(name, format);
+            expected << name + '.' + format;
+        }
+        expected.sort();
+        QCOMPARE(LibraryRig::filesUnder(out), expected);
+        for (int i = 0; i < names.size(); ++i) {
+            QFile file(taken.at(i));
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll() == before.value(taken.at(i)), kept || present == QLatin1String("own"));
+            const SourceItem item = *rig.list()->sourceItemAt(i);
+            if (present == QLatin1String("other") && answer == int(QMessageBox::Cancel)) {
+                QCOMPARE(item.status.state, EntryStatus::State::Waiting);
+                QCOMPARE(item.status.text(),
+                         QStringLiteral("Skipped: %1.%2 was already there and is kept").arg(names.at(i), format));
+                // Whole on the entry's line, not cut off.
+                QCOMPARE(rig.list()->entryTextBlock(i).status, item.status.text());
+            } else {
+                QCOMPARE(item.status.state, EntryStatus::State::Converted);
+                QCOMPARE(item.status.outputPath,
+                         beside ? QDir(out).filePath(QStringLiteral("%1 (1).%2").arg(names.at(i), format))
+                                : taken.at(i));
+                QVERIFY(LibraryRig::readsBack(item.status.outputPath));
+            }
         }
     }
 

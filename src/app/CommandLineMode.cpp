@@ -19,6 +19,7 @@
 #include "engine/CommandLine.h"
 #include "engine/plan/EncodePlanner.h"
 #include "engine/EncoderSpeed.h"
+#include "engine/ExistingOutput.h"
 #include "engine/OutputClaims.h"
 #include "engine/OutputLayout.h"
 #include "engine/ConvertCommand.h"
@@ -375,6 +376,7 @@ int convert(QCommandLineParser &parser, Options &o, bool printOnly)
     host.setCopyFitting(!parser.isSet(o.noCopy));
     host.setSpeed(*speed);
     host.setLibrary(o.library.choices(mine ? mine->name : ProfileNames::caption(number)));
+    host.setExisting(o.library.existing());
     host.setTrackChoice(tracks);
     ConvertCommand command(host, flags);
     command.setEncodersAtOnce(jobs);
@@ -419,6 +421,20 @@ int convert(QCommandLineParser &parser, Options &o, bool printOnly)
                                                              : PlatformPaths::join(settings.strOutputFolder,
                                                                                    QDir::toNativeSeparators(under)),
                                              source.path, settings.strFormat, false);
+            // A file of someone else's at that name is dealt with as --existing says, as the run
+            // deals with it: a pasted line never writes over it unasked.
+            if (QFileInfo::exists(request.outputPath) &&
+                !ExistingOutput::judge(source, request.outputPath,
+                                       MediaFacts::probe(request.outputPath), settings)
+                         .done) {
+                if (o.library.existing() == ExistingChoice::Skip) {
+                    printErr(QStringLiteral("%1: skipped: %2 was already there and is kept")
+                                     .arg(source.path, request.outputPath));
+                    continue;
+                }
+                if (o.library.existing() == ExistingChoice::KeepBoth)
+                    request.outputPath = outputs.chooseNumbered(request.outputPath, false);
+            }
             request.mayCopyVideo = settings.bMayCopyVideo;
             request.mayCopyAudio = settings.bMayCopyAudio;
             request.passLogPrefix = QFileInfo(request.outputPath).absolutePath() + QStringLiteral("/cindervale-pass");

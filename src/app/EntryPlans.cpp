@@ -8,7 +8,7 @@
 #include "sources/MediaFacts.h"
 #include "engine/ConversionHost.h"
 #include "engine/plan/EncodePlanner.h"
-#include "engine/DoneOutput.h"
+#include "engine/ExistingOutput.h"
 #include "engine/OutputEstimate.h"
 #include "engine/OutputLayout.h"
 #include "engine/OutputNamePattern.h"
@@ -18,6 +18,7 @@
 #include "sources/RecordingDate.h"
 #include "sources/CopyCutProbe.h"
 #include "engine/cut/CutSource.h"
+#include "platform/PlatformPaths.h"
 
 namespace {
 
@@ -116,8 +117,10 @@ QString noteFor(const PlanRequest &request, const EncodePlan &plan)
 }
 
 // With "Skip files already converted": an entry whose output is there and fits will be
-// skipped, which the list says instead of the plan; one whose output is there but does not
-// fit says why it is converted again.
+// skipped, which the list says instead of the plan. Any other file at the output's name is not
+// the entry's, and the run asks before it replaces it: said first, in a few words before the
+// name, so that the line shows it whole; why it is not the entry's follows the plan (the whole
+// line is the entry's tool tip).
 QString withDoneOutput(const QString &note, const SourceItem &item, const ConversionSettings &settings)
 {
     if (!settings.library.skipDone || !OutputNamePattern::problem(settings.library.namePattern.isEmpty()
@@ -125,15 +128,18 @@ QString withDoneOutput(const QString &note, const SourceItem &item, const Conver
                                                                           : settings.library.namePattern)
                                                .isEmpty())
         return note;
-    const BatchSource source{item.path, item.durationSeconds, MediaFacts::fromMediaInfo(item.path, item.info),
-                             item.addedFrom};
+    const BatchSource source{item.path, item.durationSeconds,
+                             MediaFacts::fromMediaInfo(item.path, item.info), item.addedFrom,
+                             item.cuts};
     const QString output = OutputLayout(settings, recordingDate).outputPath(source);
     if (!QFileInfo::exists(output))
         return note;
-    const DoneOutput::Verdict verdict = DoneOutput::judge(source, output, MediaFacts::probe(output), settings);
+    const DoneOutput::Verdict verdict =
+            ExistingOutput::judge(source, output, MediaFacts::probe(output), settings);
     if (verdict.done)
         return QStringLiteral("will skip: ") + verdict.reason;
-    return note + QStringLiteral(" · ") + verdict.reason + QStringLiteral(": converted again");
+    return QStringLiteral("will ask before replacing %1 \u00b7 %2 \u00b7 %3")
+            .arg(PlatformPaths::fileName(output), note, verdict.reason);
 }
 
 } // namespace

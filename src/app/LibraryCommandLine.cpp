@@ -1,5 +1,8 @@
 #include "app/LibraryCommandLine.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
@@ -36,6 +39,13 @@ LibraryCommandLine::LibraryCommandLine()
                       "Append one JSON line per file to FILE: source, output, outcome, reason, "
                       "seconds, bytes."),
               QStringLiteral("FILE"))
+    , m_existingOption(
+              QStringLiteral("existing"),
+              QStringLiteral(
+                      "What to do with a file at an output's name that is not this program's "
+                      "output of the FILE with this profile: rename (the default: keep it and "
+                      "write \"name (1).ext\"), skip the FILE, or replace the file."),
+              QStringLiteral("rename|skip|replace"))
 {
 }
 
@@ -43,7 +53,8 @@ LibraryCommandLine::~LibraryCommandLine() = default;
 
 void LibraryCommandLine::addTo(QCommandLineParser &parser) const
 {
-    parser.addOptions({m_keepFolders, m_name, m_skipDone, m_shardOption, m_reportOption});
+    parser.addOptions(
+            {m_keepFolders, m_name, m_skipDone, m_shardOption, m_reportOption, m_existingOption});
 }
 
 QString LibraryCommandLine::read(const QCommandLineParser &parser)
@@ -63,6 +74,20 @@ QString LibraryCommandLine::read(const QCommandLineParser &parser)
     }
     if (parser.isSet(m_reportOption))
         m_reportPath = parser.value(m_reportOption);
+    if (parser.isSet(m_existingOption)) {
+        static const std::pair<const char *, ExistingChoice> Choices[] = {
+                {"rename", ExistingChoice::KeepBoth},
+                {"skip", ExistingChoice::Skip},
+                {"replace", ExistingChoice::Replace},
+        };
+        const QString value = parser.value(m_existingOption).trimmed();
+        const auto found = std::find_if(std::begin(Choices), std::end(Choices), [&](const auto &c) {
+            return value == QLatin1String(c.first);
+        });
+        if (found == std::end(Choices))
+            return QStringLiteral("--existing takes rename, skip or replace.");
+        m_existing = found->second;
+    }
     return {};
 }
 

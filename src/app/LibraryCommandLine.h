@@ -18,7 +18,8 @@ class QCommandLineParser;
 /**
  * The command line's options for whole libraries: folders given as arguments keep their tree
  * (--keep-folders), names from a pattern (--name), outputs already done left alone
- * (--skip-done), one share of the list (--shard K/N) and a JSON line per file (--report).
+ * (--skip-done), one share of the list (--shard K/N), a JSON line per file (--report) and what
+ * becomes of a file of someone else's at an output's name (--existing).
  */
 class LibraryCommandLine final
 {
@@ -38,6 +39,7 @@ public:
     std::optional<ShardChoice> shard() const { return m_shard; }
 
     LibraryChoices choices(const QString &profileName) const;
+    ExistingChoice existing() const { return m_existing; }
 
     /// Opens the report file when one is asked for; false with the reason when it cannot be
     /// written. Null without --report.
@@ -50,11 +52,13 @@ private:
     QCommandLineOption m_skipDone;
     QCommandLineOption m_shardOption;
     QCommandLineOption m_reportOption;
+    QCommandLineOption m_existingOption;
 
     bool m_keep = false;
     bool m_skip = false;
     QString m_pattern;
     std::optional<ShardChoice> m_shard;
     QString m_reportPath;
+    ExistingChoice m_existing = ExistingChoice::KeepBoth;
     std::unique_ptr<RunReport> m_report;
 };

@@ -13,6 +13,7 @@
 
 #include "app/ConvertButton.h"
 #include "app/ConvertOptionText.h"
+#include "app/ExistingFileBox.h"
 #include "app/GuiThread.h"
 #include "sources/MediaFacts.h"
 #include "engine/BatchProgress.h"
@@ -222,6 +223,18 @@ bool MainWindowHost::askYesNo(const QString &text)
            == QMessageBox::Yes;
 }
 
+ExistingAnswer MainWindowHost::askExisting(const QString &sourcePath, const QString &outputPath)
+{
+    // Asked while other encoders of the run may still be writing: the machine stays awake.
+    auto answer = std::make_shared<std::promise<ExistingAnswer>>();
+    std::future<ExistingAnswer> future = answer->get_future();
+    QMetaObject::invokeMethod(m_widgets.window, [this, sourcePath, outputPath, answer] {
+        ExistingFileBox::show(m_widgets.window, sourcePath, outputPath,
+                              [answer](ExistingAnswer a) { answer->set_value(a); });
+    }, Qt::QueuedConnection);
+    return future.get();
+}
+
 void MainWindowHost::entryStarted(int position)
 {
     runOnThreadOf(m_widgets.window, [this, position] {
@@ -272,7 +285,10 @@ EntryStatus entryStatusOf(const EntryOutcome &outcome)
         break;
     case EntryOutcome::State::Skipped:
         // Its output is there and fits (or another process is writing it): the entry is done.
-        status.state = EntryStatus::State::Converted;
+        // Without an output, it was left for a file of someone else's in the way, and a new
+        // run would convert it.
+        status.state = outcome.outputPath.isEmpty() ? EntryStatus::State::Waiting
+                                                    : EntryStatus::State::Converted;
         status.detail = outcome.reason;
         break;
     }

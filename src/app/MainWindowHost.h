@@ -90,6 +90,7 @@ public:
     void entryFinished(int position, const EntryOutcome &outcome) override;
     void setConvertLook(ConvertLook look) override;
     bool askYesNo(const QString &text) override;
+    ExistingAnswer askExisting(const QString &sourcePath, const QString &outputPath) override;
     void tell(const QString &text, bool problem) override;
 
 private:

@@ -52,6 +52,9 @@ public:
     void showFinishing(const QString &text) override;
     void setConvertLook(ConvertLook) override {}
     bool askYesNo(const QString &text) override;
+    /// As --existing says, for every file in the way of an output.
+    ExistingAnswer askExisting(const QString &, const QString &) override { return {m_existing, true}; }
+    void setExisting(ExistingChoice choice) { m_existing = choice; }
     void tell(const QString &text, bool problem) override;
 
     // Libraries: how outputs are laid out, the recording's date, and the report of each file.
@@ -72,6 +75,7 @@ private:
     EncoderSpeed m_speed = EncoderSpeed::Balanced;
     TrackChoice m_tracks;
     bool m_deletePartial = false;
+    ExistingChoice m_existing = ExistingChoice::KeepBoth;
     bool m_tty = false;
     int m_fileNumber = 0;
     int m_fileCount = 0;

@@ -246,6 +246,7 @@ void BatchJob::ConvertThreadProc()
                 // Named here, in the list's order, so that of two sources of one name the
                 // first in the list keeps the plain name whichever encoder starts first.
                 slot.outputPath = chooseOutput(slot);
+                settleExisting(slot);
                 m_slotFlags.push_back(std::make_unique<RunFlags>());
                 slot.flags = m_slotFlags.back().get();
                 m_progress.planned(slot.fileNumber, next->durationSeconds);
@@ -504,7 +505,7 @@ EntryOutcome BatchJob::convertEntry(Slot &slot, EncoderRunner &runner)
         outcome.reason = QStringLiteral("the output came out larger than %1 MB even at a lower rate")
                                  .arg(plan.sizeLimitBytes / 1e6);
     if (outcome.reason.isEmpty())
-        outcome = finishWritten(outcome, source, workPath);
+        outcome = finishWritten(outcome, source, workPath, slot.replacesExisting);
     if (outcome.state == EntryOutcome::State::Converted) {
         // The proof that the output fits: what was written, read back, against the profile
         // and against what the source had.
@@ -518,7 +519,8 @@ EntryOutcome BatchJob::convertEntry(Slot &slot, EncoderRunner &runner)
     return outcome;
 }
 
-EntryOutcome BatchJob::finishWritten(EntryOutcome outcome, const BatchSource &source, const QString &workPath)
+EntryOutcome BatchJob::finishWritten(EntryOutcome outcome, const BatchSource &source,
+                                     const QString &workPath, bool replaces)
 {
     const QString folder = QFileInfo(outcome.outputPath).path();
     if (!QFileInfo(folder).isDir()) {
@@ -535,7 +537,7 @@ EntryOutcome BatchJob::finishWritten(EntryOutcome outcome, const BatchSource &so
         return outcome;
     }
     QString reason;
-    if (!FileIdentity::replace(workPath, outcome.outputPath, &reason)) {
+    if (!moveIntoPlace(outcome.outputPath, workPath, replaces, &reason)) {
         outcome.reason = reason;
         return outcome;
     }

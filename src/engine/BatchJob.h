@@ -96,13 +96,28 @@ private:
         /// Why the entry is not converted, decided when its name was chosen.
         QString refusal;
         bool refusalSkips = false;
+        /// Left alone for a file in the way of its output, which is not the entry's output.
+        bool leftForOthersFile = false;
+        /// The file at the output's name, judged when the name was chosen: this program's
+        /// output of the entry with these settings, and what it read back as.
+        bool existingIsDone = false;
+        /// The file there when the name was chosen may be replaced (the entry's own, or the
+        /// user said so); any other file under the name is kept.
+        bool replacesExisting = false;
+        QString existingReason;
+        SourceFacts existing;
     };
 
     void runSlot(Slot &slot);
     /// Sets up a runner of the slot's as every runner of an entry is.
     void prepareRunner(EncoderRunner &runner, const Slot &slot);
     EntryOutcome convertEntry(Slot &slot, EncoderRunner &runner);
-    EntryOutcome finishWritten(EntryOutcome outcome, const BatchSource &source, const QString &workPath);
+    EntryOutcome finishWritten(EntryOutcome outcome, const BatchSource &source,
+                               const QString &workPath, bool replaces);
+    /// Moves a checked output to its final name (or, when that is taken meanwhile by a file it
+    /// may not replace, beside it); outputPath says where it went.
+    bool moveIntoPlace(QString &outputPath, const QString &workPath, bool replaces,
+                       QString *reason);
     void settleStopped(std::list<Slot> &stopped);
     void record(const Slot &slot);
     void refreshSourcePaths();
@@ -112,6 +127,7 @@ private:
     void showFinishing();
     void reportProgress(int fileNumber, double entrySeconds);
     QString chooseOutput(Slot &slot);
+    void settleExisting(Slot &slot);
     std::optional<EntryOutcome> libraryOutcome(Slot &slot, const EntryOutcome &outcome);
 
     ConversionHost &m_host;
@@ -142,4 +158,6 @@ private:
     int m_shownPosition = -1;
     bool m_finishing = false; ///< stopped encoders are finishing: no progress is shown any more
     int m_skipped = 0;
+    /// The answer about files in the way of outputs, once it stands for the rest of the run.
+    std::optional<ExistingChoice> m_existingForAll;
 };

@@ -5,8 +5,10 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "engine/DoneOutput.h"
+#include "engine/ExistingOutput.h"
 #include "engine/OutputLayout.h"
+#include "platform/FileIdentity.h"
+#include "platform/PlatformPaths.h"
 
 // Called with m_mutex held, in the list's order.
 QString BatchJob::chooseOutput(Slot &slot)
@@ -46,6 +48,49 @@ QString BatchJob::chooseOutput(Slot &slot)
     return path;
 }
 
+// Called with m_mutex held, in the list's order, once the output's name is held: a file
+// already at that name that is the entry's own output (as a resumed run tells it) is replaced
+// or, resuming, left as it is; any other file is replaced only when the user says so.
+void BatchJob::settleExisting(Slot &slot)
+{
+    const QString path = slot.outputPath;
+    if (!slot.refusal.isEmpty() || !(QFileInfo::exists(path) || QFileInfo(path).isSymLink()))
+        return;
+    slot.existing = m_host.inspect(path);
+    const DoneOutput::Verdict verdict =
+            ExistingOutput::judge(slot.source, path, slot.existing, slot.settings);
+    slot.existingIsDone = verdict.done;
+    slot.existingReason = verdict.reason;
+    slot.replacesExisting = verdict.done;
+    if (verdict.done)
+        return;
+    ExistingChoice choice = ExistingChoice::KeepBoth;
+    if (m_existingForAll) {
+        choice = *m_existingForAll;
+    } else {
+        const ExistingAnswer answer = m_host.askExisting(slot.source.path, path);
+        choice = answer.choice;
+        if (answer.forAll)
+            m_existingForAll = choice;
+    }
+    switch (choice) {
+    case ExistingChoice::Replace:
+        slot.replacesExisting = true;
+        break;
+    case ExistingChoice::KeepBoth:
+        m_claims.release(path);
+        slot.outputPath = m_claims.chooseNumbered(path);
+        break;
+    case ExistingChoice::Skip:
+        m_claims.release(path);
+        slot.refusal = QStringLiteral("%1 was already there and is kept")
+                               .arg(PlatformPaths::fileName(path));
+        slot.refusalSkips = true;
+        slot.leftForOthersFile = true;
+        break;
+    }
+}
+
 // On the entry's own thread, once its name is held: what becomes of an entry that is not
 // converted; nothing for one that is.
 std::optional<EntryOutcome> BatchJob::libraryOutcome(Slot &slot, const EntryOutcome &outcome)
@@ -55,22 +100,42 @@ std::optional<EntryOutcome> BatchJob::libraryOutcome(Slot &slot, const EntryOutc
         settled.state =
                 slot.refusalSkips ? EntryOutcome::State::Skipped : EntryOutcome::State::Failed;
         settled.reason = slot.refusal;
-        if (!slot.refusalSkips)
+        if (!slot.refusalSkips || slot.leftForOthersFile)
             settled.outputPath.clear();
         return settled;
     }
-    // Judged only under the claim: an output another process has just finished is judged
-    // once it is complete, never while it is being renamed into place.
-    if (!slot.settings.library.skipDone || !QFileInfo::exists(slot.outputPath))
-        return std::nullopt;
-    const SourceFacts written = m_host.inspect(slot.outputPath);
-    const DoneOutput::Verdict verdict =
-            DoneOutput::judge(slot.source, slot.outputPath, written, slot.settings);
-    if (!verdict.done)
+    // Judged when the name was claimed (settleExisting): an output another process has just
+    // finished is judged once it is complete, never while it is being renamed into place.
+    if (!slot.settings.library.skipDone || !slot.existingIsDone)
         return std::nullopt;
     settled.state = EntryOutcome::State::Skipped;
-    settled.reason = verdict.reason;
-    settled.output = written;
+    settled.reason = slot.existingReason;
+    settled.output = slot.existing;
     settled.outputBytes = QFileInfo(slot.outputPath).size();
     return settled;
+}
+
+// On the entry's own thread: the output checked out and goes to its final name. Only the file
+// judged when the name was chosen may be replaced; one that came under the name while the
+// output was being written is kept, and the output goes beside it.
+bool BatchJob::moveIntoPlace(QString &outputPath, const QString &workPath, bool replaces,
+                             QString *reason)
+{
+    if (replaces)
+        return FileIdentity::replace(workPath, outputPath, reason);
+    const QString chosen = outputPath;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const FileIdentity::Outcome moved = FileIdentity::moveToNew(workPath, outputPath, reason);
+        std::lock_guard lock(m_mutex);
+        // The chosen name's claim is let go with the entry; one taken here, once settled.
+        if (outputPath != chosen)
+            m_claims.release(outputPath);
+        if (moved != FileIdentity::Outcome::Taken)
+            return moved == FileIdentity::Outcome::Done;
+        outputPath = m_claims.chooseNumbered(chosen);
+    }
+    if (reason)
+        *reason = QStringLiteral("every name beside %1 is taken")
+                          .arg(PlatformPaths::fileName(chosen));
+    return false;
 }

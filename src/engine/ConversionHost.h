@@ -71,6 +71,18 @@ struct ProgressDetails
 /// The looks of the Convert button.
 enum class ConvertLook { Idle, Running };
 
+/// What becomes of a file at an output's final name that is not this program's output of the
+/// entry with these settings: kept, with the output written as "name (1).ext" beside it; kept,
+/// with the entry left unconverted; or replaced by the output.
+enum class ExistingChoice { KeepBoth, Skip, Replace };
+
+struct ExistingAnswer
+{
+    ExistingChoice choice = ExistingChoice::KeepBoth;
+    /// The same for every other such file of the run, which is then not asked about.
+    bool forAll = false;
+};
+
 /**
  * What a conversion run needs from the program around it: the source list, the profile
  * strings, the progress display, the Convert button and the questions to the user. The main
@@ -141,6 +153,15 @@ public:
 
     /// Asks a Yes/No question without blocking the rest of the program; true for Yes.
     virtual bool askYesNo(const QString &text) = 0;
+    /// Asks what to do with a file in the way of an entry's output (at its final name, and not
+    /// written by this program from that entry with these settings); the run waits for the
+    /// answer. Without anyone to ask, both are kept.
+    virtual ExistingAnswer askExisting(const QString &sourcePath, const QString &outputPath)
+    {
+        Q_UNUSED(sourcePath);
+        Q_UNUSED(outputPath);
+        return {ExistingChoice::KeepBoth, true};
+    }
     /// Tells the user something; `problem` chooses a warning over a plain note.
     virtual void tell(const QString &text, bool problem) = 0;
 

@@ -294,32 +294,44 @@ void OutputClaims::keepFresh()
     }
 }
 
+bool OutputClaims::isFree(const QString &path, bool mustNotExist, bool claim)
+{
+    const QString key = keyOf(path);
+    if (isSource(path) || m_chosen.contains(key))
+        return false;
+    if (mustNotExist && QFileInfo::exists(path))
+        return false;
+    return !claim || take(key);
+}
+
+QString OutputClaims::firstFreeNumbered(const QString &outputPath, bool claim)
+{
+    const NameParts parts = partsOf(outputPath);
+    for (int n = 1;; ++n) {
+        const QString path = PlatformPaths::join(
+                parts.folder,
+                QStringLiteral("%1 (%2)%3").arg(parts.base).arg(n).arg(parts.extension));
+        if (isFree(path, true, claim))
+            return path;
+    }
+}
+
 QString OutputClaims::choose(const QString &folder, const QString &sourcePath,
                              const QString &format, bool claim)
 {
     const QString composed = CommandLine::ComposeOutputName(sourcePath, format);
-    const auto isFree = [&](const QString &path, bool mustNotExist) {
-        const QString key = keyOf(path);
-        if (isSource(path) || m_chosen.contains(key))
-            return false;
-        if (mustNotExist && QFileInfo::exists(path))
-            return false;
-        return !claim || take(key);
-    };
     QString path = PlatformPaths::join(folder, composed);
     // The composed name may replace an earlier result of the user's; a numbered one is only
     // taken when nothing lies there yet.
-    if (!isFree(path, false)) {
-        const qsizetype dot = composed.lastIndexOf(QLatin1Char('.'));
-        const QString base = composed.left(dot);
-        const QString extension = composed.mid(dot);
-        for (int n = 1;; ++n) {
-            path = PlatformPaths::join(folder,
-                                       QStringLiteral("%1 (%2)%3").arg(base).arg(n).arg(extension));
-            if (isFree(path, true))
-                break;
-        }
-    }
+    if (!isFree(path, false, claim))
+        path = firstFreeNumbered(path, claim);
+    m_chosen.insert(keyOf(path));
+    return path;
+}
+
+QString OutputClaims::chooseNumbered(const QString &outputPath, bool claim)
+{
+    const QString path = firstFreeNumbered(outputPath, claim);
     m_chosen.insert(keyOf(path));
     return path;
 }

@@ -53,6 +53,9 @@ public:
     /// or the first free numbered name. With claim, the name is held until release().
     QString choose(const QString &folder, const QString &sourcePath, const QString &format,
                    bool claim);
+    /// The first free "base (n).ext" beside an output name, with claim held until release():
+    /// for an output whose own name holds a file that is to be kept.
+    QString chooseNumbered(const QString &outputPath, bool claim = true);
     /// Lets go of a name once its file is settled (renamed into place or removed).
     void release(const QString &outputPath);
 
@@ -91,6 +94,10 @@ private:
     };
 
     bool isSource(const QString &path) const;
+    /// Whether a name may be taken (and, with claim, takes it): no source, not chosen in this
+    /// run, not held by someone else, and with mustNotExist nothing there yet.
+    bool isFree(const QString &path, bool mustNotExist, bool claim);
+    QString firstFreeNumbered(const QString &outputPath, bool claim);
     /// True when the name is ours now, or when no claim can be made in the folder at all
     /// (the encode then fails there on its own).
     bool take(const QString &key);

@@ -23,13 +23,16 @@ QMessageBox::StandardButton show(QWidget *owner, const QString &text, QMessageBo
 
 QMessageBox *showAbove(QWidget *window, const QString &caption, const QString &text,
                        QMessageBox::Icon icon, QMessageBox::StandardButtons buttons,
-                       std::function<void(QMessageBox::StandardButton)> onAnswer)
+                       std::function<void(QMessageBox::StandardButton)> onAnswer,
+                       const std::function<void(QMessageBox *)> &prepare)
 {
     QWidget *owner = window ? window->window() : nullptr;
     auto *box = new QMessageBox(icon, caption, text, buttons, owner);
     box->setTextFormat(Qt::PlainText);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::NonModal);
+    if (prepare)
+        prepare(box);
     BoxAboveWindow::attach(box, owner);
     QObject::connect(box, &QMessageBox::finished, box, [box, onAnswer = std::move(onAnswer)] {
         if (onAnswer)

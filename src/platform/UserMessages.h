@@ -25,9 +25,11 @@ QMessageBox::StandardButton show(QWidget *owner, const QString &text,
                                  QMessageBox::StandardButtons buttons = QMessageBox::Ok);
 
 /// A modeless box kept above window's window (which owns it), shown at once; returns
-/// immediately. Without a window it is a box with no owner.
+/// immediately. Without a window it is a box with no owner. `prepare` may name its buttons or
+/// add a check box before it is shown; onAnswer runs before the box goes.
 QMessageBox *showAbove(QWidget *window, const QString &caption, const QString &text,
                        QMessageBox::Icon icon, QMessageBox::StandardButtons buttons,
-                       std::function<void(QMessageBox::StandardButton)> onAnswer = {});
+                       std::function<void(QMessageBox::StandardButton)> onAnswer = {},
+                       const std::function<void(QMessageBox *)> &prepare = {});
 
 } // namespace UserMessages

@@ -51,6 +51,9 @@ QString EntryStatus::text(const QString &planNote, bool missing) const
         return QStringLiteral("Missing: the file is no longer there");
     switch (state) {
     case State::Waiting:
+        // A run that left the entry alone says why, in place of what a new run would do.
+        if (!detail.isEmpty())
+            return QStringLiteral("Skipped: ") + detail;
         return planNote.isEmpty() ? QString() : QStringLiteral("Waiting: ") + planNote;
     case State::Converting:
         return QStringLiteral("Converting: %1%").arg(percent);

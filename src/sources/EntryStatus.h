@@ -19,7 +19,7 @@ struct EntryStatus
     QString outputPath; ///< Converted, or Stopped with its partial file kept
     qint64 outputBytes = 0;
     /// Converted: "fits: H.264 High 4.1, 1920x1080, 30 fps, AAC stereo" or "does not fit:
-    /// ..."; Failed: the reason in plain words.
+    /// ..."; Failed: the reason in plain words; Waiting: why a run left it (empty when none did).
     QString detail;
 
     friend bool operator==(const EntryStatus &, const EntryStatus &) = default;

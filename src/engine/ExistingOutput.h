@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+#include "engine/ConversionHost.h"
+#include "engine/ConversionSettings.h"
+#include "engine/DoneOutput.h"
+#include "engine/SourceFacts.h"
+
+/**
+ * Whether a file already at an entry's output name is that entry's output with these
+ * settings, by the proof a resumed run gives (DoneOutput), with a cut entry's output as long
+ * as its stretches. Only such a file is replaced (or, resuming, left as done) without asking:
+ * any other file there is the user's.
+ */
+namespace ExistingOutput {
+
+DoneOutput::Verdict judge(const BatchSource &source, const QString &outputPath,
+                          const SourceFacts &written, const ConversionSettings &settings);
+
+} // namespace ExistingOutput
