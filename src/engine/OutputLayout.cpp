@@ -97,7 +97,8 @@ QString OutputLayout::clash(const BatchSource &first, const BatchSource &second,
     const QString firstFolder = relativeFolder(first.path, first.addedFrom);
     const QString secondFolder = relativeFolder(second.path, second.addedFrom);
     if (m_keepFolders) {
-        if (firstFolder == secondFolder && baseName(first.path) == baseName(second.path))
+        if (!first.addedFrom.isEmpty() && !second.addedFrom.isEmpty() &&
+            firstFolder == secondFolder && baseName(first.path) == baseName(second.path))
             return QStringLiteral(
                            "\"%1\" and \"%2\" would both be converted to \"%3\": they have the "
                            "same name at the same place in the folders they were added from, "
