@@ -418,7 +418,10 @@ void CVideoFileListBox::addStepFinished(bool cancelled)
     m_addDone = 0;
     m_progressTimer->stop();
     closeProgress();
-    m_addNote = AddedFilesNote::text(std::exchange(m_alreadyListed, 0), m_leftOut.size());
+    // A cancelled add has nothing to tell of the files it did not reach.
+    m_addNote = cancelled ? QString()
+                          : AddedFilesNote::text(m_alreadyListed, m_leftOut.size());
+    m_alreadyListed = 0;
     m_leftOut.clear();
     m_unreadable.removeDuplicates();
     if (!m_unreadable.isEmpty()) {
