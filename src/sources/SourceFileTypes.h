@@ -17,8 +17,8 @@ const QStringList &videoExtensions();
 /// Whether the file name ends in one of them, in any case (camera files are often CLIP.MOV).
 bool isVideoFileName(const QString &fileName);
 
-/// Every extension of video and sound files the probe reads: videoExtensions() first, then
-/// the others in alphabetical order; lower case, without the dot.
+/// Every extension of video and sound files the probe reads, each once: videoExtensions()
+/// first, then the other video ones and the sound ones; lower case, without the dot.
 const QStringList &mediaExtensions();
 
 /// Whether the file name ends in one of mediaExtensions(), in any case.
