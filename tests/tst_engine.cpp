@@ -15,6 +15,7 @@
 #include "engine/BatchProgress.h"
 #include "engine/CommandLine.h"
 #include "engine/OutputClaims.h"
+#include "engine/OutputLayout.h"
 #include "engine/ProgressParser.h"
 #include "engine/ShellQuote.h"
 #include "platform/ProcessInfo.h"
@@ -91,6 +92,8 @@ private Q_SLOTS:
     void outputNeverOverwritesSource();
     void outputCollisions_data();
     void outputCollisions();
+    void layoutClashNamesItsCause_data();
+    void layoutClashNamesItsCause();
     void claimsOfOthers_data();
     void claimsOfOthers();
     void claimsMeetThroughLinks();
@@ -322,6 +325,90 @@ void TestEngine::outputCollisions()
     OutputClaims claims;
     claims.setSources(list);
     QCOMPARE(QFileInfo(claims.choose(dir.filePath("out"), source, "mp4", true)).fileName(), expected);
+}
+
+void TestEngine::layoutClashNamesItsCause_data()
+{
+    // The list's entries as "file" or "file<folder it was added from" under a folder of the
+    // test's own ("=file" a second name of the file before it, a hard link); the run converts
+    // them from first on. contains: a part of the message, empty when the run may go; lacks:
+    // advice that would not fit.
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<bool>("keepFolders");
+    QTest::addColumn<int>("first");
+    QTest::addColumn<QString>("contains");
+    QTest::addColumn<QString>("lacks");
+    const QString keep = QStringLiteral("or keep the folders");
+    QTest::newRow("one file twice")
+            << QStringList{"a/clip.mkv<a", "a/clip.mkv<a"} << true << 0
+            << "is in the list twice, and both entries would be converted to" << keep;
+    QTest::newRow("one file under two names")
+            << QStringList{"a/clip.mkv", "=b/clip.mkv"} << false << 0
+            << "are the same file, and both would be converted to" << keep;
+    QTest::newRow("one name at one place of two kept folders")
+            << QStringList{"a/Trip/clip.mkv<a/Trip", "b/Trip/clip.mkv<b/Trip"} << true << 0
+            << "they have the same name at the same place in the folders they were added from"
+            << keep;
+    QTest::newRow("one name in folders not kept")
+            << QStringList{"a/x/clip.mkv<a", "a/y/clip.mkv<a"} << false << 0
+            << "Please add {folder} or another field to the name pattern, or keep the folders."
+            << "";
+    QTest::newRow("one name, files added on their own")
+            << QStringList{"a/clip.mkv", "b/clip.mkv"} << false << 0
+            << "Please add {folder} or another field to the name pattern." << keep;
+    QTest::newRow("one name, files added on their own, folders kept")
+            << QStringList{"a/clip.mkv", "b/clip.mkv"} << true << 0
+            << "Please add {folder} or another field to the name pattern." << keep;
+    QTest::newRow("the clash before the entries converted")
+            << QStringList{"a/clip.mkv", "b/clip.mkv", "c/other.mkv"} << true << 1 << "" << "";
+    QTest::newRow("the clash among the entries converted")
+            << QStringList{"c/other.mkv", "a/clip.mkv", "b/clip.mkv"} << true << 1
+            << "would both be converted to" << keep;
+}
+
+void TestEngine::layoutClashNamesItsCause()
+{
+    QFETCH(QStringList, entries);
+    QFETCH(bool, keepFolders);
+    QFETCH(int, first);
+    QFETCH(QString, contains);
+    QFETCH(QString, lacks);
+    QTemporaryDir dir;
+    QList<BatchSource> sources;
+    for (const QString &entry : entries) {
+        const bool secondName = entry.startsWith(QLatin1Char('='));
+        const QString file = entry.mid(secondName ? 1 : 0).section(QLatin1Char('<'), 0, 0);
+        const QString from = entry.section(QLatin1Char('<'), 1);
+        const QString path = dir.filePath(file);
+        QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+        if (secondName) {
+            QCOMPARE(::link(QFile::encodeName(sources.last().path).constData(),
+                            QFile::encodeName(path).constData()),
+                     0);
+        } else if (!QFileInfo::exists(path)) {
+            QFile source(path);
+            QVERIFY(source.open(QIODevice::WriteOnly) && source.write("source") > 0);
+        }
+        BatchSource source;
+        source.path = path;
+        source.addedFrom = from.isEmpty() ? QString() : dir.filePath(from);
+        sources << source;
+    }
+    ConversionSettings settings;
+    settings.strOutputFolder = dir.filePath(QStringLiteral("out"));
+    settings.strFormat = QStringLiteral("mp4");
+    settings.library.namePattern = QStringLiteral("{name}");
+    settings.library.keepFolders = keepFolders;
+    const QString problem = OutputLayout(settings, {}).problem(sources, first);
+    if (contains.isEmpty()) {
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+        return;
+    }
+    QVERIFY2(problem.contains(contains), qPrintable(problem));
+    // The output they would meet on is named.
+    QVERIFY2(problem.contains(dir.filePath(QStringLiteral("out/clip.mp4"))), qPrintable(problem));
+    if (!lacks.isEmpty())
+        QVERIFY2(!problem.contains(lacks), qPrintable(problem));
 }
 
 void TestEngine::claimsOfOthers_data()

@@ -277,6 +277,65 @@ private Q_SLOTS:
         QTRY_VERIFY(rig.isIdle());
         QCOMPARE(LibraryRig::filesUnder(out), QStringList());
     }
+
+    void clashJudgedAmongConverted_data()
+    {
+        QTest::addColumn<QString>("added");
+        QTest::addColumn<int>("selected");
+        QTest::addColumn<QString>("refusal");
+        QTest::addColumn<QStringList>("outputs");
+        // With "Skip files already converted" every entry has one output name of its own. A
+        // folder added twice lists its files once, and they convert into their tree.
+        QTest::newRow("one folder added twice") << "folder twice" << 0 << ""
+                                                << QStringList{"a/clip.avi", "b/clip.avi"};
+        // Two files of one name added on their own meet on one output; a run from the second
+        // converts only that one, and may go.
+        QTest::newRow("one name twice, the run from the second")
+                << "two files" << 1 << "" << QStringList{"clip.avi"};
+        QTest::newRow("one name twice, the run from the first")
+                << "two files" << 0
+                << "would both be converted to \"%1\". Please add {folder} or another field to "
+                   "the name pattern."
+                << QStringList{};
+    }
+
+    void clashJudgedAmongConverted()
+    {
+        QFETCH(QString, added);
+        QFETCH(int, selected);
+        QFETCH(QString, refusal);
+        QFETCH(QStringList, outputs);
+        QTemporaryDir work;
+        const QString library = work.filePath(QStringLiteral("library"));
+        const QString out = work.filePath(QStringLiteral("out"));
+        QVERIFY(QDir().mkpath(out));
+        QVERIFY(LibraryRig::plant(library, {"a/clip.mkv", "b/clip.mkv"}));
+        MainWindowRig rig;
+        QVERIFY(rig.open());
+        // Outputs that are done are left alone: every entry has one output name of its own.
+        rig.window->outputPage()->skipDoneBox()->click();
+        if (added == QLatin1String("folder twice")) {
+            QVERIFY(rig.addFiles({library}));
+            QVERIFY(rig.addFiles({library}));
+            QVERIFY(rig.boxes->waitForCount(1));
+            QCOMPARE(rig.boxes->texts().last(), QStringLiteral("2 files already in the list"));
+        } else {
+            QVERIFY(rig.addFiles({QDir(library).filePath("a/clip.mkv"),
+                                  QDir(library).filePath("b/clip.mkv")}));
+        }
+        QCOMPARE(rig.list()->entryCount(), 2);
+        rig.list()->selectEntry(selected);
+        QVERIFY(rig.convertInto(out));
+        QTRY_VERIFY(rig.isIdle());
+        const QString told = rig.boxes->texts().last();
+        if (refusal.isEmpty())
+            QVERIFY2(!told.contains(QStringLiteral("would both be converted")), qPrintable(told));
+        else
+            QVERIFY2(told.contains(refusal.arg(QDir::toNativeSeparators(QDir(out).filePath("clip.avi")))) &&
+                             !told.contains(QStringLiteral("keep the folders")),
+                     qPrintable(told));
+        QCOMPARE(LibraryRig::filesUnder(out), outputs);
+    }
 };
 
 QTEST_MAIN(TestLibraryWindow)

@@ -581,7 +581,7 @@ void TestSourcesList::addFilesDialog()
              QStringList(
                      {"All Supported Video Files(*.avi;*.mpeg;*.mpg;*.dat;*.mov;*.mp4;*.asf;*.wmv;"
                       "*.rm;*.rmvb;*.3gp;*.vob;*.divx;*.dv;*.flv;*.ts;*.dvr-ms;*.mkv)",
-                      "All Files(*.*)"}));
+                      "All Video and Sound Files", "All Files(*.*)"}));
     QVERIFY(multiple);
     QCOMPARE(listedUnderVideoFilter, 2); // CAMERA.MOV and b.mkv, not notes.txt
     QVERIFY(finished.wait(30000));
@@ -691,9 +691,9 @@ void TestSourcesList::progressAndCancel()
     QCOMPARE(list.entryCount(), 2);
     verifyInvariants(list);
 
-    // A short add shows no dialog at all.
+    // A short add shows no dialog at all (of files the cancelled add left out).
     list.setProgressDelay(1000);
-    list.addSourceFiles(paths.mid(0, 2));
+    list.addSourceFiles(paths.mid(2, 2));
     QVERIFY(finished.wait(30000));
     QVERIFY(!list.progressDialog());
     QCOMPARE(list.entryCount(), 4);

@@ -339,8 +339,12 @@ int convert(QCommandLineParser &parser, Options &o, bool printOnly)
         printErr(problem);
         return 2;
     }
+    QString addNote;
+    const QList<BatchSource> expanded = o.library.expand(files, &addNote);
+    if (!addNote.isEmpty())
+        printErr(addNote);
     QList<BatchSource> listed;
-    for (const BatchSource &entry : o.library.expand(files)) {
+    for (const BatchSource &entry : expanded) {
         const QString &file = entry.path;
         // A name whose bytes are not UTF-8 text reached us with stand-ins for those bytes, so
         // the file cannot be found under it: say so, rather than "no such file".

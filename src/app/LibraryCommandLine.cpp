@@ -8,6 +8,8 @@
 #include <QFileInfo>
 
 #include "engine/OutputNamePattern.h"
+#include "sources/AddedFilesNote.h"
+#include "sources/ListedFiles.h"
 #include "sources/SourceFileScan.h"
 
 LibraryCommandLine::LibraryCommandLine()
@@ -91,24 +93,36 @@ QString LibraryCommandLine::read(const QCommandLineParser &parser)
     return {};
 }
 
-QList<BatchSource> LibraryCommandLine::expand(const QStringList &arguments) const
+QList<BatchSource> LibraryCommandLine::expand(const QStringList &arguments, QString *note) const
 {
     QList<BatchSource> sources;
-    for (const QString &argument : arguments) {
-        const QString path = QDir::toNativeSeparators(QFileInfo(argument).absoluteFilePath());
-        if (m_keep && QFileInfo(path).isDir()) {
-            for (const QString &file : SourceFileScan::scan({path}).files) {
-                BatchSource source;
-                source.path = file;
-                source.addedFrom = path;
-                sources << source;
-            }
-            continue;
+    ListedFiles listed;
+    int repeated = 0;
+    ListedFiles leftOut; // a folder given twice leaves its files out once
+    auto take = [&](const QString &path, const QString &addedFrom) {
+        if (!listed.insert(path)) {
+            ++repeated;
+            return;
         }
         BatchSource source;
         source.path = path;
+        source.addedFrom = addedFrom;
         sources << source;
+    };
+    for (const QString &argument : arguments) {
+        const QString path = QDir::toNativeSeparators(QFileInfo(argument).absoluteFilePath());
+        if (m_keep && QFileInfo(path).isDir()) {
+            const SourceFileScan::Result found = SourceFileScan::scan({path});
+            for (const QString &file : found.notMedia)
+                leftOut.insert(file);
+            for (const QString &file : found.files)
+                take(file, path);
+            continue;
+        }
+        take(path, {});
     }
+    if (note)
+        *note = AddedFilesNote::text(repeated, leftOut.size());
     return sources;
 }
 

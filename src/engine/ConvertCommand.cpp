@@ -1,5 +1,6 @@
 #include "engine/ConvertCommand.h"
 
+#include <algorithm>
 #include <system_error>
 
 #include <QFileInfo>
@@ -193,13 +194,19 @@ QString ConvertCommand::libraryProblem()
 {
     if (!m_settings.library.fixedNames())
         return {};
+    // The run converts from the selected entry to the end: only those outputs can meet, and
+    // none of them may land on any source of the list.
+    const int firstConverted = std::max(0, m_host.selectedSource());
     QList<BatchSource> sources;
+    qsizetype first = 0;
     for (int i = 0; i < m_host.sourceCount(); ++i) {
+        if (i == firstConverted)
+            first = sources.size();
         if (const std::optional<BatchSource> source = m_host.sourceAt(i))
             sources << *source;
     }
     ConversionSettings settings = m_settings;
     settings.strFormat = m_host.profileStrings().outputFormat;
     return OutputLayout(settings, [this](const QString &path) { return m_host.recordedAt(path); })
-            .problem(sources);
+            .problem(sources, first);
 }

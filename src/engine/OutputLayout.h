@@ -26,9 +26,10 @@ public:
 
     /// The output's full path for an entry.
     QString outputPath(const BatchSource &source) const;
-    /// Why these entries cannot be converted with this layout (the pattern's own problem, two
-    /// of them on one output, an output on a source); empty when they can.
-    QString problem(const QList<BatchSource> &sources) const;
+    /// Why the entries from first on cannot be converted with this layout (the pattern's own
+    /// problem, two of them on one output, saying why, an output on a source of the whole
+    /// list); empty when they can. The entries before first are not converted by the run.
+    QString problem(const QList<BatchSource> &sources, qsizetype first = 0) const;
 
     /// The folder of a file relative to the folder it was added from, "/" between folders;
     /// empty for a file added on its own or lying right in that folder.
@@ -36,6 +37,10 @@ public:
 
 private:
     QString relativeName(const BatchSource &source) const;
+    /// Why two entries would get one output, in words that fit the cause.
+    QString clash(const BatchSource &first, const BatchSource &second, const QString &output) const;
+    /// The source's name before its last full stop, the output's name without a pattern.
+    static QString baseName(const QString &path);
 
     QString m_folder;
     QString m_format;

@@ -15,16 +15,22 @@ QString shownPatterns()
     return patterns.join(QLatin1Char(';'));
 }
 
+QString matched(const QStringList &extensions)
+{
+    QStringList patterns;
+    for (const QString &extension : extensions)
+        patterns << QStringLiteral("*.") + extension << QStringLiteral("*.") + extension.toUpper();
+    return QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+}
+
 /// The dialog shows a filter's text up to its last bracketed pattern list and matches by
 /// that list, whose patterns are separated by blanks.
 QStringList nameFilters()
 {
-    QStringList patterns;
-    for (const QString &extension : SourceFileTypes::videoExtensions())
-        patterns << QStringLiteral("*.") + extension << QStringLiteral("*.") + extension.toUpper();
     const QStringList names = AddFilesDialog::filterNames();
-    return {names.at(0) + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')'),
-            names.at(1) + QStringLiteral(" (*)")};
+    return {names.at(0) + matched(SourceFileTypes::videoExtensions()),
+            names.at(1) + matched(SourceFileTypes::mediaExtensions()),
+            names.at(2) + QStringLiteral(" (*)")};
 }
 
 } // namespace
@@ -33,8 +39,9 @@ namespace AddFilesDialog {
 
 QStringList filterNames()
 {
+    // The wider filter names no patterns: a hundred of them would not fit the box.
     return {QStringLiteral("All Supported Video Files(") + shownPatterns() + QLatin1Char(')'),
-            QStringLiteral("All Files(*.*)")};
+            QStringLiteral("All Video and Sound Files"), QStringLiteral("All Files(*.*)")};
 }
 
 QFileDialog *create(QWidget *owner)

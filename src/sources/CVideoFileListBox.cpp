@@ -17,6 +17,8 @@
 #include "engine/cut/CutRanges.h"
 #include "platform/UserMessages.h"
 #include "sources/AddFilesDialog.h"
+#include "sources/AddedFilesNote.h"
+#include "sources/ListedFiles.h"
 #include "sources/ProbeMediaFile.h"
 #include "sources/SourceDisplayText.h"
 
@@ -349,12 +351,28 @@ void CVideoFileListBox::startNextBatch()
 
 void CVideoFileListBox::startProbing(const QStringList &asked, const SourceFileScan::Result &found)
 {
-    m_addTotal += int(found.files.size() + found.unreadable.size() - asked.size());
+    // Every earlier add is listed whole by now, so the list tells what is in it already.
+    ListedFiles listed;
+    for (int pos = 0; pos < entryCount(); ++pos) {
+        if (const std::optional<SourceItem> source = sourceItemAt(pos))
+            listed.insert(source->path);
+    }
+    QStringList files;
+    for (const QString &file : found.files) {
+        if (listed.insert(file))
+            files << file;
+        else
+            ++m_alreadyListed;
+    }
+    // A folder given twice in one add leaves its files out once.
+    for (const QString &file : found.notMedia)
+        m_leftOut.insert(file);
+    m_addTotal += int(files.size() + found.unreadable.size() - asked.size());
     m_addDone += int(found.unreadable.size());
     m_unreadable << found.unreadable;
-    rememberFolders(asked, found.files);
+    rememberFolders(asked, files);
     updateProgress();
-    m_batch = new ProbeBatch(found.files, ThumbnailSize, this);
+    m_batch = new ProbeBatch(files, ThumbnailSize, this);
     if (m_probe)
         m_batch->setProbeFunction(m_probe);
     if (m_workerCount > 0)
@@ -366,6 +384,13 @@ void CVideoFileListBox::startProbing(const QStringList &asked, const SourceFileS
                 updateProgress();
             });
     connect(m_batch, &ProbeBatch::finished, this, &CVideoFileListBox::batchFinished);
+    if (files.isEmpty()) {
+        // Nothing new to probe: the add still ends after the call that began it has
+        // returned, as every add does.
+        QMetaObject::invokeMethod(m_batch, [batch = m_batch] { batch->start(); },
+                                  Qt::QueuedConnection);
+        return;
+    }
     m_batch->start();
 }
 
@@ -393,15 +418,38 @@ void CVideoFileListBox::addStepFinished(bool cancelled)
     m_addDone = 0;
     m_progressTimer->stop();
     closeProgress();
+    // A cancelled add has nothing to tell of the files it did not reach.
+    m_addNote = cancelled ? QString()
+                          : AddedFilesNote::text(m_alreadyListed, m_leftOut.size());
+    m_alreadyListed = 0;
+    m_leftOut.clear();
     m_unreadable.removeDuplicates();
     if (!m_unreadable.isEmpty()) {
         // Told once the add is over, in one box, outside the signals that ended it.
-        QMetaObject::invokeMethod(this, [this, names = m_unreadable] {
-            UserMessages::show(window(), unreadableNamesMessage(names), QMessageBox::Warning);
+        QString text = unreadableNamesMessage(m_unreadable);
+        if (!m_addNote.isEmpty())
+            text += QStringLiteral("\n\n") + m_addNote;
+        QMetaObject::invokeMethod(this, [this, text] {
+            UserMessages::show(window(), text, QMessageBox::Warning);
         }, Qt::QueuedConnection);
         m_unreadable.clear();
+    } else if (!m_addNote.isEmpty()) {
+        showAddNote(m_addNote);
     }
     Q_EMIT addingFinished(cancelled);
+}
+
+void CVideoFileListBox::showAddNote(const QString &note)
+{
+    // Nothing the user must answer: the window stays usable, and the note of a later add
+    // replaces this one rather than piling up boxes.
+    if (m_noteBox) {
+        m_noteBox->setText(note);
+        m_noteBox->raise();
+        return;
+    }
+    m_noteBox = UserMessages::showAbove(this, UserMessages::applicationName(), note,
+                                        QMessageBox::Information, QMessageBox::Ok);
 }
 
 QString CVideoFileListBox::unreadableNamesMessage(const QStringList &paths)

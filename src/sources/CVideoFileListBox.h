@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QMessageBox>
 #include <QPointer>
 #include <QProgressDialog>
 #include <QStringList>
@@ -13,6 +14,7 @@
 #include "sources/ImageList.h"
 #include "sources/KeptEntry.h"
 #include "sources/KeptEntryProbes.h"
+#include "sources/ListedFiles.h"
 #include "sources/ProbeBatch.h"
 #include "sources/SourceFileScan.h"
 #include "sources/SourceItem.h"
@@ -28,10 +30,14 @@ class QTimer;
  *
  * Files added in a group (dialog, drop, command line) are probed in parallel off the
  * window's thread and appended in the order given, a group of them at a time (the list is
- * laid out once per group); a folder among them gives the video files
- * inside it (see SourceFileScan), read off the window's thread too. A progress dialog with
+ * laid out once per group); a folder among them gives the video and sound files
+ * inside it (see SourceFileScan), read off the window's thread too. A file that is in the
+ * list already (the same file under any name) is not listed again. A progress dialog with
  * Cancel shows when an add takes more than a second. Files whose names are not valid UTF-8
- * cannot be opened: they are left out, and one box at the end of the add names them.
+ * cannot be opened: they are left out, and one box at the end of the add names them. The
+ * end of an add also tells how many files were in the list already and how many files of
+ * the folders were left out as no video (addNote()): with those names, or else in a box the
+ * user need not answer.
  */
 class CVideoFileListBox : public CListBoxST
 {
@@ -91,6 +97,10 @@ public:
     std::optional<SourceItem> sourceItemAt(int pos) const;
     const QList<SourceItem> &sourceItems() const { return m_sourceItems; }
     const ImageList &thumbnails() const { return m_thumbnails; }
+
+    /// What the last add told besides its files ("2 files already in the list; 3 files left
+    /// out: not video"); empty when it had nothing to tell.
+    QString addNote() const { return m_addNote; }
 
     /// The box text for files left out of an add because their names cannot be opened.
     static QString unreadableNamesMessage(const QStringList &paths);
@@ -162,6 +172,11 @@ private:
     ProbeBatch *m_batch = nullptr;
     QList<QStringList> m_queuedAdds;
     QStringList m_unreadable; // left out of the current add
+    int m_alreadyListed = 0;  // of the current add, not listed again
+    ListedFiles m_leftOut;    // files of its folders that hold no video or sound
+    QString m_addNote;
+    QPointer<QMessageBox> m_noteBox;
+    void showAddNote(const QString &note);
     int m_addTotal = 0; // files of the current add, queued ones included
     int m_addDone = 0;
     QTimer *m_progressTimer = nullptr;

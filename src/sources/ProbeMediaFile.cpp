@@ -4,10 +4,10 @@
 #include <climits>
 #include <memory>
 
-#include <QFileInfo>
 #include <QPainter>
 #include <QTransform>
 
+#include "sources/MediaInput.h"
 #include "sources/ProbeFacts.h"
 #include "sources/ProbeTracks.h"
 #include "sources/SidecarSubtitles.h"
@@ -54,12 +54,6 @@ using PacketPtr = std::unique_ptr<AVPacket, PacketFreer>;
 using ScalerPtr = std::unique_ptr<SwsContext, ScalerFreer>;
 
 enum class Grab { Done, Failed, NoMemory };
-
-int interruptRequested(void *opaque)
-{
-    const auto *cancel = static_cast<const std::atomic<bool> *>(opaque);
-    return cancel && cancel->load(std::memory_order_relaxed) ? 1 : 0;
-}
 
 int clampToInt(int64_t value)
 {
@@ -331,26 +325,9 @@ ProbeResult ProbeMediaFile(const QString &path, int thumbnailWidth, int thumbnai
 {
     info = MediaInfo{};
 
-    // A dropped pipe or device would block the reader for good, and a folder is no media file.
-    if (!QFileInfo(path).isFile())
-        return ProbeResult::CouldNotOpen;
-
-    AVFormatContext *raw = avformat_alloc_context();
+    AVFormatContext *raw = MediaInput::open(path, cancel);
     if (!raw)
         return ProbeResult::CouldNotOpen;
-    raw->interrupt_callback.callback = &interruptRequested;
-    raw->interrupt_callback.opaque = const_cast<std::atomic<bool> *>(cancel);
-
-    // The name goes through the file protocol explicitly, and only that protocol is allowed:
-    // a file name that looks like a URL stays a file name, and a playlist inside a dropped
-    // file cannot make the probe fetch from the network or open devices.
-    AVDictionary *options = nullptr;
-    av_dict_set(&options, "protocol_whitelist", "file", 0);
-    const QByteArray url = QByteArrayLiteral("file:") + path.toUtf8(); // FFmpeg takes UTF-8
-    const int opened = avformat_open_input(&raw, url.constData(), nullptr, &options);
-    av_dict_free(&options);
-    if (opened < 0)
-        return ProbeResult::CouldNotOpen; // avformat_open_input freed the context
     FormatPtr format(raw);
     if (avformat_find_stream_info(format.get(), nullptr) < 0)
         return ProbeResult::CouldNotOpen;

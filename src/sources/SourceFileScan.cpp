@@ -7,6 +7,7 @@
 #include <QSet>
 
 #include "platform/FolderNames.h"
+#include "sources/MediaFileCheck.h"
 #include "sources/SourceFileTypes.h"
 
 namespace {
@@ -80,14 +81,17 @@ public:
                 return;
             if (entry.isDir())
                 read(entry.filePath());
-            else if (SourceFileTypes::isVideoFileName(entry.fileName()))
+            else if (MediaFileCheck::isMediaFile(entry.filePath(), m_cancel))
                 m_result.files << QDir::toNativeSeparators(entry.filePath());
+            else if (!cancelled())
+                m_result.notMedia << QDir::toNativeSeparators(entry.filePath());
         }
         // The listing above never shows names that are not valid text; they are named to the
-        // user instead (the videos among them, and folders, which may hold videos).
+        // user instead (the videos among them, and folders, which may hold videos). Their
+        // content cannot be read under such a name, so their own name tells what they are.
         for (const FolderNames::Unreadable &entry : FolderNames::unreadableEntries(folder)) {
             if (!entry.shownName.startsWith(QLatin1Char('.')) &&
-                (entry.isFolder || SourceFileTypes::isVideoFileName(entry.shownName)))
+                (entry.isFolder || SourceFileTypes::isMediaFileName(entry.shownName)))
                 m_result.unreadable
                         << QDir::toNativeSeparators(QDir(folder).filePath(entry.shownName));
         }

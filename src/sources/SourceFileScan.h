@@ -9,10 +9,11 @@
 /**
  * What an add of paths (chosen in the dialog, dropped, given on the command line) lists.
  *
- * A folder stands for the video files inside it, at every level (SourceFileTypes picks them
- * by extension): each folder's entries in name order (ignoring case, numbers by value), a
- * subfolder's files at the subfolder's place. Hidden entries are left out; a folder reached
- * twice through links is read once.
+ * A folder stands for the video and sound files inside it, at every level (MediaFileCheck
+ * judges each file by its content, whatever its name): each folder's entries in name order
+ * (ignoring case, numbers by value), a subfolder's files at the subfolder's place. The other
+ * files of the folders are left out and counted. Hidden entries are left out unseen; a
+ * folder reached twice through links is read once. A file given on its own is taken as given.
  *
  * A name whose bytes are not valid UTF-8 cannot be held in a path of the program: the
  * toolkit shows it with U+FFFD in place of the bad bytes, and nothing can open the file by
@@ -30,6 +31,7 @@ public:
     {
         QStringList files;      ///< to list, in order, with native separators
         QStringList unreadable; ///< names that cannot be opened, as the toolkit shows them
+        QStringList notMedia;   ///< files of the folders left out: no video or sound in them
     };
 
     explicit SourceFileScan(const QStringList &paths, QObject *parent = nullptr);
