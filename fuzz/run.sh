@@ -14,7 +14,8 @@ root="$(cd "$here/.." && pwd)"
 seconds="${1:-600}"
 shift || true
 all=(fuzz_profile_mapping fuzz_option_data fuzz_default_lists fuzz_apply_preset
-     fuzz_xml_nesting fuzz_update_answer fuzz_progress fuzz_probe)
+     fuzz_xml_nesting fuzz_update_answer fuzz_progress fuzz_probe fuzz_stream_copy
+     fuzz_keyframes fuzz_x264_record)
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=("${all[@]}")
 
@@ -50,6 +51,9 @@ options_for() {
     fuzz_update_answer) echo "-max_len=2048 -timeout=10 -dict=$here/dicts/update_answer.dict" ;;
     fuzz_progress) echo "-max_len=4096 -timeout=10 -dict=$here/dicts/progress.dict" ;;
     fuzz_probe) echo "-max_len=65536 -timeout=30" ;;
+    # A copy writes a file as large as its source: the bound on the input bounds the work.
+    fuzz_stream_copy | fuzz_keyframes) echo "-max_len=65536 -timeout=30" ;;
+    fuzz_x264_record) echo "-max_len=4096 -timeout=10 -dict=$here/dicts/x264_record.dict" ;;
   esac
 }
 

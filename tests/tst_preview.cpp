@@ -65,7 +65,12 @@ void TestPreview::initTestCase()
     m_unseekable = TestMedia::clip(QStringLiteral("unseekable.ivf"), 2, QStringLiteral("160x120"),
                                    QStringLiteral("25"), false,
                                    {QStringLiteral("-c:v"), QStringLiteral("libvpx")});
-    m_elementary = TestMedia::clip(QStringLiteral("elementary.m2v"), 2, QStringLiteral("160x120"),
+    // GStreamer's MPEG video parser estimates the length of such a stream from its bit rate
+    // every 1.5 s of it that it has read, and the player learns the length from the message
+    // each estimate sends: a clip of 2 s sent a single one, three quarters in, so the row
+    // stood on one message near the clip's end. Six seconds send several, the first long
+    // before it.
+    m_elementary = TestMedia::clip(QStringLiteral("elementary.m2v"), 6, QStringLiteral("160x120"),
                                    QStringLiteral("25"), false,
                                    {QStringLiteral("-c:v"), QStringLiteral("mpeg2video")});
     m_tone = TestMedia::make(QStringLiteral("tone.mp3"),

@@ -290,6 +290,19 @@ bool placeRange(Reader &reader, const CutRange &range, CopyCutRange *place)
     return true;
 }
 
+// Every range placed, in order; nothing when one of them cannot be.
+std::optional<QList<CopyCutRange>> placeRanges(Reader &reader, const CutRangeList &ranges)
+{
+    QList<CopyCutRange> places;
+    for (const CutRange &range : ranges) {
+        CopyCutRange place;
+        if (!placeRange(reader, range, &place))
+            return std::nullopt;
+        places << place;
+    }
+    return places;
+}
+
 CopyCutFacts readFromFile(const QString &path, const CutRangeList &ranges);
 
 } // namespace
@@ -365,18 +378,24 @@ CopyCutFacts readFromFile(const QString &path, const CutRangeList &ranges)
     if (params.isEmpty())
         return refuse(QStringLiteral("its picture cannot be joined to a copy"));
 
-    for (const CutRange &range : ranges) {
-        CopyCutRange place;
-        if (!placeRange(reader, range, &place))
-            return refuse(QStringLiteral("its keyframes near the cut cannot be read"));
-        facts.ranges << place;
-    }
+    const std::optional<QList<CopyCutRange>> places = placeRanges(reader, ranges);
+    if (!places)
+        return refuse(QStringLiteral("its keyframes near the cut cannot be read"));
+    facts.ranges = *places;
     facts.joinable = true;
     facts.encoderWords = QStringLiteral("-vcodec libx264 -x264-params ") + params;
     return facts;
 }
 
 } // namespace
+
+std::optional<QList<CopyCutRange>> keyframes(const QString &path, const CutRangeList &ranges)
+{
+    Reader reader;
+    if (!reader.open(path))
+        return std::nullopt;
+    return placeRanges(reader, ranges);
+}
 
 } // namespace CopyCutProbe
 

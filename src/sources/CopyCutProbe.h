@@ -1,5 +1,8 @@
 #pragma once
 
+#include <optional>
+
+#include <QList>
 #include <QString>
 
 #include "engine/cut/CopyCutFacts.h"
@@ -15,6 +18,13 @@
 namespace CopyCutProbe {
 
 CopyCutFacts read(const QString &path, const CutRangeList &ranges);
+
+/**
+ * The keyframes near the ends of each range alone, as read() places them once the picture
+ * is known to be joinable (no proof, no answer kept): one entry per range, or nothing when
+ * the file's picture or a range's keyframes cannot be read.
+ */
+std::optional<QList<CopyCutRange>> keyframes(const QString &path, const CutRangeList &ranges);
 
 } // namespace CopyCutProbe
 
