@@ -485,6 +485,11 @@ int convert(QCommandLineParser &parser, Options &o, bool printOnly)
     const BatchJob *run = command.lastRun();
     const bool allConverted = run && !run->stopped() && run->failures().isEmpty()
                               && run->convertedCount() + run->skippedCount() == sources.size();
+    // The conversions stand; whatever collects the report must still learn it is not whole.
+    if (const RunReport *report = o.library.report(); report && report->lostLines() > 0) {
+        printErr(report->writeProblem());
+        return 1;
+    }
     return allConverted ? 0 : 1;
 }
 
