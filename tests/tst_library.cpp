@@ -259,6 +259,72 @@ private Q_SLOTS:
             QVERIFY2(run.err.contains(message), qPrintable(run.err));
         }
     }
+
+    void linksStayInside_data()
+    {
+        // A link planted in the tree "library" beside a.mkv and sub/s.mkv, to a target given
+        // relative to the work folder ("/" as it is); what is planned, relative to the tree.
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QStringList>("planned");
+        QTest::addColumn<int>("leftOut");
+        const QStringList tree{"a.mkv", "sub/s.mkv"};
+        QTest::newRow("to /") << "everything" << "/" << tree << 1;
+        QTest::newRow("to a folder outside") << "films" << "outside" << tree << 1;
+        QTest::newRow("to a file outside") << "film.mkv" << "outside/o.mkv" << tree << 1;
+        // The folder is listed under its own name; the link brings nothing twice.
+        QTest::newRow("to a folder inside") << "alias" << "library/sub" << tree << 0;
+        QTest::newRow("to a file inside") << "alias.mkv" << "library/sub/s.mkv"
+                                          << QStringList{"a.mkv", "alias.mkv", "sub/s.mkv"} << 0;
+        QTest::newRow("to a hidden folder inside") << "shown" << "library/.kept"
+                                                   << QStringList{"a.mkv", "shown/k.mkv", "sub/s.mkv"} << 0;
+        QTest::newRow("to the tree itself") << "sub/up" << "library" << tree << 0;
+    }
+
+    // A folder tree is read within the folder given: no link out of it is followed, none
+    // round in it, and what --print-commands plans names nothing outside the tree and the
+    // output folder.
+    void linksStayInside()
+    {
+        QFETCH(QString, link);
+        QFETCH(QString, target);
+        QFETCH(QStringList, planned);
+        QFETCH(int, leftOut);
+        QTemporaryDir work;
+        const QString source = work.filePath(QStringLiteral("library"));
+        const QString out = work.filePath(QStringLiteral("out"));
+        QVERIFY(plant(work.path(), {"library/a.mkv", "library/sub/s.mkv", "library/.kept/k.mkv",
+                                    "outside/o.mkv"}));
+        QVERIFY(QDir().mkpath(out));
+        const QString to = target.startsWith(QLatin1Char('/')) ? target : work.filePath(target);
+        QVERIFY(QFile::link(to, QDir(source).filePath(link)));
+
+        QProcess p;
+        p.setProcessEnvironment(environment());
+        p.start(program(), {"--print-commands", "--profile", "MP4", "--keep-folders", "--output", out, source});
+        const Run run = finish(p, 120000);
+        QVERIFY2(run.code == 0, qPrintable(run.err));
+        QStringList sources;
+        for (const QString &line : run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            const QStringList words = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            for (qsizetype i = 1; i < words.size(); ++i) {
+                if (!words.at(i).startsWith(QLatin1Char('/')))
+                    continue;
+                QVERIFY2(words.at(i).startsWith(source + QLatin1Char('/')) ||
+                                 words.at(i).startsWith(out + QLatin1Char('/')),
+                         qPrintable(line));
+                // Where a path through a link really leads.
+                const QString real = QFileInfo(words.at(i)).canonicalFilePath();
+                QVERIFY2(real.isEmpty() || real.startsWith(QFileInfo(source).canonicalFilePath() + QLatin1Char('/')),
+                         qPrintable(words.at(i)));
+                if (words.at(i - 1) == QLatin1String("-i"))
+                    sources << QDir(source).relativeFilePath(words.at(i));
+            }
+        }
+        sources.sort();
+        QCOMPARE(sources, planned);
+        QCOMPARE(run.err.contains(QStringLiteral("1 link left out: it leads outside the folder")), leftOut == 1);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestLibrary)

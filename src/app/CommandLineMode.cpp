@@ -339,7 +339,13 @@ int convert(QCommandLineParser &parser, Options &o, bool printOnly)
         return 2;
     }
     QList<BatchSource> listed;
-    for (const BatchSource &entry : o.library.expand(files)) {
+    int linksLeftOut = 0;
+    const QList<BatchSource> expanded = o.library.expand(files, &linksLeftOut);
+    if (linksLeftOut == 1)
+        printErr(QStringLiteral("1 link left out: it leads outside the folder"));
+    else if (linksLeftOut > 1)
+        printErr(QStringLiteral("%1 links left out: they lead outside the folder").arg(linksLeftOut));
+    for (const BatchSource &entry : expanded) {
         const QString &file = entry.path;
         // A name whose bytes are not UTF-8 text reached us with stand-ins for those bytes, so
         // the file cannot be found under it: say so, rather than "no such file".

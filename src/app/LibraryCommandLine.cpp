@@ -66,13 +66,18 @@ QString LibraryCommandLine::read(const QCommandLineParser &parser)
     return {};
 }
 
-QList<BatchSource> LibraryCommandLine::expand(const QStringList &arguments) const
+QList<BatchSource> LibraryCommandLine::expand(const QStringList &arguments, int *linksLeftOut) const
 {
     QList<BatchSource> sources;
+    if (linksLeftOut)
+        *linksLeftOut = 0;
     for (const QString &argument : arguments) {
         const QString path = QDir::toNativeSeparators(QFileInfo(argument).absoluteFilePath());
         if (m_keep && QFileInfo(path).isDir()) {
-            for (const QString &file : SourceFileScan::scan({path}).files) {
+            const SourceFileScan::Result scanned = SourceFileScan::scan({path});
+            if (linksLeftOut)
+                *linksLeftOut += scanned.linksLeftOut;
+            for (const QString &file : scanned.files) {
                 BatchSource source;
                 source.path = file;
                 source.addedFrom = path;

@@ -31,8 +31,9 @@ public:
     QString read(const QCommandLineParser &parser);
 
     /// The FILE arguments as files, each with the folder it was given under: with
-    /// --keep-folders a folder stands for the video files inside it at every level.
-    QList<BatchSource> expand(const QStringList &arguments) const;
+    /// --keep-folders a folder stands for the video files inside it at every level, and no
+    /// link that leads out of it is followed (how many were not, in linksLeftOut).
+    QList<BatchSource> expand(const QStringList &arguments, int *linksLeftOut = nullptr) const;
     /// The entries of this process's share (all of them without --shard), in the list's order.
     QList<BatchSource> share(const QList<BatchSource> &all) const;
     std::optional<ShardChoice> shard() const { return m_shard; }

@@ -12,7 +12,8 @@
  * A folder stands for the video files inside it, at every level (SourceFileTypes picks them
  * by extension): each folder's entries in name order (ignoring case, numbers by value), a
  * subfolder's files at the subfolder's place. Hidden entries are left out; a folder reached
- * twice through links is read once.
+ * twice through links is read once, and a link that leads out of the folder given is not
+ * followed (FolderBounds).
  *
  * A name whose bytes are not valid UTF-8 cannot be held in a path of the program: the
  * toolkit shows it with U+FFFD in place of the bad bytes, and nothing can open the file by
@@ -30,6 +31,7 @@ public:
     {
         QStringList files;      ///< to list, in order, with native separators
         QStringList unreadable; ///< names that cannot be opened, as the toolkit shows them
+        int linksLeftOut = 0;   ///< links in the folders that lead out of them (FolderBounds)
     };
 
     explicit SourceFileScan(const QStringList &paths, QObject *parent = nullptr);
