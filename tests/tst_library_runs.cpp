@@ -3,6 +3,7 @@
 // copies racing over one list; the real program, several at once, and the real encoder.
 #include <csignal>
 
+#include <QSize>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -100,12 +101,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("extension");
         QTest::addColumn<QString>("present");
         QTest::addColumn<QString>("outcome");
-        QTest::newRow("MP4 whole") << "MP4" << "mp4" << "whole" << "skipped";
-        QTest::newRow("MP4 cut after its header") << "MP4" << "mp4" << "half" << "converted";
-        QTest::newRow("MP4 damaged in the middle") << "MP4" << "mp4" << "damaged" << "converted";
-        QTest::newRow("MP4 of a smaller picture") << "MP4" << "mp4" << "smaller" << "converted";
-        QTest::newRow("WebM whole") << "WebM" << "webm" << "whole" << "skipped";
-        QTest::newRow("WebM cut short") << "WebM" << "webm" << "half" << "converted";
+        QTest::addColumn<QSize>("picture"); // what the profile makes of the 320x240 source
+        QTest::newRow("MP4 whole") << "MP4" << "mp4" << "whole" << "skipped" << QSize(320, 240);
+        QTest::newRow("MP4 cut after its header") << "MP4" << "mp4" << "half" << "converted" << QSize(320, 240);
+        QTest::newRow("MP4 damaged in the middle") << "MP4" << "mp4" << "damaged" << "converted" << QSize(320, 240);
+        QTest::newRow("MP4 of a smaller picture") << "MP4" << "mp4" << "smaller" << "converted" << QSize(320, 240);
+        QTest::newRow("WebM whole") << "WebM" << "webm" << "whole" << "skipped" << QSize(320, 240);
+        QTest::newRow("WebM cut short") << "WebM" << "webm" << "half" << "converted" << QSize(320, 240);
+        // Containers that add their streams as their packets come.
+        QTest::newRow("FLV whole") << "FLV" << "flv" << "whole" << "skipped" << QSize(320, 240);
+        QTest::newRow("VOB whole") << "VOB" << "vob" << "whole" << "skipped" << QSize(720, 576);
     }
 
     // An output whose header is whole but whose media is not (cut short, damaged), or of
@@ -117,6 +122,7 @@ private Q_SLOTS:
         QFETCH(QString, extension);
         QFETCH(QString, present);
         QFETCH(QString, outcome);
+        QFETCH(QSize, picture);
         const QString clip = TestMedia::clip(QStringLiteral("whole.mkv"), 2.0, QStringLiteral("320x240"),
                                              QStringLiteral("25"), true, {"-c:v", "mpeg4", "-c:a", "mp2"});
         const QString small = TestMedia::clip(QStringLiteral("whole-small.mkv"), 2.0, QStringLiteral("160x120"),
@@ -155,9 +161,8 @@ private Q_SLOTS:
         QCOMPARE(lines.first().value("outcome").toString(), outcome);
         QCOMPARE(QFileInfo(output).lastModified() == before, outcome == "skipped");
         QVERIFY2(readsBack(output), qPrintable(output));
-        const QJsonObject picture = TestMedia::firstStream(TestMedia::probe(output), QStringLiteral("video"));
-        QCOMPARE(picture.value("width").toInt(), 320);
-        QCOMPARE(picture.value("height").toInt(), 240);
+        const QJsonObject stream = TestMedia::firstStream(TestMedia::probe(output), QStringLiteral("video"));
+        QCOMPARE(QSize(stream.value("width").toInt(), stream.value("height").toInt()), picture);
     }
 
     // A run ended from outside halfway, then run again: every file converted exactly once

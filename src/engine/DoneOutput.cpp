@@ -43,7 +43,7 @@ QString sizeMisfit(const SourceFacts &source, const SourceFacts &written, const 
 } // namespace
 
 Verdict judge(const BatchSource &source, const QString &outputPath, const SourceFacts &written,
-              const ConversionSettings &settings)
+              const ConversionSettings &settings, Reading reading)
 {
     Verdict verdict;
     const QString name = PlatformPaths::fileName(outputPath);
@@ -82,7 +82,9 @@ Verdict judge(const BatchSource &source, const QString &outputPath, const Source
         return verdict;
     }
     // Last, as the one check that reads the media itself rather than the header.
-    if (const QString broken = OutputWholeness::problem(outputPath); !broken.isEmpty()) {
+    if (const QString broken =
+                reading == Reading::Media ? OutputWholeness::problem(outputPath) : QString();
+        !broken.isEmpty()) {
         verdict.reason = QStringLiteral("%1 is not whole (%2)").arg(name, broken);
         return verdict;
     }

@@ -25,8 +25,13 @@ struct Verdict
     QString reason;
 };
 
+/// How much of an output is read. Media: its media too (OutputWholeness), as a run reads it
+/// before it leaves a file alone. Header: the probe's facts alone, for a forecast that must
+/// stay quick (the list's notes, made again on every change of the options).
+enum class Reading { Media, Header };
+
 /// `written`: the output read back (unknown facts when it is not there or cannot be read).
 Verdict judge(const BatchSource &source, const QString &outputPath, const SourceFacts &written,
-              const ConversionSettings &settings);
+              const ConversionSettings &settings, Reading reading = Reading::Media);
 
 } // namespace DoneOutput

@@ -160,16 +160,10 @@ class Reader
 public:
     Reader(AVFormatContext *format, bool decode)
         : m_format(format)
-        , m_decoders(format->nb_streams)
+        , m_decode(decode)
         , m_packet(av_packet_alloc())
         , m_frame(av_frame_alloc())
     {
-        for (unsigned i = 0; i < format->nb_streams; ++i) {
-            if (isMedia(format->streams[i]) && decode)
-                m_decoders[i] = strictDecoder(format->streams[i]);
-            if (m_decoders[i])
-                m_watches.push_back(std::make_unique<LogWatch>(m_decoders[i].get(), &m_errors));
-        }
     }
     ~Reader()
     {
@@ -228,12 +222,31 @@ private:
         }
         if (packet.pos >= 0)
             m_lastByte = std::max<qint64>(m_lastByte, packet.pos + packet.size);
-        AVCodecContext *decoder = m_decoders[size_t(packet.stream_index)].get();
+        AVCodecContext *decoder = decoderFor(packet.stream_index);
         if (!decoder)
             return;
         if (avcodec_send_packet(decoder, &packet) < 0)
             ++m_errors;
         drain(decoder);
+    }
+
+    // Made at a stream's first packet: some containers (FLV, MPEG program streams) add their
+    // streams only as their packets come.
+    AVCodecContext *decoderFor(int index)
+    {
+        if (!m_decode)
+            return nullptr;
+        if (size_t(index) >= m_decoders.size()) {
+            m_decoders.resize(size_t(index) + 1);
+            m_made.resize(size_t(index) + 1, false);
+        }
+        if (!m_made[size_t(index)]) {
+            m_made[size_t(index)] = true;
+            m_decoders[size_t(index)] = strictDecoder(m_format->streams[index]);
+            if (m_decoders[size_t(index)])
+                m_watches.push_back(std::make_unique<LogWatch>(m_decoders[size_t(index)].get(), &m_errors));
+        }
+        return m_decoders[size_t(index)].get();
     }
 
     void drain(AVCodecContext *decoder)
@@ -253,7 +266,9 @@ private:
     }
 
     AVFormatContext *m_format;
+    bool m_decode;
     std::vector<Decoder> m_decoders;
+    std::vector<bool> m_made;
     std::vector<std::unique_ptr<LogWatch>> m_watches;
     std::unique_ptr<AVPacket, PacketFreer> m_packet;
     std::unique_ptr<AVFrame, FrameFreer> m_frame;
