@@ -147,7 +147,9 @@ Decoder strictDecoder(const AVStream *stream)
         return {};
     // Concealment would hide exactly what is looked for: an error is an error.
     decoder->err_recognition = AV_EF_CRCCHECK | AV_EF_BITSTREAM | AV_EF_BUFFER | AV_EF_EXPLODE;
-    decoder->thread_count = 0;
+    // Two threads: a thread a core, as "auto" makes, costs more to start than a file of a few
+    // seconds takes to decode (a library of them judged three times slower).
+    decoder->thread_count = 2;
     // The key of its log's count (LogWatch), set before the threads copy the context.
     decoder->opaque = decoder.get();
     if (avcodec_open2(decoder.get(), codec, nullptr) < 0)
