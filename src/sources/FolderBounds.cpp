@@ -36,14 +36,17 @@ bool FolderBounds::inside(const QString &canonical) const
 
 FolderBounds::Verdict FolderBounds::judge(const QFileInfo &entry) const
 {
+    // An entry that is no link lies where the walk found it: under the folder, since every
+    // link on the way there led under it too. Only a link is resolved.
+    if (!entry.isSymLink())
+        return isSystemTree(QDir::cleanPath(entry.absoluteFilePath())) ? Verdict::System
+                                                                        : Verdict::Take;
     const QString canonical = entry.canonicalFilePath();
     // A link that leads nowhere is no media file, whatever its name; the probe says so.
     if (canonical.isEmpty())
         return Verdict::Take;
     if (isSystemTree(canonical))
         return Verdict::System;
-    if (!entry.isSymLink())
-        return Verdict::Take;
     if (!inside(canonical))
         return Verdict::Outside;
     if (entry.isDir() && under(QFileInfo(entry.path()).canonicalFilePath(), canonical))
