@@ -1,6 +1,10 @@
 // Whole libraries converted as a user runs them from a shell: folder trees, name patterns and
 // the commands printed for them; the real program, real clips in folder trees and the real
 // encoder, every output read back.
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
 #include <QTest>
 
 #include "LibraryRig.h"
@@ -179,6 +183,147 @@ private Q_SLOTS:
         for (int i = 0; i < lines.size(); ++i)
             QVERIFY2(lines.at(i).contains(QDir(out).filePath(outputs.at(i))),
                      qPrintable(lines.at(i)));
+    }
+
+    void reportTargets_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<bool>("converted");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("pipe") << "pipe" << 1 << false << "it is a pipe (FIFO), not a regular file";
+        QTest::newRow("device that takes nothing")
+                << "/dev/full" << 1 << false << "it is a device, not a regular file";
+        QTest::newRow("folder") << "folder" << 1 << false << "it is a folder, not a regular file";
+        QTest::newRow("regular file") << "file" << 0 << true << "";
+        // A regular file that cannot grow (the file size limit reached): the conversion stands,
+        // the lost line is said, and the run fails.
+        QTest::newRow("regular file that cannot grow")
+                << "full file" << 1 << true << "could not be written: File too large (1 of 1 lines lost)";
+    }
+
+    // --report takes a regular file only, refused before anything is converted; a line it
+    // cannot write is said and fails the run. The run is waited on with a bound, as a pipe
+    // held it for good.
+    void reportTargets()
+    {
+        QFETCH(QString, target);
+        QFETCH(int, code);
+        QFETCH(bool, converted);
+        QFETCH(QString, message);
+        QTemporaryDir work;
+        const QString source = work.filePath(QStringLiteral("library"));
+        const QString out = work.filePath(QStringLiteral("out"));
+        QVERIFY(plant(source, {"clip.mkv"}));
+        QVERIFY(QDir().mkpath(out));
+        QString report = work.filePath(QStringLiteral("report"));
+        QStringList arguments{"--convert", "--profile", "MP4", "--output", out};
+        if (target == QLatin1String("pipe")) {
+            QCOMPARE(::mkfifo(QFile::encodeName(report).constData(), 0600), 0);
+        } else if (target == QLatin1String("folder")) {
+            QVERIFY(QDir().mkpath(report));
+        } else if (target.startsWith(QLatin1Char('/'))) {
+            report = target;
+        } else if (target == QLatin1String("full file")) {
+            // Done already, so that the limited run writes nothing but the report's line.
+            const Run first = runProgram({"--convert", "--profile", "MP4", "--keep-folders", "--output", out,
+                                          source});
+            QVERIFY2(first.code == 0, qPrintable(first.err));
+            QFile file(report);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QCOMPARE(file.write(QByteArray(4096, ' ')), qint64(4096));
+            arguments << "--skip-done";
+        }
+        arguments << "--keep-folders" << "--report" << report << source;
+
+        QProcess p;
+        p.setProcessEnvironment(environment());
+        if (target == QLatin1String("full file")) {
+            p.setChildProcessModifier([] {
+                const rlimit limit{4096, 4096};
+                ::setrlimit(RLIMIT_FSIZE, &limit);
+                std::signal(SIGXFSZ, SIG_IGN);
+            });
+        }
+        p.start(program(), arguments);
+        const Run run = finish(p, 60000);
+        QVERIFY2(run.code != -1, "the run did not end within a minute");
+        QCOMPARE(run.code, code);
+        QCOMPARE(QFileInfo::exists(QDir(out).filePath(QStringLiteral("clip.mp4"))), converted);
+        if (message.isEmpty()) {
+            const QList<QJsonObject> lines = reportLines(report);
+            QCOMPARE(lines.size(), 1);
+            QCOMPARE(lines.first().value("outcome").toString(), QStringLiteral("converted"));
+        } else {
+            QVERIFY2(run.err.contains(QStringLiteral("The report \"%1\" ").arg(report)), qPrintable(run.err));
+            QVERIFY2(run.err.contains(message), qPrintable(run.err));
+        }
+    }
+
+    void linksStayInside_data()
+    {
+        // A link planted in the tree "library" beside a.mkv and sub/s.mkv, to a target given
+        // relative to the work folder ("/" as it is); what is planned, relative to the tree.
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QStringList>("planned");
+        QTest::addColumn<int>("leftOut");
+        const QStringList tree{"a.mkv", "sub/s.mkv"};
+        QTest::newRow("to /") << "everything" << "/" << tree << 1;
+        QTest::newRow("to a folder outside") << "films" << "outside" << tree << 1;
+        QTest::newRow("to a file outside") << "film.mkv" << "outside/o.mkv" << tree << 1;
+        // The folder is listed under its own name; the link brings nothing twice.
+        QTest::newRow("to a folder inside") << "alias" << "library/sub" << tree << 0;
+        QTest::newRow("to a file inside") << "alias.mkv" << "library/sub/s.mkv"
+                                          << QStringList{"a.mkv", "alias.mkv", "sub/s.mkv"} << 0;
+        QTest::newRow("to a hidden folder inside") << "shown" << "library/.kept"
+                                                   << QStringList{"a.mkv", "shown/k.mkv", "sub/s.mkv"} << 0;
+        QTest::newRow("to the tree itself") << "sub/up" << "library" << tree << 0;
+    }
+
+    // A folder tree is read within the folder given: no link out of it is followed, none
+    // round in it, and what --print-commands plans names nothing outside the tree and the
+    // output folder.
+    void linksStayInside()
+    {
+        QFETCH(QString, link);
+        QFETCH(QString, target);
+        QFETCH(QStringList, planned);
+        QFETCH(int, leftOut);
+        QTemporaryDir work;
+        const QString source = work.filePath(QStringLiteral("library"));
+        const QString out = work.filePath(QStringLiteral("out"));
+        QVERIFY(plant(work.path(), {"library/a.mkv", "library/sub/s.mkv", "library/.kept/k.mkv",
+                                    "outside/o.mkv"}));
+        QVERIFY(QDir().mkpath(out));
+        const QString to = target.startsWith(QLatin1Char('/')) ? target : work.filePath(target);
+        QVERIFY(QFile::link(to, QDir(source).filePath(link)));
+
+        QProcess p;
+        p.setProcessEnvironment(environment());
+        p.start(program(), {"--print-commands", "--profile", "MP4", "--keep-folders", "--output", out, source});
+        const Run run = finish(p, 120000);
+        QVERIFY2(run.code == 0, qPrintable(run.err));
+        QStringList sources;
+        for (const QString &line : run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            const QStringList words = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            for (qsizetype i = 1; i < words.size(); ++i) {
+                if (!words.at(i).startsWith(QLatin1Char('/')))
+                    continue;
+                QVERIFY2(words.at(i).startsWith(source + QLatin1Char('/')) ||
+                                 words.at(i).startsWith(out + QLatin1Char('/')),
+                         qPrintable(line));
+                // Where a path through a link really leads.
+                const QString real = QFileInfo(words.at(i)).canonicalFilePath();
+                QVERIFY2(real.isEmpty() || real.startsWith(QFileInfo(source).canonicalFilePath() + QLatin1Char('/')),
+                         qPrintable(words.at(i)));
+                if (words.at(i - 1) == QLatin1String("-i"))
+                    sources << QDir(source).relativeFilePath(words.at(i));
+            }
+        }
+        sources.sort();
+        QCOMPARE(sources, planned);
+        QCOMPARE(run.err.contains(QStringLiteral("1 link left out: it leads outside the folder")), leftOut == 1);
     }
 };
 

@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include <QSize>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -221,6 +222,85 @@ private Q_SLOTS:
         QVERIFY2(last.endsWith(work.filePath(written)), qPrintable(lines.last()));
         QVERIFY2(!lines.last().contains(work.filePath(QStringLiteral("film.mp4"))) || written == "film.mp4",
                  qPrintable(lines.last()));
+    }
+
+    void resumeOnlyWhole_data()
+    {
+        QTest::addColumn<QString>("profile");
+        QTest::addColumn<QString>("extension");
+        QTest::addColumn<QString>("present");
+        QTest::addColumn<QString>("outcome");
+        QTest::addColumn<QSize>("picture"); // what the profile makes of the 320x240 source
+        // Where the new output goes: in the place of the entry's own output, beside a file that
+        // is not (another source's picture), which is kept.
+        QTest::addColumn<QString>("writtenAs");
+        QTest::newRow("MP4 whole") << "MP4" << "mp4" << "whole" << "skipped" << QSize(320, 240) << "clip.mp4";
+        QTest::newRow("MP4 cut after its header")
+                << "MP4" << "mp4" << "half" << "converted" << QSize(320, 240) << "clip.mp4";
+        QTest::newRow("MP4 damaged in the middle")
+                << "MP4" << "mp4" << "damaged" << "converted" << QSize(320, 240) << "clip.mp4";
+        QTest::newRow("MP4 of a smaller picture")
+                << "MP4" << "mp4" << "smaller" << "converted" << QSize(320, 240) << "clip (1).mp4";
+        QTest::newRow("WebM whole") << "WebM" << "webm" << "whole" << "skipped" << QSize(320, 240) << "clip.webm";
+        QTest::newRow("WebM cut short")
+                << "WebM" << "webm" << "half" << "converted" << QSize(320, 240) << "clip.webm";
+        // Containers that add their streams as their packets come.
+        QTest::newRow("FLV whole") << "FLV" << "flv" << "whole" << "skipped" << QSize(320, 240) << "clip.flv";
+        QTest::newRow("VOB whole") << "VOB" << "vob" << "whole" << "skipped" << QSize(720, 576) << "clip.vob";
+    }
+
+    // An output whose header is whole but whose media is not (cut short, damaged), or of
+    // another picture size than this source makes, is converted again; only the whole one of
+    // the right size is left alone.
+    void resumeOnlyWhole()
+    {
+        QFETCH(QString, profile);
+        QFETCH(QString, extension);
+        QFETCH(QString, present);
+        QFETCH(QString, outcome);
+        QFETCH(QSize, picture);
+        QFETCH(QString, writtenAs);
+        const QString clip = TestMedia::clip(QStringLiteral("whole.mkv"), 2.0, QStringLiteral("320x240"),
+                                             QStringLiteral("25"), true, {"-c:v", "mpeg4", "-c:a", "mp2"});
+        const QString small = TestMedia::clip(QStringLiteral("whole-small.mkv"), 2.0, QStringLiteral("160x120"),
+                                              QStringLiteral("25"), true, {"-c:v", "mpeg4", "-c:a", "mp2"});
+        QVERIFY2(!clip.isEmpty() && !small.isEmpty(), qPrintable(TestMedia::lastError()));
+        QTemporaryDir work;
+        const QString source = work.filePath(QStringLiteral("library/clip.mkv"));
+        const QString out = work.filePath(QStringLiteral("out"));
+        QVERIFY(QDir().mkpath(out) && QDir().mkpath(work.filePath("library")) && QDir().mkpath(work.filePath("other")));
+        QVERIFY(QFile::copy(clip, source));
+        // MP4's profile writes its index at the front (+faststart), so half of it keeps the
+        // header whole; a WebM keeps its length in the header at the front.
+        const QString made = present == QLatin1String("smaller") ? work.filePath("other/clip.mkv") : source;
+        if (made != source)
+            QVERIFY(QFile::copy(small, made));
+        const Run first = runProgram({"--convert", "--profile", profile, "--output", out, made});
+        QVERIFY2(first.code == 0, qPrintable(first.err));
+        const QString output = QDir(out).filePath(QStringLiteral("clip.") + extension);
+        QVERIFY(QFileInfo::exists(output));
+        const qint64 size = QFileInfo(output).size();
+        if (present == QLatin1String("half")) {
+            QVERIFY(QFile::resize(output, size / 2));
+        } else if (present == QLatin1String("damaged")) {
+            QFile file(output);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.seek(size / 2));
+            QCOMPARE(file.write(QByteArray(200, '\xff')), qint64(200));
+        }
+        const QDateTime before = QFileInfo(output).lastModified();
+        const QString report = work.filePath(QStringLiteral("report.jsonl"));
+        const Run run = runProgram({"--convert", "--profile", profile, "--skip-done", "--report", report,
+                                    "--output", out, source});
+        QVERIFY2(run.code == 0, qPrintable(run.err));
+        const QList<QJsonObject> lines = reportLines(report);
+        QCOMPARE(lines.size(), 1);
+        QCOMPARE(lines.first().value("outcome").toString(), outcome);
+        const QString written = QDir(out).filePath(writtenAs);
+        QCOMPARE(QFileInfo(output).lastModified() == before, outcome == "skipped" || written != output);
+        QVERIFY2(readsBack(written), qPrintable(written));
+        const QJsonObject stream = TestMedia::firstStream(TestMedia::probe(written), QStringLiteral("video"));
+        QCOMPARE(QSize(stream.value("width").toInt(), stream.value("height").toInt()), picture);
     }
 
     // A run ended from outside halfway, then run again: every file converted exactly once

@@ -28,6 +28,7 @@
 #include "sources/CVideoFileListBox.h"
 #include "sources/ProbeMediaFile.h"
 #include "sources/SourceDisplayText.h"
+#include "sources/FolderBounds.h"
 #include "sources/SourceFileScan.h"
 
 extern "C" {
@@ -140,6 +141,8 @@ private Q_SLOTS:
     void dropAddsEverythingInOrder();
     void folderScan_data();
     void folderScan();
+    void folderBounds_data();
+    void folderBounds();
     void droppedFolderUnderTheProgressDialog();
     void unreadableNamesLeftOutAndNamed();
     void wholePathAsToolTip();
@@ -444,6 +447,43 @@ void TestSourcesList::folderScan()
     // A cancelled scan stops where it is.
     std::atomic<bool> cancel{true};
     QVERIFY(SourceFileScan::scan({tree}, &cancel).files.isEmpty());
+}
+
+void TestSourcesList::folderBounds_data()
+{
+    QTest::addColumn<QString>("root");
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<int>("verdict");
+    using V = FolderBounds::Verdict;
+    // The system's live trees are never entered, even from a walk of the whole disk.
+    QTest::newRow("/proc under /") << "/" << "/proc" << int(V::System);
+    QTest::newRow("/sys under /") << "/" << "/sys" << int(V::System);
+    QTest::newRow("another folder under /") << "/" << "/usr" << int(V::Take);
+    QTest::newRow("a link from the tree into /proc") << "tree" << "tree/proc" << int(V::System);
+    QTest::newRow("a link from the tree to /usr") << "tree" << "tree/usr" << int(V::Outside);
+    QTest::newRow("a link from the tree up to it") << "tree" << "tree/sub/up" << int(V::Loop);
+    QTest::newRow("a folder of the tree") << "tree" << "tree/sub" << int(V::Take);
+}
+
+void TestSourcesList::folderBounds()
+{
+    QFETCH(QString, root);
+    QFETCH(QString, entry);
+    QFETCH(int, verdict);
+    QTemporaryDir work;
+    QVERIFY(QDir().mkpath(work.filePath(QStringLiteral("tree/sub"))));
+    QVERIFY(QFile::link(QStringLiteral("/proc"), work.filePath(QStringLiteral("tree/proc"))));
+    QVERIFY(QFile::link(QStringLiteral("/usr"), work.filePath(QStringLiteral("tree/usr"))));
+    QVERIFY(QFile::link(work.filePath(QStringLiteral("tree")), work.filePath(QStringLiteral("tree/sub/up"))));
+    const auto at = [&work](const QString &path) {
+        return path.startsWith(QLatin1Char('/')) ? path : work.filePath(path);
+    };
+    const FolderBounds bounds(at(root));
+    QVERIFY(bounds.admitsRoot());
+    QCOMPARE(int(bounds.judge(QFileInfo(at(entry)))), verdict);
+    // Given itself, /proc is not read.
+    QVERIFY(!FolderBounds(QStringLiteral("/proc/self")).admitsRoot());
+    QVERIFY(SourceFileScan::scan({QStringLiteral("/proc/self")}).files.isEmpty());
 }
 
 void TestSourcesList::droppedFolderUnderTheProgressDialog()

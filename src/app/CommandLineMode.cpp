@@ -340,9 +340,14 @@ int convert(QCommandLineParser &parser, Options &o, bool printOnly)
         return 2;
     }
     QString addNote;
-    const QList<BatchSource> expanded = o.library.expand(files, &addNote);
+    int linksLeftOut = 0;
+    const QList<BatchSource> expanded = o.library.expand(files, &addNote, &linksLeftOut);
     if (!addNote.isEmpty())
         printErr(addNote);
+    if (linksLeftOut == 1)
+        printErr(QStringLiteral("1 link left out: it leads outside the folder"));
+    else if (linksLeftOut > 1)
+        printErr(QStringLiteral("%1 links left out: they lead outside the folder").arg(linksLeftOut));
     QList<BatchSource> listed;
     for (const BatchSource &entry : expanded) {
         const QString &file = entry.path;
@@ -428,9 +433,8 @@ int convert(QCommandLineParser &parser, Options &o, bool printOnly)
             // A file of someone else's at that name is dealt with as --existing says, as the run
             // deals with it: a pasted line never writes over it unasked.
             if (QFileInfo::exists(request.outputPath) &&
-                !ExistingOutput::judge(source, request.outputPath,
-                                       MediaFacts::probe(request.outputPath), settings)
-                         .done) {
+                !ExistingOutput::isOwn(source, request.outputPath, MediaFacts::probe(request.outputPath),
+                                       settings)) {
                 if (o.library.existing() == ExistingChoice::Skip) {
                     printErr(QStringLiteral("%1: skipped: %2 was already there and is kept")
                                      .arg(source.path, request.outputPath));
@@ -505,6 +509,11 @@ int convert(QCommandLineParser &parser, Options &o, bool printOnly)
     const BatchJob *run = command.lastRun();
     const bool allConverted = run && !run->stopped() && run->failures().isEmpty()
                               && run->convertedCount() + run->skippedCount() == sources.size();
+    // The conversions stand; whatever collects the report must still learn it is not whole.
+    if (const RunReport *report = o.library.report(); report && report->lostLines() > 0) {
+        printErr(report->writeProblem());
+        return 1;
+    }
     return allConverted ? 0 : 1;
 }
 

@@ -134,8 +134,10 @@ QString withDoneOutput(const QString &note, const SourceItem &item, const Conver
     const QString output = OutputLayout(settings, recordingDate).outputPath(source);
     if (!QFileInfo::exists(output))
         return note;
-    const DoneOutput::Verdict verdict =
-            ExistingOutput::judge(source, output, MediaFacts::probe(output), settings);
+    // The header's verdict: the notes are made again on every change, and the run reads the
+    // media itself before it leaves the file alone.
+    const DoneOutput::Verdict verdict = ExistingOutput::judge(source, output, MediaFacts::probe(output),
+                                                              settings, DoneOutput::Reading::Header);
     if (verdict.done)
         return QStringLiteral("will skip: ") + verdict.reason;
     return QStringLiteral("will ask before replacing %1 \u00b7 %2 \u00b7 %3")

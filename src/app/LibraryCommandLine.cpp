@@ -93,11 +93,13 @@ QString LibraryCommandLine::read(const QCommandLineParser &parser)
     return {};
 }
 
-QList<BatchSource> LibraryCommandLine::expand(const QStringList &arguments, QString *note) const
+QList<BatchSource> LibraryCommandLine::expand(const QStringList &arguments, QString *note,
+                                              int *linksLeftOut) const
 {
     QList<BatchSource> sources;
     ListedFiles listed;
     int repeated = 0;
+    int linksOut = 0;
     ListedFiles leftOut; // a folder given twice leaves its files out once
     auto take = [&](const QString &path, const QString &addedFrom) {
         if (!listed.insert(path)) {
@@ -113,6 +115,7 @@ QList<BatchSource> LibraryCommandLine::expand(const QStringList &arguments, QStr
         const QString path = QDir::toNativeSeparators(QFileInfo(argument).absoluteFilePath());
         if (m_keep && QFileInfo(path).isDir()) {
             const SourceFileScan::Result found = SourceFileScan::scan({path});
+            linksOut += found.linksLeftOut;
             for (const QString &file : found.notMedia)
                 leftOut.insert(file);
             for (const QString &file : found.files)
@@ -123,6 +126,8 @@ QList<BatchSource> LibraryCommandLine::expand(const QStringList &arguments, QStr
     }
     if (note)
         *note = AddedFilesNote::text(repeated, leftOut.size());
+    if (linksLeftOut)
+        *linksLeftOut = linksOut;
     return sources;
 }
 

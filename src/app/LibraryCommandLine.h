@@ -32,10 +32,12 @@ public:
     QString read(const QCommandLineParser &parser);
 
     /// The FILE arguments as files, each with the folder it was given under: with
-    /// --keep-folders a folder stands for the video and sound files inside it at every level.
-    /// A file given twice (under any name) is taken once; note tells how many files were
-    /// given again and how many files of the folders were left out as no video.
-    QList<BatchSource> expand(const QStringList &arguments, QString *note = nullptr) const;
+    /// --keep-folders a folder stands for the video and sound files inside it at every level,
+    /// and no link that leads out of it is followed (how many were not, in linksLeftOut). A
+    /// file given twice (under any name) is taken once; note tells how many files were given
+    /// again and how many files of the folders were left out as no video.
+    QList<BatchSource> expand(const QStringList &arguments, QString *note = nullptr,
+                              int *linksLeftOut = nullptr) const;
     /// The entries of this process's share (all of them without --shard), in the list's order.
     QList<BatchSource> share(const QList<BatchSource> &all) const;
     std::optional<ShardChoice> shard() const { return m_shard; }

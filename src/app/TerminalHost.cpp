@@ -113,8 +113,13 @@ QDateTime TerminalHost::recordedAt(const QString &path)
 
 void TerminalHost::entryFinished(int position, const EntryOutcome &outcome)
 {
-    if (m_report)
-        m_report->finished(position, outcome);
+    // Said at once, on the first line lost; the run goes on, and its end says how many were.
+    if (m_report && !m_report->finished(position, outcome) && m_report->lostLines() == 1) {
+        if (m_tty && m_lineOpen)
+            eraseLine();
+        std::fprintf(stderr, "%s\n", m_report->writeProblem().toLocal8Bit().constData());
+        std::fflush(stderr);
+    }
     // What a resumed or shared run leaves alone is said, with why, on a line of its own.
     if (outcome.state == EntryOutcome::State::Skipped) {
         const QByteArray line = QStringLiteral("skipped %1: %2")

@@ -61,8 +61,9 @@ void BatchJob::settleExisting(Slot &slot)
             ExistingOutput::judge(slot.source, path, slot.existing, slot.settings);
     slot.existingIsDone = verdict.done;
     slot.existingReason = verdict.reason;
-    slot.replacesExisting = verdict.done;
-    if (verdict.done)
+    slot.replacesExisting =
+            verdict.done || ExistingOutput::isOwn(slot.source, path, slot.existing, slot.settings);
+    if (slot.replacesExisting)
         return;
     ExistingChoice choice = ExistingChoice::KeepBoth;
     if (m_existingForAll) {

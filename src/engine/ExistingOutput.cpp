@@ -5,13 +5,20 @@
 namespace ExistingOutput {
 
 DoneOutput::Verdict judge(const BatchSource &source, const QString &outputPath,
-                          const SourceFacts &written, const ConversionSettings &settings)
+                          const SourceFacts &written, const ConversionSettings &settings,
+                          DoneOutput::Reading reading)
 {
     BatchSource asWritten = source;
     if (!source.cuts.isEmpty())
         asWritten.facts.durationMs =
                 CutRanges::lengthMs(CutRanges::within(source.cuts, source.facts.durationMs));
-    return DoneOutput::judge(asWritten, outputPath, written, settings);
+    return DoneOutput::judge(asWritten, outputPath, written, settings, reading);
+}
+
+bool isOwn(const BatchSource &source, const QString &outputPath, const SourceFacts &written,
+           const ConversionSettings &settings)
+{
+    return judge(source, outputPath, written, settings, DoneOutput::Reading::Header).done;
 }
 
 } // namespace ExistingOutput

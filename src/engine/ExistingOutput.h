@@ -16,6 +16,13 @@
 namespace ExistingOutput {
 
 DoneOutput::Verdict judge(const BatchSource &source, const QString &outputPath,
-                          const SourceFacts &written, const ConversionSettings &settings);
+                          const SourceFacts &written, const ConversionSettings &settings,
+                          DoneOutput::Reading reading = DoneOutput::Reading::Media);
+
+/// Whether the file is this entry's own output by what its header says (the profile's
+/// streams, this source's length and picture), whole or not: a cut-short or damaged output of
+/// the entry's own is made again in its place, never kept beside the new one as the user's.
+bool isOwn(const BatchSource &source, const QString &outputPath, const SourceFacts &written,
+           const ConversionSettings &settings);
 
 } // namespace ExistingOutput

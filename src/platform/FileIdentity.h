@@ -48,6 +48,12 @@ Outcome createNew(const QString &path, const QByteArray &contents, QString *reas
 /// Moves from to a name where nothing lies yet; never replaces what lies there.
 Outcome moveToNew(const QString &from, const QString &to, QString *reason = nullptr);
 
+/// Opens a regular file for appending, creating it when nothing lies under the name, and
+/// returns its descriptor; -1 with the reason ("it is a pipe (FIFO), not a regular file",
+/// "No space left on device") otherwise. A pipe, a device or a folder is refused without
+/// waiting: a pipe with no reader would hold the open for good.
+int openToAppend(const QString &path, QString *reason = nullptr);
+
 /// At most maxBytes of a plain file, a link not followed; empty when it cannot be read.
 QByteArray readSmall(const QString &path, qint64 maxBytes);
 

@@ -133,6 +133,48 @@ Outcome moveToNew(const QString &from, const QString &to, QString *reason)
     return Outcome::Failed;
 }
 
+namespace {
+
+QString notRegular(mode_t mode)
+{
+    const QString kind = S_ISFIFO(mode)                    ? QStringLiteral("a pipe (FIFO)")
+                         : S_ISDIR(mode)                   ? QStringLiteral("a folder")
+                         : S_ISCHR(mode) || S_ISBLK(mode) ? QStringLiteral("a device")
+                         : S_ISSOCK(mode)                  ? QStringLiteral("a socket")
+                                                           : QStringLiteral("not a file");
+    return QStringLiteral("it is %1, not a regular file").arg(kind);
+}
+
+} // namespace
+
+int openToAppend(const QString &path, QString *reason)
+{
+    const QByteArray name = bytesOf(path);
+    struct stat info {};
+    if (::stat(name.constData(), &info) == 0 && !S_ISREG(info.st_mode)) {
+        if (reason)
+            *reason = notRegular(info.st_mode);
+        return -1;
+    }
+    // Non-blocking, for what may have taken the name since the look above.
+    const int fd = ::open(name.constData(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        const int error = errno;
+        if (reason)
+            *reason = error == ENXIO || error == EISDIR ? QStringLiteral("it is not a regular file")
+                                                        : QString::fromLocal8Bit(std::strerror(error));
+        return -1;
+    }
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        if (reason)
+            *reason = notRegular(info.st_mode);
+        ::close(fd);
+        return -1;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
 QByteArray readSmall(const QString &path, qint64 maxBytes)
 {
     const int fd =

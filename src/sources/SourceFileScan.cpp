@@ -7,6 +7,7 @@
 #include <QSet>
 
 #include "platform/FolderNames.h"
+#include "sources/FolderBounds.h"
 #include "sources/MediaFileCheck.h"
 #include "sources/SourceFileTypes.h"
 
@@ -63,6 +64,23 @@ public:
     {
     }
 
+    /// A folder given: the tree under it, and no link out of it.
+    void readTree(const QString &root)
+    {
+        const FolderBounds bounds(root);
+        if (!bounds.admitsRoot())
+            return;
+        m_bounds = &bounds;
+        read(root);
+        // Folders reached through links come after the tree itself, so that a folder that is
+        // there under its own name is listed under it, and a link adds only what it alone
+        // leads to.
+        for (qsizetype i = 0; i < m_linkedFolders.size() && !cancelled(); ++i)
+            read(m_linkedFolders.at(i));
+        m_linkedFolders.clear();
+        m_bounds = nullptr;
+    }
+
     void read(const QString &folder)
     {
         // A link back up the tree would otherwise be followed for ever.
@@ -79,7 +97,11 @@ public:
         for (const QFileInfo &entry : std::as_const(entries)) {
             if (cancelled())
                 return;
-            if (entry.isDir())
+            if (!follows(entry))
+                continue;
+            if (entry.isDir() && m_bounds && entry.isSymLink())
+                m_linkedFolders << entry.filePath();
+            else if (entry.isDir())
                 read(entry.filePath());
             else if (MediaFileCheck::isMediaFile(entry.filePath(), m_cancel))
                 m_result.files << QDir::toNativeSeparators(entry.filePath());
@@ -100,8 +122,28 @@ public:
     bool cancelled() const { return m_cancel && m_cancel->load(); }
 
 private:
+    bool follows(const QFileInfo &entry)
+    {
+        if (!m_bounds)
+            return true;
+        switch (m_bounds->judge(entry)) {
+        case FolderBounds::Verdict::Take:
+            return true;
+        case FolderBounds::Verdict::Outside:
+            ++m_result.linksLeftOut;
+            return false;
+        case FolderBounds::Verdict::Loop:   // its files are listed where they lie
+        case FolderBounds::Verdict::System: // live files of the system, no media
+            return false;
+        }
+        return false;
+    }
+
+
     SourceFileScan::Result &m_result;
     const std::atomic<bool> *m_cancel;
+    const FolderBounds *m_bounds = nullptr;
+    QStringList m_linkedFolders;
     QSet<QString> m_visited;
 };
 
@@ -143,7 +185,7 @@ SourceFileScan::Result SourceFileScan::scan(const QStringList &paths,
         if (isUnreadableName(path))
             result.unreadable << path;
         else if (QFileInfo(path).isDir())
-            folders.read(path);
+            folders.readTree(path);
         else
             result.files << path;
     }

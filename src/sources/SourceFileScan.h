@@ -13,7 +13,8 @@
  * judges each file by its content, whatever its name): each folder's entries in name order
  * (ignoring case, numbers by value), a subfolder's files at the subfolder's place. The other
  * files of the folders are left out and counted. Hidden entries are left out unseen; a
- * folder reached twice through links is read once. A file given on its own is taken as given.
+ * folder reached twice through links is read once, and a link that leads out of the folder
+ * given is not followed (FolderBounds). A file given on its own is taken as given.
  *
  * A name whose bytes are not valid UTF-8 cannot be held in a path of the program: the
  * toolkit shows it with U+FFFD in place of the bad bytes, and nothing can open the file by
@@ -32,6 +33,7 @@ public:
         QStringList files;      ///< to list, in order, with native separators
         QStringList unreadable; ///< names that cannot be opened, as the toolkit shows them
         QStringList notMedia;   ///< files of the folders left out: no video or sound in them
+        int linksLeftOut = 0;   ///< links in the folders that lead out of them (FolderBounds)
     };
 
     explicit SourceFileScan(const QStringList &paths, QObject *parent = nullptr);

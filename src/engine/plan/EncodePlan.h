@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -45,6 +46,9 @@ struct StreamPlan
     QString codecOptions; ///< the codec's words, or a copy's ("-vcodec copy -movflags …")
     QStringList filters;  ///< the filter chain, in order; joined into one argument
     QString size;         ///< an exact picture size ("722x406")
+    /// The stored size of the picture the encoder makes, as the size option and filters above
+    /// decide it; invalid when the source's size is not known (or the stream is not encoded).
+    QSize pictureSize;
     QString rate;         ///< words of the bit rate or quality: "-crf 23", "-b 900k", "-ab 128k"
     QString frameRate;    ///< words: "-r 25", "-fpsmax 30"
     QString tags;         ///< words that label the output: colour tags

@@ -44,6 +44,28 @@ double sourceFps(const SourceFacts &source)
     return source.known ? source.video.fps() : 0;
 }
 
+// The stored size of the picture made: fitted into the box, the exact size, or the source's
+// own made even; invalid where the source's size is not known.
+QSize madeSize(const PlanContext &context)
+{
+    const SourceFacts &source = context.source();
+    const Resolution &resolution = context.resolution;
+    if (resolution.kind == Resolution::Kind::Exact)
+        return TargetFit::exactSize(context.target);
+    if (!knownPicture(source))
+        return {};
+    if (resolution.kind == Resolution::Kind::FitWithin) {
+        const QSize shown = TargetFit::displaySize(source.video);
+        return TargetFit::fitWithin(shown.width(), shown.height(), resolution.width,
+                                    resolution.height);
+    }
+    // 4:2:0 pictures have even sides; an odd source goes to the nearest even size.
+    const QSize size = TargetFit::turnedSize(source.video);
+    if (context.isGif)
+        return size;
+    return {evenNearest(size.width()), evenNearest(size.height())};
+}
+
 // The filter that brings the picture to the size the options ask; empty when it already is.
 QString sizeFilter(const PlanContext &context)
 {
@@ -53,9 +75,7 @@ QString sizeFilter(const PlanContext &context)
     switch (resolution.kind) {
     case Resolution::Kind::FitWithin:
         if (known) {
-            const QSize shown = TargetFit::displaySize(source.video);
-            const QSize fitted = TargetFit::fitWithin(shown.width(), shown.height(),
-                                                      resolution.width, resolution.height);
+            const QSize fitted = madeSize(context);
             const bool square = source.video.sarNum <= 0 || source.video.sarDen <= 0 ||
                                 source.video.sarNum == source.video.sarDen;
             if (fitted != TargetFit::turnedSize(source.video) || !square)
@@ -72,13 +92,10 @@ QString sizeFilter(const PlanContext &context)
         // The encoder's own size option does it.
         return {};
     case Resolution::Kind::Source:
-        // 4:2:0 pictures have even sides; an odd source goes to the nearest even size.
         if (known && !context.isGif) {
-            const QSize size = TargetFit::turnedSize(source.video);
-            if (size.width() % 2 || size.height() % 2)
-                return QStringLiteral("scale=%1:%2")
-                        .arg(evenNearest(size.width()))
-                        .arg(evenNearest(size.height()));
+            const QSize size = madeSize(context);
+            if (size != TargetFit::turnedSize(source.video))
+                return QStringLiteral("scale=%1:%2").arg(size.width()).arg(size.height());
         }
         return {};
     }
@@ -154,8 +171,9 @@ EncodePlan planPicture(const PlanContext &context, EncodePlan plan)
         if (!context.target.video.present)
             continue;
         video.filters = pictureFilters(context);
+        video.pictureSize = madeSize(context);
         if (context.resolution.kind == Resolution::Kind::Exact) {
-            const QSize size = TargetFit::exactSize(context.target);
+            const QSize size = video.pictureSize;
             video.size = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
         }
         video.rate = rateWords(context);
