@@ -18,7 +18,7 @@ DoneOutput::Verdict judge(const BatchSource &source, const QString &outputPath,
 bool isOwn(const BatchSource &source, const QString &outputPath, const SourceFacts &written,
            const ConversionSettings &settings)
 {
-    return judge(source, outputPath, written, settings, DoneOutput::Reading::Header).done;
+    return ExistingOutput::judge(source, outputPath, written, settings, DoneOutput::Reading::Header).done;
 }
 
 } // namespace ExistingOutput
