@@ -400,7 +400,8 @@ void TestTracksPage::profileRulePicksByLanguage()
     QVERIFY(rig.window->myProfilesMenu()->pick("French film"));
     QTRY_COMPARE(ticked(tracks->soundList()).size(), 1);
     QVERIFY(ticked(tracks->soundList()).first().contains("French"));
-    QCOMPARE(ticked(tracks->subtitleList()), QStringList{"2. French, SubRip text, forced"});
+    // The French subtitles are burned in, so no track is kept beside the picture.
+    QCOMPARE(ticked(tracks->subtitleList()), QStringList{});
     QCOMPARE(tracks->burnBox()->currentData().toInt(), 1);
     QVERIFY(!rig.list()->sourceItemAt(1)->tracks.has_value());
     QVERIFY(!tracks->ruleButton()->isEnabled());
