@@ -297,6 +297,9 @@ void TestTracksPage::burnChosenOnThePage()
     TracksPage *tracks = page(rig);
     chooseBurn(tracks->burnBox(), 0); // English, whose cue is late
     QCOMPARE(rig.list()->sourceItemAt(0)->tracks->burn, TrackChoice::Burn::Number);
+    // The page shows what the output keeps: the burned track is no track of it.
+    QCOMPARE(ticked(tracks->subtitleList()), QStringList{"2. French, SubRip text, forced"});
+    QVERIFY(!(tracks->subtitleList()->item(0)->flags() & Qt::ItemIsEnabled));
 
     QTemporaryDir out;
     QVERIFY(rig.convertInto(out.path()));
@@ -435,10 +438,19 @@ void TestTracksPage::deviceShowsItsForcedSubtitlesDrawn()
     QCOMPARE(tracks->burnBox()->currentData().toInt(), 1);
     QTRY_VERIFY2(rig.list()->entryStatus(0).contains("French forced subtitles burned in"),
                  qPrintable(rig.list()->entryStatus(0)));
+    // Drawn into the picture, the forced French track is not shown as kept, nor can it be ticked.
+    const QStringList soft{"1. English, SubRip text, default", "3. German, DVD picture",
+                           "4. English, SubRip text, file film.en.srt"};
+    QCOMPARE(ticked(tracks->subtitleList()), soft);
+    QVERIFY(!(tracks->subtitleList()->item(1)->flags() & Qt::ItemIsEnabled));
     // "No subtitle" chosen on the page is a choice of none, not the profile's.
     chooseBurn(tracks->burnBox(), -1);
     QVERIFY(rig.list()->sourceItemAt(0)->tracks.has_value());
     QCOMPARE(rig.list()->sourceItemAt(0)->tracks->burn, TrackChoice::Burn::None);
+    // Burned no more, the track is kept as a track again, as the rule picks it.
+    QCOMPARE(ticked(tracks->subtitleList()).size(), soft.size() + 1);
+    QVERIFY(tracks->subtitleList()->item(1)->flags() & Qt::ItemIsEnabled);
+    QVERIFY(rig.list()->sourceItemAt(0)->tracks->subtitleTracks.contains(1));
     QTRY_VERIFY2(!rig.list()->entryStatus(0).contains("burned in"),
                  qPrintable(rig.list()->entryStatus(0)));
 }
