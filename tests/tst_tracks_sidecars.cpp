@@ -6,6 +6,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTest>
 
@@ -206,6 +208,13 @@ void TestTracksSidecars::videoConvertsBesideABadFile()
     QCOMPARE(ProbeMediaFile(source, 0, 0, info), ProbeResult::Ok);
     QCOMPARE(info.tracks.leftOut, note);
     QCOMPARE(info.tracks.subtitles.size(), leftOut.isEmpty() ? 1 : 0);
+
+    // --probe names it too.
+    QProcess probe;
+    probe.start(QStringLiteral(CV_BUILD_DIR "/bin/Cindervale"), {"--probe", source});
+    QVERIFY(probe.waitForFinished(30000));
+    const QJsonObject printed = QJsonDocument::fromJson(probe.readAllStandardOutput()).object();
+    QCOMPARE(printed.value("subtitleFilesLeftOut").toArray(), QJsonArray::fromStringList(note));
 
     // The entry's line names it among what the output lacks.
     PlanRequest request;

@@ -203,6 +203,7 @@ int probeFiles(const QStringList &files)
                                                         : QJsonValue(QJsonValue::Null)},
                 {QStringLiteral("tracks"), TracksJson::sound(info.tracks)},
                 {QStringLiteral("subtitles"), TracksJson::subtitles(info.tracks)},
+                {QStringLiteral("subtitleFilesLeftOut"), QJsonArray::fromStringList(info.tracks.leftOut)},
                 {QStringLiteral("chapters"), info.tracks.chapters},
                 {QStringLiteral("tags"), TracksJson::tags(info.tracks, info.video.rotation)},
         };
