@@ -23,6 +23,6 @@ target_compile_definitions(tst_tracks_sidecars PRIVATE CV_BUILD_DIR="${CMAKE_BIN
 add_dependencies(tst_tracks_sidecars Cindervale)
 # The default and forced flags of kept subtitle tracks, converted by the real program for
 # Matroska, MP4 and devices and read back.
-cv_add_qtest(tst_tracks_flags SOURCES tst_tracks_flags.cpp LIBS cv_sources TIMEOUT 300)
+cv_add_qtest(tst_tracks_flags SOURCES tst_tracks_flags.cpp LIBS cv_sources cv_engine TIMEOUT 300)
 target_compile_definitions(tst_tracks_flags PRIVATE CV_BUILD_DIR="${CMAKE_BINARY_DIR}")
 add_dependencies(tst_tracks_flags Cindervale)

@@ -11,6 +11,7 @@
 
 #include "TestMedia.h"
 #include "TrackMedia.h"
+#include "engine/Mp4SubtitleFlags.h"
 
 namespace {
 
@@ -79,6 +80,8 @@ class TestTracksFlags : public QObject
 private slots:
     void flagsFollowTheSource_data();
     void flagsFollowTheSource();
+    void mp4MarksSetInPlace_data();
+    void mp4MarksSetInPlace();
 };
 
 void TestTracksFlags::flagsFollowTheSource_data()
@@ -135,6 +138,69 @@ void TestTracksFlags::flagsFollowTheSource()
     const QStringList outputs = QDir(out).entryList(QDir::Files);
     QCOMPARE(outputs.size(), 1);
     QCOMPARE(subtitleFlags(QDir(out).filePath(outputs.first())), subtitles);
+}
+
+void TestTracksFlags::mp4MarksSetInPlace_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("keptBytes"); // 0: the whole file
+    QTest::addColumn<QList<bool>>("shown");
+    QTest::addColumn<bool>("set");
+    QTest::addColumn<QStringList>("subtitles"); // read back, "language default forced"
+
+    const QString source = film("flags-none.mkv", {"-disposition:s:0", "0", "-disposition:s:1", "forced"});
+    QVERIFY2(!source.isEmpty(), qPrintable(TestMedia::lastError()));
+    // The movie header at the end, as the writer leaves it without faststart.
+    const QString mp4 = TestMedia::make("flags-marks.mp4", {"-i", source, "-map", "0", "-c:v", "copy", "-c:a", "copy",
+                                                            "-c:s", "mov_text", "-disposition:s:0", "0",
+                                                            "-disposition:s:1", "forced"});
+    const QString mov = TestMedia::make("flags-marks.mov", {"-i", source, "-map", "0", "-c:v", "copy", "-c:a", "copy",
+                                                            "-c:s", "mov_text"});
+    QVERIFY2(!mp4.isEmpty() && !mov.isEmpty(), qPrintable(TestMedia::lastError()));
+
+    QTest::newRow("MP4: the writer's mark taken off") << mp4 << 0 << QList<bool>{false, false} << true
+                                                      << QStringList{"eng 0 0", "fra 0 1"};
+    QTest::newRow("MP4: the second shown") << mp4 << 0 << QList<bool>{false, true} << true
+                                           << QStringList{"eng 0 0", "fra 1 1"};
+    QTest::newRow("MOV") << mov << 0 << QList<bool>{false, false} << true << QStringList{"eng 0 0", "fra 0 0"};
+    QTest::newRow("another number of tracks") << mp4 << 0 << QList<bool>{false} << false << QStringList{};
+    QTest::newRow("Matroska") << source << 0 << QList<bool>{false, false} << false << QStringList{};
+    QTest::newRow("cut short before its header") << mp4 << 4000 << QList<bool>{false, false} << false
+                                                 << QStringList{};
+}
+
+void TestTracksFlags::mp4MarksSetInPlace()
+{
+    QFETCH(QString, file);
+    QFETCH(int, keptBytes);
+    QFETCH(QList<bool>, shown);
+    QFETCH(bool, set);
+    QFETCH(QStringList, subtitles);
+
+    QFile original(file);
+    QVERIFY(original.open(QIODevice::ReadOnly));
+    const QByteArray bytes = keptBytes > 0 ? original.read(keptBytes) : original.readAll();
+    const QString copy = QDir(TestMedia::folder()).filePath("marks-" + QFileInfo(file).fileName());
+    QFile::remove(copy);
+    QFile written(copy);
+    QVERIFY(written.open(QIODevice::WriteOnly));
+    QCOMPARE(written.write(bytes), qint64(bytes.size()));
+    written.close();
+
+    QCOMPARE(Mp4SubtitleFlags::write(copy, shown), set);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    const QByteArray after = written.readAll();
+    QCOMPARE(after.size(), bytes.size());
+    if (!set) {
+        QVERIFY(after == bytes);
+        return;
+    }
+    // One bit per track and nothing else.
+    int changed = 0;
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        changed += after.at(i) != bytes.at(i);
+    QVERIFY(changed <= shown.size());
+    QCOMPARE(subtitleFlags(copy), subtitles);
 }
 
 QTEST_GUILESS_MAIN(TestTracksFlags)

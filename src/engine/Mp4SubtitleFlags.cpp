@@ -111,22 +111,41 @@ bool write(const QString &path, const QList<bool> &shown)
     if (movie.size() != movieSize || !boxAt(movie, 0, movieSize, root))
         return false;
 
+    // A chapter list is a text track of its own, which the other tracks name as their chapters.
+    const QList<Box> tracks = children(movie, root.payload, root.end);
+    QList<quint32> chapterTracks;
+    for (const Box &track : tracks) {
+        if (track.type != "trak")
+            continue;
+        const QList<Box> parts = children(movie, track.payload, track.end);
+        if (const Box *references = child(parts, "tref")) {
+            for (const Box &reference : children(movie, references->payload, references->end)) {
+                for (qint64 at = reference.payload; reference.type == "chap" && at + 4 <= reference.end; at += 4)
+                    chapterTracks << qFromBigEndian<quint32>(movie.constData() + at);
+            }
+        }
+    }
     // The flag byte of each subtitle track's header, in the tracks' order.
     QList<qint64> flagBytes;
-    for (const Box &track : children(movie, root.payload, root.end)) {
+    for (const Box &track : tracks) {
         if (track.type != "trak")
             continue;
         const QList<Box> parts = children(movie, track.payload, track.end);
         const Box *header = child(parts, "tkhd");
         const Box *media = child(parts, "mdia");
-        if (!header || !media || header->end - header->payload < 4)
+        if (!header || !media || header->end - header->payload < 24)
             return false;
         const QList<Box> mediaParts = children(movie, media->payload, media->end);
         const Box *handler = child(mediaParts, "hdlr");
         if (!handler || handler->end - handler->payload < 12)
             return false;
-        // Text subtitles are "sbtl" (tx3g); a chapter list is a "text" track of its own.
-        if (movie.mid(handler->payload + 8, 4) == "sbtl")
+        // MP4 names text subtitles "sbtl", MOV "text".
+        const QByteArray kind = movie.mid(handler->payload + 8, 4);
+        if (kind != "sbtl" && kind != "text")
+            continue;
+        const bool longTimes = movie.at(header->payload) == 1;
+        const quint32 id = qFromBigEndian<quint32>(movie.constData() + header->payload + (longTimes ? 20 : 12));
+        if (!chapterTracks.contains(id))
             flagBytes << header->payload + 3;
     }
     if (flagBytes.size() != shown.size())
