@@ -105,6 +105,7 @@ private slots:
     void choiceOutlivesTheProgram();
     void profileRulePicksByLanguage();
     void deviceShowsItsForcedSubtitlesDrawn();
+    void badFileBesideNamedOnTheEntry();
     void ruleOfAChoice_data();
     void ruleOfAChoice();
 
@@ -452,6 +453,24 @@ void TestTracksPage::deviceShowsItsForcedSubtitlesDrawn()
     QVERIFY(tracks->subtitleList()->item(1)->flags() & Qt::ItemIsEnabled);
     QVERIFY(rig.list()->sourceItemAt(0)->tracks->subtitleTracks.contains(1));
     QTRY_VERIFY2(!rig.list()->entryStatus(0).contains("burned in"),
+                 qPrintable(rig.list()->entryStatus(0)));
+}
+
+void TestTracksPage::badFileBesideNamedOnTheEntry()
+{
+    QDir folder(TestMedia::folder());
+    QVERIFY(folder.mkpath("bad-beside"));
+    const QString film = folder.filePath("bad-beside/film.mkv");
+    QVERIFY(QFileInfo::exists(film) || QFile::copy(m_filmTwo, film));
+    QFile empty(folder.filePath("bad-beside/film.de.srt"));
+    QVERIFY(empty.open(QIODevice::WriteOnly));
+    empty.close();
+    MainWindowRig rig;
+    QVERIFY(open(rig));
+    QVERIFY(listAndSelect(rig, {film}));
+    // Not among the tracks, but named on the entry's line.
+    QCOMPARE(page(rig)->subtitleList()->count(), 3);
+    QTRY_VERIFY2(rig.list()->entryStatus(0).contains("film.de.srt left out: not readable subtitles"),
                  qPrintable(rig.list()->entryStatus(0)));
 }
 
