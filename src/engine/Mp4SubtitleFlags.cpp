@@ -104,7 +104,8 @@ bool write(const QString &path, const QList<bool> &shown)
         return false;
     qint64 movieStart = 0;
     qint64 movieSize = 0;
-    if (!findMovie(file, movieStart, movieSize) || movieSize > MaxMovieHeaderBytes || !file.seek(movieStart))
+    if (!findMovie(file, movieStart, movieSize) || movieSize > MaxMovieHeaderBytes ||
+        !file.seek(movieStart))
         return false;
     const QByteArray movie = file.read(movieSize);
     Box root;
@@ -120,7 +121,8 @@ bool write(const QString &path, const QList<bool> &shown)
         const QList<Box> parts = children(movie, track.payload, track.end);
         if (const Box *references = child(parts, "tref")) {
             for (const Box &reference : children(movie, references->payload, references->end)) {
-                for (qint64 at = reference.payload; reference.type == "chap" && at + 4 <= reference.end; at += 4)
+                for (qint64 at = reference.payload;
+                     reference.type == "chap" && at + 4 <= reference.end; at += 4)
                     chapterTracks << qFromBigEndian<quint32>(movie.constData() + at);
             }
         }
@@ -144,7 +146,8 @@ bool write(const QString &path, const QList<bool> &shown)
         if (kind != "sbtl" && kind != "text")
             continue;
         const bool longTimes = movie.at(header->payload) == 1;
-        const quint32 id = qFromBigEndian<quint32>(movie.constData() + header->payload + (longTimes ? 20 : 12));
+        const quint32 id = qFromBigEndian<quint32>(movie.constData() + header->payload +
+                                                   (longTimes ? 20 : 12));
         if (!chapterTracks.contains(id))
             flagBytes << header->payload + 3;
     }

@@ -57,7 +57,8 @@ std::unique_ptr<AVFormatContext, FormatCloser> open(const QString &path)
     return std::unique_ptr<AVFormatContext, FormatCloser>(raw);
 }
 
-std::unique_ptr<AVCodecContext, CodecFreer> decoderFor(const AVStream *stream, const QString &charset)
+std::unique_ptr<AVCodecContext, CodecFreer> decoderFor(const AVStream *stream,
+                                                       const QString &charset)
 {
     const AVCodec *codec = avcodec_find_decoder(stream->codecpar->codec_id);
     if (!codec)
