@@ -15,3 +15,14 @@ cv_add_qtest(tst_tracks_output_page SOURCES tst_tracks_output_page.cpp LIBS cv_a
 cv_add_qtest(tst_tracks_page SOURCES tst_tracks_page.cpp LIBS cv_app TIMEOUT 120)
 target_compile_definitions(tst_tracks_page PRIVATE CV_BUILD_DIR="${CMAKE_BINARY_DIR}")
 add_dependencies(tst_tracks_page Cindervale)
+# Subtitle files beside a video that cannot go with it as they are (empty, binary, blank, too
+# large, a cue of megabytes, an 8-bit character set): the video converts with the real
+# program, the file is named, and 8-bit text reads back as UTF-8.
+cv_add_qtest(tst_tracks_sidecars SOURCES tst_tracks_sidecars.cpp ProfileSettings.h LIBS cv_profiles cv_sources TIMEOUT 300)
+target_compile_definitions(tst_tracks_sidecars PRIVATE CV_BUILD_DIR="${CMAKE_BINARY_DIR}")
+add_dependencies(tst_tracks_sidecars Cindervale)
+# The default and forced flags of kept subtitle tracks, converted by the real program for
+# Matroska, MP4 and devices and read back.
+cv_add_qtest(tst_tracks_flags SOURCES tst_tracks_flags.cpp LIBS cv_sources cv_engine TIMEOUT 300)
+target_compile_definitions(tst_tracks_flags PRIVATE CV_BUILD_DIR="${CMAKE_BINARY_DIR}")
+add_dependencies(tst_tracks_flags Cindervale)

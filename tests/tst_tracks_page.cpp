@@ -105,6 +105,7 @@ private slots:
     void choiceOutlivesTheProgram();
     void profileRulePicksByLanguage();
     void deviceShowsItsForcedSubtitlesDrawn();
+    void badFileBesideNamedOnTheEntry();
     void ruleOfAChoice_data();
     void ruleOfAChoice();
 
@@ -297,6 +298,9 @@ void TestTracksPage::burnChosenOnThePage()
     TracksPage *tracks = page(rig);
     chooseBurn(tracks->burnBox(), 0); // English, whose cue is late
     QCOMPARE(rig.list()->sourceItemAt(0)->tracks->burn, TrackChoice::Burn::Number);
+    // The page shows what the output keeps: the burned track is no track of it.
+    QCOMPARE(ticked(tracks->subtitleList()), QStringList{"2. French, SubRip text, forced"});
+    QVERIFY(!(tracks->subtitleList()->item(0)->flags() & Qt::ItemIsEnabled));
 
     QTemporaryDir out;
     QVERIFY(rig.convertInto(out.path()));
@@ -400,7 +404,8 @@ void TestTracksPage::profileRulePicksByLanguage()
     QVERIFY(rig.window->myProfilesMenu()->pick("French film"));
     QTRY_COMPARE(ticked(tracks->soundList()).size(), 1);
     QVERIFY(ticked(tracks->soundList()).first().contains("French"));
-    QCOMPARE(ticked(tracks->subtitleList()), QStringList{"2. French, SubRip text, forced"});
+    // The French subtitles are burned in, so no track is kept beside the picture.
+    QCOMPARE(ticked(tracks->subtitleList()), QStringList{});
     QCOMPARE(tracks->burnBox()->currentData().toInt(), 1);
     QVERIFY(!rig.list()->sourceItemAt(1)->tracks.has_value());
     QVERIFY(!tracks->ruleButton()->isEnabled());
@@ -434,11 +439,38 @@ void TestTracksPage::deviceShowsItsForcedSubtitlesDrawn()
     QCOMPARE(tracks->burnBox()->currentData().toInt(), 1);
     QTRY_VERIFY2(rig.list()->entryStatus(0).contains("French forced subtitles burned in"),
                  qPrintable(rig.list()->entryStatus(0)));
+    // Drawn into the picture, the forced French track is not shown as kept, nor can it be ticked.
+    const QStringList soft{"1. English, SubRip text, default", "3. German, DVD picture",
+                           "4. English, SubRip text, file film.en.srt"};
+    QCOMPARE(ticked(tracks->subtitleList()), soft);
+    QVERIFY(!(tracks->subtitleList()->item(1)->flags() & Qt::ItemIsEnabled));
     // "No subtitle" chosen on the page is a choice of none, not the profile's.
     chooseBurn(tracks->burnBox(), -1);
     QVERIFY(rig.list()->sourceItemAt(0)->tracks.has_value());
     QCOMPARE(rig.list()->sourceItemAt(0)->tracks->burn, TrackChoice::Burn::None);
+    // Burned no more, the track is kept as a track again, as the rule picks it.
+    QCOMPARE(ticked(tracks->subtitleList()).size(), soft.size() + 1);
+    QVERIFY(tracks->subtitleList()->item(1)->flags() & Qt::ItemIsEnabled);
+    QVERIFY(rig.list()->sourceItemAt(0)->tracks->subtitleTracks.contains(1));
     QTRY_VERIFY2(!rig.list()->entryStatus(0).contains("burned in"),
+                 qPrintable(rig.list()->entryStatus(0)));
+}
+
+void TestTracksPage::badFileBesideNamedOnTheEntry()
+{
+    QDir folder(TestMedia::folder());
+    QVERIFY(folder.mkpath("bad-beside"));
+    const QString film = folder.filePath("bad-beside/film.mkv");
+    QVERIFY(QFileInfo::exists(film) || QFile::copy(m_filmTwo, film));
+    QFile empty(folder.filePath("bad-beside/film.de.srt"));
+    QVERIFY(empty.open(QIODevice::WriteOnly));
+    empty.close();
+    MainWindowRig rig;
+    QVERIFY(open(rig));
+    QVERIFY(listAndSelect(rig, {film}));
+    // Not among the tracks, but named on the entry's line.
+    QCOMPARE(page(rig)->subtitleList()->count(), 3);
+    QTRY_VERIFY2(rig.list()->entryStatus(0).contains("film.de.srt left out: not readable subtitles"),
                  qPrintable(rig.list()->entryStatus(0)));
 }
 

@@ -14,6 +14,7 @@
 #include "ProfileSettings.h"
 #include "TestMedia.h"
 #include "TrackMedia.h"
+#include "engine/Mp4SubtitleFlags.h"
 #include "engine/TrackChoiceText.h"
 #include "engine/cut/CutRanges.h"
 #include "engine/plan/EncodePlanner.h"
@@ -89,6 +90,12 @@ bool runPlan(const EncodePlan &plan, QString *log)
             *log = step.displayText + '\n' + QString::fromUtf8(out.right(2000));
             return false;
         }
+    }
+    // As the run does: the flags MP4's writer chose itself are set as planned.
+    if (plan.tracks.setsSubtitleFlagsAfter &&
+        !Mp4SubtitleFlags::write(plan.workPath, plan.tracks.subtitleDefaults())) {
+        *log = QStringLiteral("the subtitle flags of %1 could not be set").arg(plan.workPath);
+        return false;
     }
     return true;
 }

@@ -112,9 +112,10 @@ void TestTracksProbe::everyTrack_data()
                       {"plain.srt", "plain.en.srt", "plain.fr.forced.srt", "plain.de.ass",
                        "plain.vtt", "plain.part2.srt", "plainer.en.srt"})
             << QStringList{} << QStringList{"aac - default"}
-            << QStringList{"ass deu plain.de.ass", "subrip eng plain.en.srt",
+            // Each file holds SubRip, whatever its extension: the codec is what the file holds.
+            << QStringList{"subrip deu plain.de.ass", "subrip eng plain.en.srt",
                            "subrip fra forced plain.fr.forced.srt", "subrip - plain.srt",
-                           "webvtt - plain.vtt"}
+                           "subrip - plain.vtt"}
             << 0 << false << 0 << QStringList{};
     QTest::newRow("film with a forced subtitle file beside it: after its own tracks")
             << placed(film, "film-beside", {"film.fr.forced.srt"}) << QStringList{}

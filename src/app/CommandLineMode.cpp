@@ -204,6 +204,7 @@ int probeFiles(const QStringList &files)
                                                         : QJsonValue(QJsonValue::Null)},
                 {QStringLiteral("tracks"), TracksJson::sound(info.tracks)},
                 {QStringLiteral("subtitles"), TracksJson::subtitles(info.tracks)},
+                {QStringLiteral("subtitleFilesLeftOut"), QJsonArray::fromStringList(info.tracks.leftOut)},
                 {QStringLiteral("chapters"), info.tracks.chapters},
                 {QStringLiteral("tags"), TracksJson::tags(info.tracks, info.video.rotation)},
         };
@@ -366,6 +367,11 @@ int convert(QCommandLineParser &parser, Options &o, bool printOnly)
                                         cuts));
     }
     const QList<BatchSource> sources = o.library.share(listed);
+    // A subtitle file left out is said before anything runs: the output will lack it.
+    for (const BatchSource &source : sources) {
+        for (const QString &leftOut : source.facts.tracks.leftOut)
+            printErr(QStringLiteral("%1: %2").arg(source.path, leftOut));
+    }
     if (sources.isEmpty()) {
         if (listed.isEmpty()) {
             printErr(QStringLiteral("No video file in the folders given."));

@@ -14,6 +14,8 @@ namespace {
 
 // The role that holds a row's track: its number (sound) or its place (subtitles).
 constexpr int TrackRole = Qt::UserRole;
+// A burned subtitle's row: whether the choice keeps the track once it is no longer burned.
+constexpr int KeptRole = Qt::UserRole + 1;
 
 QString codecText(const QString &codec)
 {
@@ -201,6 +203,7 @@ void TracksPage::fill(const Entry &entry)
     }
     if (subtitles.isEmpty())
         new QListWidgetItem(QStringLiteral("The file has no subtitles."), m_subtitleList);
+    markBurned(burned);
     m_burnBox->setEnabled(m_burnBox->count() > 1);
     m_ruleButton->setEnabled(entry.ownChoice);
     for (QWidget *w : std::initializer_list<QWidget *>{m_soundLabel, m_soundList, m_subtitleLabel,
@@ -222,7 +225,8 @@ TrackChoice TracksPage::choiceOnShow() const
     choice.subtitles = TrackChoice::Subtitles::Tracks;
     for (int i = 0; i < m_subtitleList->count(); ++i) {
         const QListWidgetItem *row = m_subtitleList->item(i);
-        if (row->data(TrackRole).isValid() && row->checkState() == Qt::Checked)
+        const QVariant kept = row->data(KeptRole);
+        if (row->data(TrackRole).isValid() && (kept.isValid() ? kept.toBool() : row->checkState() == Qt::Checked))
             choice.subtitleTracks << row->data(TrackRole).toInt();
     }
     const int burn = m_burnBox->currentData().toInt();
@@ -235,11 +239,37 @@ TrackChoice TracksPage::choiceOnShow() const
     return choice;
 }
 
+void TracksPage::markBurned(int place)
+{
+    const bool filling = m_filling;
+    m_filling = true;
+    for (int i = 0; i < m_subtitleList->count(); ++i) {
+        QListWidgetItem *row = m_subtitleList->item(i);
+        if (!row->data(TrackRole).isValid())
+            continue;
+        const bool burned = row->data(TrackRole).toInt() == place;
+        const bool shownBurned = row->data(KeptRole).isValid();
+        if (burned && !shownBurned) {
+            row->setData(KeptRole, row->checkState() == Qt::Checked);
+            row->setCheckState(Qt::Unchecked);
+            row->setFlags(Qt::ItemIsUserCheckable);
+            row->setToolTip(row->text() + QStringLiteral("\nBurned into the picture: not kept as a track."));
+        } else if (!burned && shownBurned) {
+            row->setCheckState(row->data(KeptRole).toBool() ? Qt::Checked : Qt::Unchecked);
+            row->setData(KeptRole, QVariant());
+            row->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+            row->setToolTip(row->text());
+        }
+    }
+    m_filling = filling;
+}
+
 void TracksPage::userChanged()
 {
     if (!m_shown)
         return;
     const TrackChoice choice = choiceOnShow();
+    markBurned(m_burnBox->currentData().toInt());
     // What comes back from the list is this very entry: nothing to fill again.
     m_shown->choice = choice;
     m_shown->ownChoice = true;

@@ -16,7 +16,8 @@ class QPushButton;
  * The "Tracks" tab beside "Video", "Audio" and "Output": the sound and subtitle tracks of the
  * entry selected in the list (subtitle files beside it among them), each with a box to keep
  * it, and one subtitle track to burn into the picture. Ticked is what the entry's choice picks
- * or, while it has none, what the profile's rule picks. A change is the entry's own choice
+ * or, while it has none, what the profile's rule picks; the track burned in shows unticked,
+ * as the output does not keep it as a track. A change is the entry's own choice
  * from then on; "As the profile says" gives the entry back to the rule.
  */
 class TracksPage final : public QWidget
@@ -70,6 +71,9 @@ private:
     void showMessage(const QString &text);
     void fill(const Entry &entry);
     TrackChoice choiceOnShow() const;
+    /// The subtitle at `place` (-1: none) is drawn into the picture, not kept as a track: its
+    /// row shows unticked and cannot be ticked, and the others show what the choice keeps.
+    void markBurned(int place);
     void userChanged();
 
     QLabel *m_soundLabel;

@@ -10,6 +10,7 @@
 
 #include "engine/plan/EncodePlanner.h"
 #include "engine/EncoderRunGroup.h"
+#include "engine/Mp4SubtitleFlags.h"
 #include "engine/plan/TrackProof.h"
 #include "engine/FailureReason.h"
 #include "engine/OutputEstimate.h"
@@ -504,6 +505,10 @@ EntryOutcome BatchJob::convertEntry(Slot &slot, EncoderRunner &runner)
     if (outcome.reason.isEmpty() && plan.sizeLimitBytes > 0 && QFileInfo(workPath).size() > plan.sizeLimitBytes)
         outcome.reason = QStringLiteral("the output came out larger than %1 MB even at a lower rate")
                                  .arg(plan.sizeLimitBytes / 1e6);
+    // What the writer marked of its own is set as planned; a file that cannot be set is left
+    // as written, and its proof below says what is amiss.
+    if (outcome.reason.isEmpty() && plan.tracks.setsSubtitleFlagsAfter)
+        Mp4SubtitleFlags::write(workPath, plan.tracks.subtitleDefaults());
     if (outcome.reason.isEmpty())
         outcome = finishWritten(outcome, source, workPath, slot.replacesExisting);
     if (outcome.state == EntryOutcome::State::Converted) {

@@ -32,9 +32,11 @@ QList<Piece> pieces(const CommandParts &p)
         list.append({QStringLiteral(" ") + read + QStringLiteral(" -i "), false});
         list.append({p.source, true});
     }
-    for (const QString &input : p.extraInputs) {
-        list.append({QStringLiteral(" -i "), false});
-        list.append({input, true});
+    for (qsizetype i = 0; i < p.extraInputs.size(); ++i) {
+        const QString read = p.extraInputReads.value(i);
+        list.append({read.isEmpty() ? QStringLiteral(" -i ") : QStringLiteral(" ") + read + QStringLiteral(" -i "),
+                     false});
+        list.append({p.extraInputs.at(i), true});
     }
     if (!p.filterGraph.isEmpty()) {
         list.append({QStringLiteral(" -filter_complex "), false});
@@ -73,6 +75,8 @@ QList<Piece> pieces(const CommandParts &p)
     list.append({QStringLiteral("-scodec %1 ")
                          .arg(p.subtitleCodec.isEmpty() ? QStringLiteral("copy") : p.subtitleCodec),
                  false});
+    if (!p.subtitleCodecWords.isEmpty())
+        list.append({p.subtitleCodecWords + QLatin1Char(' '), false});
     list.append({p.output, true});
     return list;
 }

@@ -47,10 +47,16 @@ struct CommandParts
     QString output;
     /// Further inputs after the source (subtitle files beside it), one argument each.
     QStringList extraInputs;
+    /// Words before each further input's "-i", by its place ("-sub_charenc CP1252"); an
+    /// input past the list's end has none.
+    QStringList extraInputReads;
     /// Words before "-y": the streams mapped one by one and the tags kept or emptied.
     QString trackOptions;
     /// What subtitle tracks are written as; empty: "copy", as every command has always said.
     QString subtitleCodec;
+    /// Words after it for a track written otherwise ("-c:s:3 srt"): the last word for a
+    /// stream is the one the encoder takes.
+    QString subtitleCodecWords;
     /// Words before each "-i" of the source ("-ss 70.200"), once per time it is read: a cut of
     /// several ranges reads it once per range. Empty: read once, from its start.
     QStringList sourceReads;

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 /**
  * Every sound and subtitle track a source carries, and what the file says of the recording:
@@ -26,6 +27,9 @@ struct SourceTrack
     /// A subtitle file beside the source, taken as an input of its own; empty for the
     /// source's own tracks.
     QString sidecarPath;
+    /// The 8-bit character set a subtitle file beside the source is written in when it is not
+    /// UTF-8 ("CP1252"), for the encoder to read it by; empty: UTF-8 (or a marked UTF-16).
+    QString charset;
 
     bool isSidecar() const { return !sidecarPath.isEmpty(); }
 };
@@ -34,6 +38,9 @@ struct SourceTracks
 {
     QList<SourceTrack> sound;
     QList<SourceTrack> subtitles; ///< the source's own first, then the files beside it
+    /// Subtitle files beside the source that cannot be carried, one text each: "clip.en.srt
+    /// left out: not readable subtitles".
+    QStringList leftOut;
     int chapters = 0;
     bool coverPicture = false; ///< a still picture attached as the file's cover
     /// The cover's place among the file's video streams (`-map 0:v:N`); -1 when there is none

@@ -334,7 +334,8 @@ ProbeResult ProbeMediaFile(const QString &path, int thumbnailWidth, int thumbnai
 
     ProbeFacts::readContainer(format.get(), info.container);
     info.tracks = ProbeTracks::read(format.get());
-    info.tracks.subtitles << SidecarSubtitles::find(path, int(info.tracks.subtitles.size()));
+    info.tracks.subtitles << SidecarSubtitles::find(path, int(info.tracks.subtitles.size()),
+                                                    &info.tracks.leftOut);
 
     // A later video stream replaces an earlier one; once sound has been seen, the next video
     // stream ends the walk.

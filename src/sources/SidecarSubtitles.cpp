@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include "engine/TrackLanguage.h"
+#include "sources/SidecarCheck.h"
 
 namespace SidecarSubtitles {
 
@@ -22,7 +23,7 @@ QString codecFor(const QString &extension)
 
 } // namespace
 
-QList<SourceTrack> find(const QString &sourcePath, int firstNumber)
+QList<SourceTrack> find(const QString &sourcePath, int firstNumber, QStringList *leftOut)
 {
     const QFileInfo source(sourcePath);
     // The base is the name without its last extension: "film.2020.mkv" gives "film.2020".
@@ -60,6 +61,15 @@ QList<SourceTrack> find(const QString &sourcePath, int firstNumber)
         // "film.part2.srt" belongs to another file, not to "film.mkv".
         if (!understood)
             continue;
+        const SidecarCheck::Result checked = SidecarCheck::check(track.sidecarPath, track.language);
+        if (!checked.problem.isEmpty()) {
+            if (leftOut)
+                *leftOut << QStringLiteral("%1 left out: %2").arg(name, checked.problem);
+            continue;
+        }
+        // What the encoder will read, whatever the name says ("film.srt" written as WebVTT).
+        track.codec = checked.codec;
+        track.charset = checked.charset;
         track.number = firstNumber + int(tracks.size());
         tracks << track;
     }

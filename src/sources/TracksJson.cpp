@@ -43,6 +43,7 @@ QJsonArray subtitles(const SourceTracks &tracks)
         QJsonObject object = common(track);
         object.insert(QStringLiteral("picture"), track.picture);
         object.insert(QStringLiteral("file"), text(track.sidecarPath));
+        object.insert(QStringLiteral("charset"), text(track.charset));
         list.append(object);
     }
     return list;

@@ -9,8 +9,9 @@
 namespace TracksJson {
 
 /// Per track: {"number", "codec", "language", "title", "default", "forced", "channels"} for
-/// sound, {"number", "codec", "language", "title", "default", "forced", "picture", "file"}
-/// for subtitles ("file" is the subtitle file beside the source, else null).
+/// sound, {"number", "codec", "language", "title", "default", "forced", "picture", "file",
+/// "charset"} for subtitles ("file" is the subtitle file beside the source, else null;
+/// "charset" the 8-bit character set it is read by, null for UTF-8).
 QJsonArray sound(const SourceTracks &tracks);
 QJsonArray subtitles(const SourceTracks &tracks);
 

@@ -7,15 +7,19 @@ ContainerTracks ContainerTracks::of(const QString &format)
     c.name = f.toUpper();
     if (f == QLatin1String("mkv") || f == QLatin1String("matroska")) {
         c = {QStringLiteral("MKV"), 99, QStringLiteral("copy"), QStringLiteral("copy"), true, true};
+        c.subtitleFlags = true;
     } else if (f == QLatin1String("webm")) {
         c = {QStringLiteral("WebM"), 99, QStringLiteral("webvtt"), {}, true, true};
+        c.subtitleFlags = true;
     } else if (f == QLatin1String("mp4") || f == QLatin1String("mov") ||
                f == QLatin1String("m4v")) {
         // Picture subtitles are accepted by the muxer but fail on their first event.
         c = {f.toUpper(), 99, QStringLiteral("mov_text"), {}, true, true, true};
+        c.subtitleFlags = c.marksFirstSubtitle = true;
     } else if (f == QLatin1String("3gp")) {
         // Phones that play 3GP play its first sound track only.
         c = {QStringLiteral("3GP"), 1, QStringLiteral("mov_text"), {}, true, true};
+        c.subtitleFlags = c.marksFirstSubtitle = true;
     } else if (f == QLatin1String("avi")) {
         c = {QStringLiteral("AVI"), 99, {}, {}, false, false};
     } else if (f == QLatin1String("flv")) {

@@ -20,6 +20,11 @@ struct ContainerTracks
     /// A cover picture beside the sound (MP3's ID3, MP4's covr, FLAC's); Matroska would take it
     /// as a second video track.
     bool cover = false;
+    /// Each subtitle track's default flag reads back as it was written.
+    bool subtitleFlags = false;
+    /// The writer marks the first subtitle track to be shown when it is told of none (MP4 and
+    /// its kin): the marks are set in the written file.
+    bool marksFirstSubtitle = false;
 
     /// By the output format (the file's extension): "mp4", "mkv", "3gp", …
     static ContainerTracks of(const QString &format);

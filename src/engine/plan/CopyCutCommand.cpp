@@ -100,6 +100,7 @@ bool soundRunsApart(const EncodePlan &plan)
 EncodeStep soundStep(const EncodePlan &plan, CommandLine::CommandParts parts, const QString &file)
 {
     parts.extraInputs.clear();
+    parts.extraInputReads.clear();
     CutCommand::apply(parts, plan, true, 0);
     parts.format = QStringLiteral("mp4");
     parts.videoCodecOptions = QStringLiteral("-vn -sn -dn");
@@ -184,6 +185,7 @@ QList<EncodeStep> steps(const EncodePlan &plan, CommandLine::CommandParts parts,
         // tags are the same, and the chapters move with it.
         parts.sourceReads = QStringList{QStringLiteral("-ss ") + CutRanges::encoderSeconds(plan.cuts.first().inMs)};
         parts.extraInputs = QStringList{sound};
+        parts.extraInputReads.clear();
         parts.audioCodecOptions = QStringLiteral("-acodec copy");
         parts.audioFilters.clear();
         parts.audioRate.clear();

@@ -27,6 +27,8 @@ QString burnFilter(const EncodePlan &plan)
     QString filter = QStringLiteral("subtitles=filename='%1'").arg(file);
     if (!track.isSidecar())
         filter += QStringLiteral(":si=%1").arg(track.number);
+    if (!track.charset.isEmpty())
+        filter += QStringLiteral(":charenc=%1").arg(track.charset);
     QString escaped;
     for (const QChar c : std::as_const(filter)) {
         if (QStringView(u"\\'[],;").contains(c))
@@ -53,22 +55,45 @@ QString trackWords(const TrackPlan &tracks)
                                     : QStringLiteral("-map 0:s:%1").arg(track.number));
     }
     words << QStringLiteral("-map_metadata 0");
-    // A file beside the source states its language and flags only in its name.
+    // A file beside the source states its language only in its name.
     for (qsizetype i = 0; i < tracks.subtitles.size(); ++i) {
         const SourceTrack &track = tracks.subtitles.at(i);
-        if (!track.isSidecar())
-            continue;
-        if (!track.language.isEmpty())
+        if (track.isSidecar() && !track.language.isEmpty())
             words << QStringLiteral("-metadata:s:s:%1 language=%2").arg(i).arg(track.language);
-        if (track.forced || track.isDefault)
-            words << QStringLiteral("-disposition:s:%1 %2")
-                             .arg(i)
-                             .arg(track.forced && track.isDefault ? QStringLiteral("forced+default")
-                                  : track.forced                  ? QStringLiteral("forced")
-                                                                  : QStringLiteral("default"));
+    }
+    // Every kept track's flags, none left to the encoder: without a word of ours it marks the
+    // first of several subtitle tracks the default, which players then show unasked.
+    for (qsizetype i = 0; i < tracks.subtitles.size(); ++i) {
+        const SourceTrack &track = tracks.subtitles.at(i);
+        words << QStringLiteral("-disposition:s:%1 %2")
+                         .arg(i)
+                         .arg(track.forced && track.isDefault ? QStringLiteral("default+forced")
+                              : track.forced                  ? QStringLiteral("forced")
+                              : track.isDefault               ? QStringLiteral("default")
+                                                              : QStringLiteral("0"));
     }
     for (const QString &key : tracks.clearedTags)
         words << QStringLiteral("-metadata %1=").arg(key);
+    return words.join(QLatin1Char(' '));
+}
+
+// A copied track keeps its bytes: a file beside the source in an 8-bit character set is
+// written anew, which reads it as the character set says, in UTF-8.
+QString recodedTracks(const TrackPlan &tracks)
+{
+    if (tracks.subtitleCodec != QLatin1String("copy"))
+        return {};
+    QStringList words;
+    for (qsizetype i = 0; i < tracks.subtitles.size(); ++i) {
+        const SourceTrack &track = tracks.subtitles.at(i);
+        if (track.charset.isEmpty())
+            continue;
+        const QString codec = track.codec == QLatin1String("ass") || track.codec == QLatin1String("ssa")
+                                      ? QStringLiteral("ass")
+                              : track.codec == QLatin1String("webvtt") ? QStringLiteral("webvtt")
+                                                                       : QStringLiteral("srt");
+        words << QStringLiteral("-c:s:%1 %2").arg(i).arg(codec);
+    }
     return words.join(QLatin1Char(' '));
 }
 
@@ -97,8 +122,10 @@ CommandLine::CommandParts partsOf(const EncodePlan &plan)
     p.output = plan.workPath;
     if (plan.tracks.explicitMaps) {
         p.extraInputs = plan.tracks.sidecarInputs();
+        p.extraInputReads = plan.tracks.sidecarReads();
         p.trackOptions = trackWords(plan.tracks);
         p.subtitleCodec = plan.tracks.subtitleCodec;
+        p.subtitleCodecWords = recodedTracks(plan.tracks);
         if (plan.tracks.burns)
             p.videoFilters = p.videoFilters.isEmpty()
                                      ? burnFilter(plan)

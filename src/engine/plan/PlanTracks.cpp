@@ -206,7 +206,12 @@ void planSubtitles(const PlanContext &context, const ContainerTracks &holds, Enc
             (track.picture ? droppedPicture : droppedText) = true;
             continue;
         }
-        plan.tracks.subtitles << track;
+        SourceTrack kept = track;
+        // A device's player shows its default subtitle track unasked: only the lines that are
+        // to be shown anyway (forced) may be made so.
+        if (isDeviceProfile(context.target) && !kept.forced)
+            kept.isDefault = false;
+        plan.tracks.subtitles << kept;
         plan.tracks.subtitleCodec = codec;
     }
     settleSubtitleCodec(plan, holds);
@@ -259,8 +264,15 @@ EncodePlan planTracks(const PlanContext &context, EncodePlan plan)
     planSoundTracks(context, holds, plan);
     planBurn(context, plan);
     planSubtitles(context, holds, plan);
+    // A subtitle file that cannot be read is no track, but the user put it there.
+    if (plan.tracks.video)
+        plan.tracks.dropped << tracks.leftOut;
     if (!plan.cuts.isEmpty())
         keepWhatACutCarries(plan);
+    if (plan.tracks.keepsSubtitles()) {
+        plan.tracks.subtitleFlags = holds.subtitleFlags;
+        plan.tracks.setsSubtitleFlagsAfter = holds.marksFirstSubtitle;
+    }
 
     if (tracks.coverPicture) {
         // A video's picture is its own; its cover would have to be a second picture stream of

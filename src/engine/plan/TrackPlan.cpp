@@ -12,6 +12,24 @@ QStringList TrackPlan::sidecarInputs() const
     return inputs;
 }
 
+QStringList TrackPlan::sidecarReads() const
+{
+    QStringList reads;
+    for (const SourceTrack &track : subtitles) {
+        if (track.isSidecar())
+            reads << (track.charset.isEmpty() ? QString() : QStringLiteral("-sub_charenc ") + track.charset);
+    }
+    return reads;
+}
+
+QList<bool> TrackPlan::subtitleDefaults() const
+{
+    QList<bool> defaults;
+    for (const SourceTrack &track : subtitles)
+        defaults << track.isDefault;
+    return defaults;
+}
+
 QString TrackPlan::carries() const
 {
     QStringList parts;

@@ -18,8 +18,15 @@ struct TrackPlan
     bool explicitMaps = false;
     bool video = false;           ///< the source's picture is mapped
     QList<int> sound;             ///< the source's sound tracks kept, in output order
-    QList<SourceTrack> subtitles; ///< kept, in output order; files beside the source last
+    /// Kept, in output order; files beside the source last. Their default and forced flags are
+    /// the output's.
+    QList<SourceTrack> subtitles;
     QString subtitleCodec; ///< what every kept subtitle track is written as ("copy", "mov_text")
+    /// The output keeps each subtitle track's default flag as written, so the proof checks it.
+    bool subtitleFlags = false;
+    /// The encoder's writer marks a subtitle track shown that is to be none (MP4's): the kept
+    /// tracks' default flags are set in the written file (Mp4SubtitleFlags).
+    bool setsSubtitleFlagsAfter = false;
     bool chapters = false;
     /// The source's cover picture kept in a sound file, as its place among the source's video
     /// streams; -1: none kept.
@@ -37,6 +44,10 @@ struct TrackPlan
     bool keepsSubtitles() const { return !subtitles.isEmpty(); }
     /// Files beside the source, each an input of its own after the source.
     QStringList sidecarInputs() const;
+    /// The words before each of those inputs: the character set of one not in UTF-8.
+    QStringList sidecarReads() const;
+    /// Per kept subtitle track, in output order, whether it is the default.
+    QList<bool> subtitleDefaults() const;
     /// What the run carries besides one picture and one sound track, in a few words: "2 sound
     /// tracks, 2 subtitles, chapters"; empty when nothing more.
     QString carries() const;

@@ -31,6 +31,19 @@ QStringList mismatches(const TrackPlan &promised, const SourceFacts &written)
         missing << QStringLiteral("%1 promised, %2 written")
                            .arg(count(promised.subtitles.size(), QStringLiteral("subtitle track")))
                            .arg(subtitles);
+    if (promised.subtitleFlags && subtitles == promised.subtitles.size()) {
+        qsizetype place = 0;
+        for (const SourceTrack &track : written.tracks.subtitles) {
+            if (track.isSidecar())
+                continue;
+            if (track.isDefault != promised.subtitles.at(place).isDefault)
+                missing << (track.isDefault
+                                    ? QStringLiteral("subtitle track %1 written as the default, promised not")
+                                    : QStringLiteral("subtitle track %1 promised as the default, written not"))
+                                   .arg(place + 1);
+            ++place;
+        }
+    }
     if (promised.chapters && written.tracks.chapters == 0)
         missing << QStringLiteral("chapters promised, none written");
     if (promised.cover >= 0 && !written.tracks.coverPicture)
