@@ -274,8 +274,10 @@ private Q_SLOTS:
         QTest::newRow("to a file outside") << "film.mkv" << "outside/o.mkv" << tree << 1;
         // The folder is listed under its own name; the link brings nothing twice.
         QTest::newRow("to a folder inside") << "alias" << "library/sub" << tree << 0;
-        QTest::newRow("to a file inside") << "alias.mkv" << "library/sub/s.mkv"
-                                          << QStringList{"a.mkv", "alias.mkv", "sub/s.mkv"} << 0;
+        // A file given twice is listed once, under its own name.
+        QTest::newRow("to a file inside") << "alias.mkv" << "library/sub/s.mkv" << tree << 0;
+        QTest::newRow("to a hidden file inside") << "alias.mkv" << "library/.kept/k.mkv"
+                                                 << QStringList{"a.mkv", "alias.mkv", "sub/s.mkv"} << 0;
         QTest::newRow("to a hidden folder inside") << "shown" << "library/.kept"
                                                    << QStringList{"a.mkv", "shown/k.mkv", "sub/s.mkv"} << 0;
         QTest::newRow("to the tree itself") << "sub/up" << "library" << tree << 0;

@@ -78,6 +78,11 @@ public:
         for (qsizetype i = 0; i < m_linkedFolders.size() && !cancelled(); ++i)
             read(m_linkedFolders.at(i));
         m_linkedFolders.clear();
+        // So are files reached through links: one that is there under its own name is then
+        // listed under that name, the link's name being the one a repeat leaves out.
+        for (const QFileInfo &entry : std::as_const(m_linkedFiles))
+            take(entry);
+        m_linkedFiles.clear();
         m_bounds = nullptr;
     }
 
@@ -103,10 +108,10 @@ public:
                 m_linkedFolders << entry.filePath();
             else if (entry.isDir())
                 read(entry.filePath());
-            else if (MediaFileCheck::isMediaFile(entry.filePath(), m_cancel))
-                m_result.files << QDir::toNativeSeparators(entry.filePath());
-            else if (!cancelled())
-                m_result.notMedia << QDir::toNativeSeparators(entry.filePath());
+            else if (m_bounds && entry.isSymLink())
+                m_linkedFiles << entry;
+            else
+                take(entry);
         }
         // The listing above never shows names that are not valid text; they are named to the
         // user instead (the videos among them, and folders, which may hold videos). Their
@@ -122,6 +127,16 @@ public:
     bool cancelled() const { return m_cancel && m_cancel->load(); }
 
 private:
+    void take(const QFileInfo &entry)
+    {
+        if (cancelled())
+            return;
+        if (MediaFileCheck::isMediaFile(entry.filePath(), m_cancel))
+            m_result.files << QDir::toNativeSeparators(entry.filePath());
+        else if (!cancelled())
+            m_result.notMedia << QDir::toNativeSeparators(entry.filePath());
+    }
+
     bool follows(const QFileInfo &entry)
     {
         if (!m_bounds)
@@ -144,6 +159,7 @@ private:
     const std::atomic<bool> *m_cancel;
     const FolderBounds *m_bounds = nullptr;
     QStringList m_linkedFolders;
+    QFileInfoList m_linkedFiles;
     QSet<QString> m_visited;
 };
 
