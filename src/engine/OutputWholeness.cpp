@@ -10,6 +10,8 @@
 
 #include <QFileInfo>
 
+#include "engine/AvHandles.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -25,22 +27,10 @@ namespace {
 // frame of any profile's spacing, so that the packets read reach the end.
 constexpr qint64 TailMs = 12000;
 
-struct InputCloser
-{
-    void operator()(AVFormatContext *context) const { avformat_close_input(&context); }
-};
-struct CodecFreer
-{
-    void operator()(AVCodecContext *context) const { avcodec_free_context(&context); }
-};
-struct PacketFreer
-{
-    void operator()(AVPacket *packet) const { av_packet_free(&packet); }
-};
-struct FrameFreer
-{
-    void operator()(AVFrame *frame) const { av_frame_free(&frame); }
-};
+using AvHandles::CodecFreer;
+using AvHandles::FrameFreer;
+using AvHandles::InputCloser;
+using AvHandles::PacketFreer;
 
 using Decoder = std::unique_ptr<AVCodecContext, CodecFreer>;
 

@@ -4,6 +4,8 @@
 #include <memory>
 #include <vector>
 
+#include "engine/AvHandles.h"
+
 extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/avutil.h>
@@ -19,10 +21,8 @@ QString avText(int code)
     return QString::fromUtf8(text);
 }
 
-struct InputCloser
-{
-    void operator()(AVFormatContext *context) const { avformat_close_input(&context); }
-};
+using AvHandles::InputCloser;
+using AvHandles::PacketFreer;
 
 struct OutputCloser
 {
@@ -32,11 +32,6 @@ struct OutputCloser
             avio_closep(&context->pb);
         avformat_free_context(context);
     }
-};
-
-struct PacketFreer
-{
-    void operator()(AVPacket *packet) const { av_packet_free(&packet); }
 };
 
 struct DictionaryFreer

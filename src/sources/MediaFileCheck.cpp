@@ -4,6 +4,7 @@
 
 #include <QByteArrayView>
 
+#include "engine/AvHandles.h"
 #include "sources/MediaInput.h"
 #include "sources/SourceFileTypes.h"
 
@@ -20,11 +21,9 @@ constexpr int kProbeBytes = 1 << 20;
 // this far for them.
 constexpr int kMostPackets = 200;
 
-struct FormatCloser
-{
-    void operator()(AVFormatContext *context) const { avformat_close_input(&context); }
-};
-using FormatPtr = std::unique_ptr<AVFormatContext, FormatCloser>;
+using AvHandles::InputCloser;
+
+using FormatPtr = std::unique_ptr<AVFormatContext, InputCloser>;
 
 /// The demuxers of still pictures (one per picture format, as "png_pipe", and image2 for
 /// numbered picture files) and of text drawn as a picture (ANSI art and its kin).

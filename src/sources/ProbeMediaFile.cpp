@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QTransform>
 
+#include "engine/AvHandles.h"
 #include "sources/MediaInput.h"
 #include "sources/ProbeFacts.h"
 #include "sources/ProbeTracks.h"
@@ -26,28 +27,17 @@ namespace {
 constexpr int kMaxPacketsPerPass = 20000;
 constexpr int kMaxSendErrors = 200;
 
-struct FormatCloser
-{
-    void operator()(AVFormatContext *context) const { avformat_close_input(&context); }
-};
-struct CodecFreer
-{
-    void operator()(AVCodecContext *context) const { avcodec_free_context(&context); }
-};
-struct FrameFreer
-{
-    void operator()(AVFrame *frame) const { av_frame_free(&frame); }
-};
-struct PacketFreer
-{
-    void operator()(AVPacket *packet) const { av_packet_free(&packet); }
-};
+using AvHandles::CodecFreer;
+using AvHandles::FrameFreer;
+using AvHandles::InputCloser;
+using AvHandles::PacketFreer;
+
 struct ScalerFreer
 {
     void operator()(SwsContext *scaler) const { sws_freeContext(scaler); }
 };
 
-using FormatPtr = std::unique_ptr<AVFormatContext, FormatCloser>;
+using FormatPtr = std::unique_ptr<AVFormatContext, InputCloser>;
 using CodecPtr = std::unique_ptr<AVCodecContext, CodecFreer>;
 using FramePtr = std::unique_ptr<AVFrame, FrameFreer>;
 using PacketPtr = std::unique_ptr<AVPacket, PacketFreer>;

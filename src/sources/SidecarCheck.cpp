@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "engine/AvHandles.h"
 #include "sources/SubtitleCharset.h"
 
 extern "C" {
@@ -20,25 +21,16 @@ namespace {
 // its lengths only.
 constexpr int MaxCuesDecoded = 50;
 
-struct FormatCloser
-{
-    void operator()(AVFormatContext *context) const { avformat_close_input(&context); }
-};
-struct CodecFreer
-{
-    void operator()(AVCodecContext *context) const { avcodec_free_context(&context); }
-};
-struct PacketFreer
-{
-    void operator()(AVPacket *packet) const { av_packet_free(&packet); }
-};
+using AvHandles::CodecFreer;
+using AvHandles::InputCloser;
+using AvHandles::PacketFreer;
 
 QString unreadable()
 {
     return QStringLiteral("not readable subtitles");
 }
 
-std::unique_ptr<AVFormatContext, FormatCloser> open(const QString &path)
+std::unique_ptr<AVFormatContext, InputCloser> open(const QString &path)
 {
     // Only the file protocol: a subtitle file naming other files or addresses is not followed.
     // Only the text subtitle readers: any byte soup is a sound to the MP3 reader.
@@ -54,7 +46,7 @@ std::unique_ptr<AVFormatContext, FormatCloser> open(const QString &path)
     av_dict_free(&options);
     if (opened < 0)
         return nullptr;
-    return std::unique_ptr<AVFormatContext, FormatCloser>(raw);
+    return std::unique_ptr<AVFormatContext, InputCloser>(raw);
 }
 
 std::unique_ptr<AVCodecContext, CodecFreer> decoderFor(const AVStream *stream,
