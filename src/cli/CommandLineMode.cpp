@@ -1,4 +1,4 @@
-#include "app/CommandLineMode.h"
+#include "cli/CommandLineMode.h"
 
 #include <cstdio>
 
@@ -10,11 +10,11 @@
 #include <QJsonObject>
 
 #include "sources/MediaFacts.h"
-#include "app/LibraryCommandLine.h"
-#include "app/TerminalHost.h"
+#include "cli/LibraryCommandLine.h"
+#include "cli/TerminalHost.h"
 #include "platform/PlatformPaths.h"
 #include "platform/TerminationSignals.h"
-#include "app/UserProfileValueCheck.h"
+#include "cli/UserProfileValueCheck.h"
 #include "engine/BatchJob.h"
 #include "engine/CommandLine.h"
 #include "engine/plan/EncodePlanner.h"
@@ -26,7 +26,7 @@
 #include "engine/RunFlags.h"
 #include "engine/ShellQuote.h"
 #include "engine/TrackChoiceText.h"
-#include "app/ProfileTrackRule.h"
+#include "cli/ProfileTrackRule.h"
 #include "engine/cut/CutRanges.h"
 #include "engine/cut/CutSource.h"
 #include "profiles/DataFileProblems.h"
