@@ -40,14 +40,18 @@ int CommandLineMode::run(const QStringList &argumentsWithProgram)
         return 0;
     }
     if (parser.isSet(QStringLiteral("version"))) {
-        printOut(QStringLiteral("%1 %2").arg(QStringLiteral("Cindervale"), QCoreApplication::applicationVersion()));
+        printOut(QStringLiteral("%1 %2").arg(QStringLiteral("Cindervale"),
+                                             QCoreApplication::applicationVersion()));
         return 0;
     }
     int modes = 0;
     for (const QCommandLineOption *mode : {&o.convert, &o.printCommands, &o.listProfiles, &o.probe})
         modes += parser.isSet(*mode) ? 1 : 0;
     if (modes != 1)
-        return usageError(parser, QStringLiteral("Choose one of --convert, --print-commands, --list-profiles, --probe."));
+        return usageError(
+                parser,
+                QStringLiteral(
+                        "Choose one of --convert, --print-commands, --list-profiles, --probe."));
     if (parser.isSet(o.listProfiles))
         return listProfiles();
     if (parser.positionalArguments().isEmpty())

@@ -60,19 +60,23 @@ ConvertMode::~ConvertMode() = default;
 
 int ConvertMode::run(bool printOnly)
 {
-    for (const auto stage : {&ConvertMode::chooseProfile, &ConvertMode::readChoices, &ConvertMode::listSources}) {
+    for (const auto stage :
+         {&ConvertMode::chooseProfile, &ConvertMode::readChoices, &ConvertMode::listSources}) {
         if (const std::optional<int> status = (this->*stage)())
             return *status;
     }
-    const QString folder = m_parser.isSet(m_options.output)
-                                   ? QDir::toNativeSeparators(QFileInfo(m_parser.value(m_options.output)).absoluteFilePath())
-                                   : QString();
+    const QString folder =
+            m_parser.isSet(m_options.output)
+                    ? QDir::toNativeSeparators(
+                              QFileInfo(m_parser.value(m_options.output)).absoluteFilePath())
+                    : QString();
 
     RunFlags flags;
     TerminalHost host(*m_session, m_sources, folder, m_parser.isSet(m_options.deletePartial));
     host.setCopyFitting(!m_parser.isSet(m_options.noCopy));
     host.setSpeed(m_speed);
-    host.setLibrary(m_options.library.choices(m_mine ? m_mine->name : ProfileNames::caption(m_number)));
+    host.setLibrary(
+            m_options.library.choices(m_mine ? m_mine->name : ProfileNames::caption(m_number)));
     host.setExisting(m_options.library.existing());
     host.setTrackChoice(m_tracks);
     ConvertCommand command(host, flags);
@@ -98,7 +102,8 @@ std::optional<int> ConvertMode::chooseProfile()
         for (const QString &problem : unreadable)
             printErr(problem);
         if (!m_mine) {
-            printErr(QStringLiteral("Unknown profile \"%1\". --list-profiles lists them.").arg(parser.value(o.profile)));
+            printErr(QStringLiteral("Unknown profile \"%1\". --list-profiles lists them.")
+                             .arg(parser.value(o.profile)));
             // It may be the one in a file that cannot be read.
             return unreadable.isEmpty() ? 2 : 1;
         }
@@ -106,7 +111,8 @@ std::optional<int> ConvertMode::chooseProfile()
         m_number = m_mine->baseProfile;
     }
     m_dataFolder = ProfileSession::defaultDataFolder();
-    if (const QString problem = m_mine ? QString() : profileProblem(m_dataFolder, m_number); !problem.isEmpty()) {
+    if (const QString problem = m_mine ? QString() : profileProblem(m_dataFolder, m_number);
+        !problem.isEmpty()) {
         printErr(QStringLiteral("Profile %1 \"%2\" cannot be used: %3")
                          .arg(m_number)
                          .arg(ProfileNames::caption(m_number), problem));
@@ -114,12 +120,14 @@ std::optional<int> ConvertMode::chooseProfile()
     }
     m_session = std::make_unique<ProfileSession>(m_dataFolder);
     ProfileSession &session = *m_session;
-    QObject::connect(&session, &ProfileSession::dataFileProblem, [](const QString &m) { printErr(m); });
+    QObject::connect(&session, &ProfileSession::dataFileProblem,
+                     [](const QString &m) { printErr(m); });
     // As in the window: profile 0 at start, then the pick.
     session.loadStartupProfile();
     if (m_mine) {
         QString why;
-        if (!UserProfileApplier(m_dataFolder, userProfileValueProblem).apply(*m_mine, session, &why, m_mineFile)) {
+        if (!UserProfileApplier(m_dataFolder, userProfileValueProblem)
+                     .apply(*m_mine, session, &why, m_mineFile)) {
             printErr(why);
             return 1;
         }
@@ -130,13 +138,15 @@ std::optional<int> ConvertMode::chooseProfile()
     if (parser.isSet(o.videoCodec) && !session.chooseVideoCodec(parser.value(o.videoCodec))) {
         printErr(QStringLiteral("Profile %1 has no video codec \"%2\". Its video codecs: %3")
                          .arg(ProfileNames::caption(m_number), parser.value(o.videoCodec),
-                              listEntries(session.list(ProfileSession::Option::VideoCodec)).join(QStringLiteral(", "))));
+                              listEntries(session.list(ProfileSession::Option::VideoCodec))
+                                      .join(QStringLiteral(", "))));
         return 2;
     }
     if (parser.isSet(o.audioCodec) && !session.chooseAudioCodec(parser.value(o.audioCodec))) {
         printErr(QStringLiteral("Profile %1 has no audio codec \"%2\". Its audio codecs: %3")
                          .arg(ProfileNames::caption(m_number), parser.value(o.audioCodec),
-                              listEntries(session.list(ProfileSession::Option::AudioCodec)).join(QStringLiteral(", "))));
+                              listEntries(session.list(ProfileSession::Option::AudioCodec))
+                                      .join(QStringLiteral(", "))));
         return 2;
     }
     const std::pair<const QCommandLineOption *, ProfileSession::Option> typed[] = {
@@ -161,12 +171,14 @@ std::optional<int> ConvertMode::readChoices()
     std::optional<EncoderSpeed> speed = EncoderSpeed::Balanced;
     if (parser.isSet(o.speed) && !(speed = EncoderSpeeds::fromName(parser.value(o.speed))))
         return usageError(parser, QStringLiteral("Unknown speed \"%1\". The speeds: %2")
-                                          .arg(parser.value(o.speed), EncoderSpeeds::names().join(QStringLiteral(", "))));
+                                          .arg(parser.value(o.speed),
+                                               EncoderSpeeds::names().join(QStringLiteral(", "))));
     m_speed = *speed;
     bool jobsOk = true;
     m_jobs = parser.isSet(o.jobs) ? parser.value(o.jobs).toInt(&jobsOk) : 0;
     if (!jobsOk || m_jobs < 0)
-        return usageError(parser, QStringLiteral("--jobs takes a number of files, 0 for as many as pay."));
+        return usageError(parser,
+                          QStringLiteral("--jobs takes a number of files, 0 for as many as pay."));
     if (parser.isSet(o.cut)) {
         QString why;
         const std::optional<CutRangeList> ranges = CutRanges::parse(parser.value(o.cut), &why);
@@ -178,11 +190,16 @@ std::optional<int> ConvertMode::readChoices()
     // A saved profile's rule, each part of it overridden by the option that names it.
     m_tracks = m_mine ? ProfileTrackRule::choiceOf(m_mine->tracks) : TrackChoice{};
     if (parser.isSet(o.audio) && !TrackChoiceText::setSound(parser.value(o.audio), m_tracks))
-        return usageError(parser, QStringLiteral("--audio takes all, first or languages such as en,fr."));
-    if (parser.isSet(o.subtitles) && !TrackChoiceText::setSubtitles(parser.value(o.subtitles), m_tracks))
-        return usageError(parser, QStringLiteral("--subtitles takes all, none or languages such as en,fr."));
-    if (parser.isSet(o.burnSubtitles) && !TrackChoiceText::setBurn(parser.value(o.burnSubtitles), m_tracks))
-        return usageError(parser, QStringLiteral("--burn-subtitles takes forced, a language such as fr, or a track number."));
+        return usageError(parser,
+                          QStringLiteral("--audio takes all, first or languages such as en,fr."));
+    if (parser.isSet(o.subtitles) &&
+        !TrackChoiceText::setSubtitles(parser.value(o.subtitles), m_tracks))
+        return usageError(
+                parser, QStringLiteral("--subtitles takes all, none or languages such as en,fr."));
+    if (parser.isSet(o.burnSubtitles) &&
+        !TrackChoiceText::setBurn(parser.value(o.burnSubtitles), m_tracks))
+        return usageError(parser, QStringLiteral("--burn-subtitles takes forced, a language such "
+                                                 "as fr, or a track number."));
     m_tracks.stripPlace = parser.isSet(o.stripPlace);
 
     // Said on its own: the help's pages would bury which part of the pattern is wrong.

@@ -48,7 +48,7 @@ private:
 
     const QCommandLineParser &m_parser;
     CommandLineOptions &m_options;
-    int m_number = -1;                ///< the program's profile, or the one the user's was made from
+    int m_number = -1; ///< the program's profile, or the one the user's was made from
     std::optional<UserProfile> m_mine; ///< the user's own profile, when one was named
     QString m_mineFile;
     QString m_dataFolder;

@@ -31,7 +31,8 @@ int ConvertMode::printCommands(TerminalHost &host, ConvertCommand &command)
     settings.strVideoCodecOptions = strings.videoCodecArgs;
     settings.strAudioCodecOptions = strings.audioCodecArgs;
     if (settings.library.fixedNames()) {
-        if (const QString problem = OutputLayout(settings, recordingDate).problem(m_listed); !problem.isEmpty()) {
+        if (const QString problem = OutputLayout(settings, recordingDate).problem(m_listed);
+            !problem.isEmpty()) {
             printErr(problem);
             return 1;
         }
@@ -56,13 +57,15 @@ int ConvertMode::printCommands(TerminalHost &host, ConvertCommand &command)
                 settings.library.fixedNames()
                         ? OutputLayout(settings, recordingDate).outputPath(source)
                         : outputs.choose(under.isEmpty() ? settings.strOutputFolder
-                                                         : PlatformPaths::join(settings.strOutputFolder,
-                                                                               QDir::toNativeSeparators(under)),
+                                                         : PlatformPaths::join(
+                                                                   settings.strOutputFolder,
+                                                                   QDir::toNativeSeparators(under)),
                                          source.path, settings.strFormat, false);
         // A file of someone else's at that name is dealt with as --existing says, as the run
         // deals with it: a pasted line never writes over it unasked.
         if (QFileInfo::exists(request.outputPath) &&
-            !ExistingOutput::isOwn(source, request.outputPath, MediaFacts::probe(request.outputPath), settings)) {
+            !ExistingOutput::isOwn(source, request.outputPath,
+                                   MediaFacts::probe(request.outputPath), settings)) {
             if (existing == ExistingChoice::Skip) {
                 printErr(QStringLiteral("%1: skipped: %2 was already there and is kept")
                                  .arg(source.path, request.outputPath));
@@ -73,7 +76,8 @@ int ConvertMode::printCommands(TerminalHost &host, ConvertCommand &command)
         }
         request.mayCopyVideo = settings.bMayCopyVideo;
         request.mayCopyAudio = settings.bMayCopyAudio;
-        request.passLogPrefix = QFileInfo(request.outputPath).absolutePath() + QStringLiteral("/cindervale-pass");
+        request.passLogPrefix =
+                QFileInfo(request.outputPath).absolutePath() + QStringLiteral("/cindervale-pass");
         request.cuts = source.cuts;
         request.copyCut = source.copyCut;
         const EncodePlan plan = EncodePlanner::plan(request);
@@ -84,10 +88,12 @@ int ConvertMode::printCommands(TerminalHost &host, ConvertCommand &command)
         // Which way a cut's picture is made is not plain from the commands alone.
         const StreamPlan *video = plan.first(StreamPlan::Kind::Video);
         if (plan.copyCut.joinable)
-            printErr(QStringLiteral("%1: the cut's picture is copied between keyframes, the frames at its ends encoded")
+            printErr(QStringLiteral("%1: the cut's picture is copied between keyframes, the frames "
+                                    "at its ends encoded")
                              .arg(source.path));
         else if (video && video->reason.startsWith(QLatin1String("it is cut, and ")))
-            printErr(QStringLiteral("%1: the cut's picture is converted: %2").arg(source.path, video->reason.mid(15)));
+            printErr(QStringLiteral("%1: the cut's picture is converted: %2")
+                             .arg(source.path, video->reason.mid(15)));
         for (const EncodeStep &step : plan.steps)
             printOut(ShellQuote::join(step.arguments));
     }

@@ -22,9 +22,9 @@ int ConvertMode::convert(TerminalHost &host, ConvertCommand &command, RunFlags &
         }
         ConversionSettings settings = command.settings();
         settings.strFormat = host.profileStrings().outputFormat;
-        const QString problem =
-                OutputLayout(settings, [&host](const QString &path) { return host.recordedAt(path); })
-                        .problem(m_listed);
+        const QString problem = OutputLayout(settings, [&host](const QString &path) {
+                                    return host.recordedAt(path);
+                                }).problem(m_listed);
         if (!problem.isEmpty()) {
             printErr(problem);
             return 1;
@@ -54,8 +54,8 @@ int ConvertMode::convert(TerminalHost &host, ConvertCommand &command, RunFlags &
         flags.m_bStopRequested.store(1);
     command.waitForRun();
     const BatchJob *run = command.lastRun();
-    const bool allConverted = run && !run->stopped() && run->failures().isEmpty()
-                              && run->convertedCount() + run->skippedCount() == m_sources.size();
+    const bool allConverted = run && !run->stopped() && run->failures().isEmpty() &&
+                              run->convertedCount() + run->skippedCount() == m_sources.size();
     // The conversions stand; whatever collects the report must still learn it is not whole.
     if (const RunReport *report = library.report(); report && report->lostLines() > 0) {
         printErr(report->writeProblem());

@@ -27,8 +27,9 @@ int listProfiles()
         const QString problem = applier.problem(profile, store.filePath(profile.name));
         printOut(QStringLiteral("-\t%1\t%2\t%3")
                          .arg(profile.name,
-                              problem.isEmpty() ? QStringLiteral("my profile of %1").arg(profile.baseCaption)
-                                                : QStringLiteral("(cannot be used)"),
+                              problem.isEmpty()
+                                      ? QStringLiteral("my profile of %1").arg(profile.baseCaption)
+                                      : QStringLiteral("(cannot be used)"),
                               profile.strings.outputFormat));
         if (!problem.isEmpty())
             printErr(problem);

@@ -21,7 +21,8 @@ int probeFiles(const QStringList &files)
         const QString path = QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath());
         MediaInfo info;
         const ProbeResult result = ProbeMediaFile(path, 70, 52, info);
-        static const char *const names[] = {"ok", "no video stream", "out of memory", "could not open"};
+        static const char *const names[] = {"ok", "no video stream", "out of memory",
+                                            "could not open"};
         QJsonObject object{
                 {QStringLiteral("path"), path},
                 {QStringLiteral("display"), sourceDisplayText(path, info)},
@@ -34,18 +35,22 @@ int probeFiles(const QStringList &files)
                 {QStringLiteral("hasAudio"), info.hasAudio},
                 {QStringLiteral("thumbnail"), !info.thumbnail.isNull()},
                 {QStringLiteral("container"), MediaInfoJson::container(info.container)},
-                {QStringLiteral("video"), result == ProbeResult::Ok || result == ProbeResult::OutOfMemory
-                                                  ? QJsonValue(MediaInfoJson::video(info.video))
+                {QStringLiteral("video"),
+                 result == ProbeResult::Ok || result == ProbeResult::OutOfMemory
+                         ? QJsonValue(MediaInfoJson::video(info.video))
+                         : QJsonValue(QJsonValue::Null)},
+                {QStringLiteral("audio"), info.hasAudio
+                                                  ? QJsonValue(MediaInfoJson::audio(info.audio))
                                                   : QJsonValue(QJsonValue::Null)},
-                {QStringLiteral("audio"), info.hasAudio ? QJsonValue(MediaInfoJson::audio(info.audio))
-                                                        : QJsonValue(QJsonValue::Null)},
                 {QStringLiteral("tracks"), TracksJson::sound(info.tracks)},
                 {QStringLiteral("subtitles"), TracksJson::subtitles(info.tracks)},
-                {QStringLiteral("subtitleFilesLeftOut"), QJsonArray::fromStringList(info.tracks.leftOut)},
+                {QStringLiteral("subtitleFilesLeftOut"),
+                 QJsonArray::fromStringList(info.tracks.leftOut)},
                 {QStringLiteral("chapters"), info.tracks.chapters},
                 {QStringLiteral("tags"), TracksJson::tags(info.tracks, info.video.rotation)},
         };
-        std::fprintf(stdout, "%s\n", QJsonDocument(object).toJson(QJsonDocument::Compact).constData());
+        std::fprintf(stdout, "%s\n",
+                     QJsonDocument(object).toJson(QJsonDocument::Compact).constData());
         if (result == ProbeResult::CouldNotOpen)
             status = 1;
     }
