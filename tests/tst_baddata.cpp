@@ -6,7 +6,7 @@
 #include <QStandardPaths>
 
 #include "MainWindowRig.h"
-#include "app/UserProfileValueCheck.h"
+#include "cli/UserProfileValueCheck.h"
 #include "profiles/ProfileGallery.h"
 #include "profiles/ProfileNames.h"
 #include "profiles/ProfileSession.h"

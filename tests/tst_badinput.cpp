@@ -15,7 +15,7 @@
 
 #include "MainWindowRig.h"
 #include "TestMedia.h"
-#include "app/CommandLineMode.h"
+#include "cli/CommandLineMode.h"
 #include "engine/BatchJob.h"
 #include "profiles/ProfileGallery.h"
 #include "sources/PreviewPane.h"

@@ -10,7 +10,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "app/UserProfileValueCheck.h"
+#include "cli/UserProfileValueCheck.h"
 #include "platform/PlatformPaths.h"
 #include "profiles/OptionList.h"
 #include "profiles/PresetValues.h"

@@ -23,7 +23,7 @@
 
 #include "MessageBoxWatcher.h"
 #include "TestMedia.h"
-#include "app/CommandLineMode.h"
+#include "cli/CommandLineMode.h"
 #include "sources/AddFilesDialog.h"
 #include "sources/CVideoFileListBox.h"
 #include "sources/MediaFileCheck.h"

@@ -21,7 +21,7 @@
 #include "TrackMedia.h"
 #include "app/MainWindowHost.h"
 #include "app/MyProfilesMenu.h"
-#include "app/ProfileTrackRule.h"
+#include "cli/ProfileTrackRule.h"
 #include "app/TracksPage.h"
 #include "engine/TrackPick.h"
 #include "engine/TrackRule.h"

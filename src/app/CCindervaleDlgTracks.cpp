@@ -8,7 +8,7 @@
 #include "app/EntryPlans.h"
 #include "app/MainWindowHost.h"
 #include "app/MyProfilesMenu.h"
-#include "app/ProfileTrackRule.h"
+#include "cli/ProfileTrackRule.h"
 #include "app/TracksPage.h"
 #include "engine/ProfileTarget.h"
 #include "engine/TrackRule.h"

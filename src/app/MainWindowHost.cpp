@@ -12,7 +12,7 @@
 #include <QProgressBar>
 
 #include "app/ConvertButton.h"
-#include "app/ConvertOptionText.h"
+#include "cli/ConvertOptionText.h"
 #include "app/ExistingFileBox.h"
 #include "app/GuiThread.h"
 #include "sources/MediaFacts.h"

@@ -8,7 +8,7 @@
 #include <QStandardPaths>
 #include <QToolButton>
 
-#include "app/UserProfileValueCheck.h"
+#include "cli/UserProfileValueCheck.h"
 #include "platform/UserMessages.h"
 #include "profiles/ProfileGallery.h"
 #include "profiles/ProfileNames.h"

@@ -3,7 +3,7 @@
 #include <QApplication>
 
 #include "app/CCindervaleApp.h"
-#include "app/CommandLineMode.h"
+#include "cli/CommandLineMode.h"
 #include "app/keptlist/ListFile.h"
 #include "app/OneWindow.h"
 #include "app/SettingsStore.h"

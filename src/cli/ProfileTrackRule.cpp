@@ -1,4 +1,4 @@
-#include "app/ProfileTrackRule.h"
+#include "cli/ProfileTrackRule.h"
 
 #include "engine/TrackChoiceText.h"
 

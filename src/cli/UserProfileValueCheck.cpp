@@ -1,4 +1,4 @@
-#include "app/UserProfileValueCheck.h"
+#include "cli/UserProfileValueCheck.h"
 
 #include "engine/ConvertCommand.h"
 

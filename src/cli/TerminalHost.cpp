@@ -1,8 +1,8 @@
-#include "app/TerminalHost.h"
+#include "cli/TerminalHost.h"
 
 #include <unistd.h>
 
-#include "app/ConvertOptionText.h"
+#include "cli/ConvertOptionText.h"
 #include "sources/MediaFacts.h"
 #include "sources/RecordingDate.h"
 #include "engine/BatchProgress.h"

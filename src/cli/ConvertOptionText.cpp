@@ -1,4 +1,4 @@
-#include "app/ConvertOptionText.h"
+#include "cli/ConvertOptionText.h"
 
 #include <QRegularExpression>
 

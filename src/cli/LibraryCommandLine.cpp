@@ -1,4 +1,4 @@
-#include "app/LibraryCommandLine.h"
+#include "cli/LibraryCommandLine.h"
 
 #include <algorithm>
 #include <iterator>
