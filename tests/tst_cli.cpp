@@ -21,6 +21,7 @@
 
 #include "MainWindowRig.h"
 #include "ProfileSettings.h"
+#include "ProgramRun.h"
 #include "TestMedia.h"
 #include "sources/MediaFacts.h"
 #include "engine/CommandLine.h"
@@ -34,37 +35,12 @@
 
 namespace {
 
-QString program()
-{
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/Cindervale");
-}
-
-struct Run
-{
-    int code = -1;
-    QString out;
-    QString err;
-};
+using ProgramRun::program;
+using ProgramRun::Run;
 
 Run runProgram(const QStringList &arguments, int timeoutMs = 120000)
 {
-    // A data folder of its own: the profiles a user saved on this machine are not the test's.
-    static QTemporaryDir userData;
-    QProcess p;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), userData.path());
-    p.setProcessEnvironment(environment);
-    p.start(program(), arguments);
-    Run run;
-    if (!p.waitForFinished(timeoutMs)) {
-        p.kill();
-        p.waitForFinished();
-        return run;
-    }
-    run.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    run.out = QString::fromLocal8Bit(p.readAllStandardOutput());
-    run.err = QString::fromLocal8Bit(p.readAllStandardError());
-    return run;
+    return ProgramRun::run(arguments, timeoutMs);
 }
 
 // The settings the command line composes for a profile and a folder, with texts typed into

@@ -22,6 +22,7 @@
 #include <unistd.h>
 
 #include "MessageBoxWatcher.h"
+#include "ProgramRun.h"
 #include "TestMedia.h"
 #include "app/CommandLineMode.h"
 #include "sources/AddFilesDialog.h"
@@ -159,31 +160,11 @@ bool anyBoxOpen()
     return false;
 }
 
-struct Run
-{
-    int code = -1;
-    QString out;
-    QString err;
-};
+using ProgramRun::Run;
 
 Run runProgram(const QStringList &arguments)
 {
-    static QTemporaryDir userData;
-    QProcess p;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), userData.path());
-    p.setProcessEnvironment(environment);
-    p.start(QCoreApplication::applicationDirPath() + QStringLiteral("/Cindervale"), arguments);
-    Run run;
-    if (!p.waitForFinished(120000)) {
-        p.kill();
-        p.waitForFinished();
-        return run;
-    }
-    run.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    run.out = QString::fromLocal8Bit(p.readAllStandardOutput());
-    run.err = QString::fromLocal8Bit(p.readAllStandardError());
-    return run;
+    return ProgramRun::run(arguments);
 }
 
 /// The sources of the commands --print-commands printed, in order: the "-i" argument of

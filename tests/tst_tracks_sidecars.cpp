@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include "ProfileSettings.h"
+#include "ProgramRun.h"
 #include "TestMedia.h"
 #include "engine/TrackChoiceText.h"
 #include "engine/plan/EncodePlanner.h"
@@ -54,7 +55,7 @@ Run convert(const QString &source, const QString &profile, const QString &output
     QProcess process;
     QElapsedTimer clock;
     clock.start();
-    process.start(QStringLiteral(CV_BUILD_DIR "/bin/Cindervale"),
+    process.start(ProgramRun::program(),
                   QStringList{"--convert", "--profile", profile, "--output", output, source} + options);
     Run run;
     run.finished = process.waitForFinished(RunBoundMs);
@@ -211,7 +212,7 @@ void TestTracksSidecars::videoConvertsBesideABadFile()
 
     // --probe names it too.
     QProcess probe;
-    probe.start(QStringLiteral(CV_BUILD_DIR "/bin/Cindervale"), {"--probe", source});
+    probe.start(ProgramRun::program(), {"--probe", source});
     QVERIFY(probe.waitForFinished(30000));
     const QJsonObject printed = QJsonDocument::fromJson(probe.readAllStandardOutput()).object();
     QCOMPARE(printed.value("subtitleFilesLeftOut").toArray(), QJsonArray::fromStringList(note));

@@ -1,0 +1,25 @@
+#!/bin/sh
+# Runs a test in the user folders ctest names for it (HOME, XDG_CONFIG_HOME, XDG_DATA_HOME,
+# XDG_CACHE_HOME, XDG_RUNTIME_DIR, TMPDIR), made afresh first, so that neither the user's own
+# settings and profiles nor what an earlier run left shape it:
+#   in-test-home.sh <program> [arguments...]
+# The temporary folder and the runtime folder inside it are private (0700), as a session's
+# are. They lie in /tmp, since local sockets made in them need a short path; a temporary
+# folder found there that is a link or someone else's is refused rather than used.
+set -e
+for name in HOME XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME XDG_RUNTIME_DIR TMPDIR; do
+    eval "folder=\${$name}"
+    case "$folder" in
+        /?*) ;;
+        *) echo "in-test-home.sh: $name is not an absolute path: '$folder'" >&2; exit 1 ;;
+    esac
+done
+if [ -L "$TMPDIR" ] || { [ -e "$TMPDIR" ] && [ ! -O "$TMPDIR" ]; }; then
+    echo "in-test-home.sh: $TMPDIR is a link or not this user's; not using it" >&2
+    exit 1
+fi
+rm -rf -- "$HOME" "$TMPDIR"
+mkdir -m 0700 -- "$TMPDIR"
+mkdir -p -- "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME"
+mkdir -m 0700 -- "$XDG_RUNTIME_DIR"
+exec "$@"
