@@ -52,21 +52,17 @@ constexpr int RunBoundMs = 60000;
 
 Run convert(const QString &source, const QString &profile, const QString &output, const QStringList &options)
 {
-    QProcess process;
     QElapsedTimer clock;
     clock.start();
-    process.start(ProgramRun::program(),
-                  QStringList{"--convert", "--profile", profile, "--output", output, source} + options);
+    const ProgramRun::Run ran = ProgramRun::run(
+            QStringList{"--convert", "--profile", profile, "--output", output, source} + options, RunBoundMs);
     Run run;
-    run.finished = process.waitForFinished(RunBoundMs);
     run.ms = clock.elapsed();
-    if (!run.finished) {
-        process.kill();
-        process.waitForFinished();
+    run.finished = !ran.timedOut;
+    if (!run.finished)
         return run;
-    }
-    run.code = process.exitCode();
-    run.err = QString::fromLocal8Bit(process.readAllStandardError());
+    run.code = ran.code;
+    run.err = ran.err;
     return run;
 }
 

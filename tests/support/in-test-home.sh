@@ -3,9 +3,11 @@
 # XDG_CACHE_HOME, XDG_RUNTIME_DIR, TMPDIR), made afresh first, so that neither the user's own
 # settings and profiles nor what an earlier run left shape it:
 #   in-test-home.sh <program> [arguments...]
-# The temporary folder and the runtime folder inside it are private (0700), as a session's
-# are. They lie in /tmp, since local sockets made in them need a short path; a temporary
-# folder found there that is a link or someone else's is refused rather than used.
+# The runtime folder is private (0700), as a session's is. It and the temporary folder lie
+# in /tmp, since local sockets made in them need a short path; a temporary folder found
+# there that is a link or someone else's is refused rather than used. The temporary folder
+# cannot be listed by others but can be passed through (0711), as tests that open a folder
+# of theirs to another user need.
 set -e
 for name in HOME XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME XDG_RUNTIME_DIR TMPDIR; do
     eval "folder=\${$name}"
@@ -19,7 +21,7 @@ if [ -L "$TMPDIR" ] || { [ -e "$TMPDIR" ] && [ ! -O "$TMPDIR" ]; }; then
     exit 1
 fi
 rm -rf -- "$HOME" "$TMPDIR"
-mkdir -m 0700 -- "$TMPDIR"
+mkdir -m 0711 -- "$TMPDIR"
 mkdir -p -- "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME"
 mkdir -m 0700 -- "$XDG_RUNTIME_DIR"
 exec "$@"
