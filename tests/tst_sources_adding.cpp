@@ -162,11 +162,6 @@ bool anyBoxOpen()
 
 using ProgramRun::Run;
 
-Run runProgram(const QStringList &arguments)
-{
-    return ProgramRun::run(arguments);
-}
-
 /// The sources of the commands --print-commands printed, in order: the "-i" argument of
 /// each line.
 QStringList printedSources(const QString &out)
@@ -323,7 +318,7 @@ void TestSourcesAdding::folderOnTheCommandLine()
                           "--keep-folders"};
     for (int i = 0; i < times; ++i)
         arguments << folder;
-    const Run run = runProgram(arguments);
+    const Run run = ProgramRun::run(arguments);
     QVERIFY2(run.code == 0, qPrintable(run.err));
     QVERIFY2(run.err.split(QLatin1Char('\n')).contains(note), qPrintable(run.err));
     QCOMPARE(printedSources(run.out), expected);
