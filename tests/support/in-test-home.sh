@@ -16,12 +16,21 @@ for name in HOME XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME XDG_RUNTIME_DIR TM
         *) echo "in-test-home.sh: $name is not an absolute path: '$folder'" >&2; exit 1 ;;
     esac
 done
-if [ -L "$TMPDIR" ] || { [ -e "$TMPDIR" ] && [ ! -O "$TMPDIR" ]; }; then
-    echo "in-test-home.sh: $TMPDIR is a link or not this user's; not using it" >&2
-    exit 1
-fi
-rm -rf -- "$HOME" "$TMPDIR"
-mkdir -m 0711 -- "$TMPDIR"
-mkdir -p -- "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME"
-mkdir -m 0700 -- "$XDG_RUNTIME_DIR"
+# Only folders named as cv_add_qtest names them are emptied: one a test set itself (or the
+# real HOME, when this is run by hand) is used as it is.
+case "$TMPDIR" in
+    /tmp/cv-?*)
+        if [ -L "$TMPDIR" ] || { [ -e "$TMPDIR" ] && [ ! -O "$TMPDIR" ]; }; then
+            echo "in-test-home.sh: $TMPDIR is a link or not this user's; not using it" >&2
+            exit 1
+        fi
+        rm -rf -- "$TMPDIR"
+        mkdir -m 0711 -- "$TMPDIR"
+        ;;
+esac
+case "$HOME" in
+    */test-home/?*) rm -rf -- "$HOME" ;;
+esac
+mkdir -p -- "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME"
+[ -d "$XDG_RUNTIME_DIR" ] || mkdir -p -m 0700 -- "$XDG_RUNTIME_DIR"
 exec "$@"
