@@ -1,5 +1,5 @@
 # The desktop's services (login manager, portal, file manager) on buses of the test's own.
-cv_add_qtest(tst_desktop_bus SOURCES tst_desktop_bus.cpp DesktopStandIns.h MainWindowRig.h
+cv_add_qtest(tst_desktop_bus SOURCES tst_desktop_bus.cpp support/DesktopStandIns.h support/MainWindowRig.h
   LIBS cv_app Qt6::DBus TIMEOUT 300)
 
 # The desktop entry and the AppStream metainfo, installed and checked by the desktop's tools.

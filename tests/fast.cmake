@@ -8,4 +8,4 @@ if(NOT CV_SANITIZE)
 endif()
 
 # Streams copied in process, against what the encoder writes for the same copy; seconds.
-cv_add_qtest(tst_stream_copy SOURCES tst_stream_copy.cpp PlanFixtures.h LIBS cv_sources TIMEOUT 180)
+cv_add_qtest(tst_stream_copy SOURCES tst_stream_copy.cpp support/PlanFixtures.h LIBS cv_sources TIMEOUT 180)

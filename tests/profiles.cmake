@@ -15,10 +15,10 @@ target_compile_definitions(tst_profiles_loader PRIVATE
   CV_PROFILES_FIXTURES="${CV_PROFILES_FIXTURES}")
 
 cv_add_qtest(tst_profiles_data
-  SOURCES tst_profiles_data.cpp ShippedProfiles.h
+  SOURCES tst_profiles_data.cpp support/ShippedProfiles.h
   LIBS cv_profiles)
 cv_add_qtest(tst_profiles_targets
-  SOURCES tst_profiles_targets.cpp ShippedProfiles.h
+  SOURCES tst_profiles_targets.cpp support/ShippedProfiles.h
   LIBS cv_profiles)
 
 # The formats and older devices, every codec of every format, and an even spread of the
@@ -54,7 +54,7 @@ cv_add_qtest(tst_profiles_mine
 
 # The same in the real window and through the real program started from a shell.
 cv_add_qtest(tst_profiles_mine_ui
-  SOURCES tst_profiles_mine_ui.cpp MainWindowRig.h
+  SOURCES tst_profiles_mine_ui.cpp support/MainWindowRig.h
   LIBS cv_app
   TIMEOUT 300)
 add_dependencies(tst_profiles_mine_ui Cindervale)
@@ -66,7 +66,7 @@ add_dependencies(tst_profiles_mine_ui Cindervale)
 # so the normal build only.
 if(NOT CV_SANITIZE)
   cv_add_qtest(tst_profiles_readback
-    SOURCES tst_profiles_readback.cpp ProfileSettings.h
+    SOURCES tst_profiles_readback.cpp support/ProfileSettings.h
     LIBS cv_app
     TIMEOUT 400)
   add_dependencies(tst_profiles_readback Cindervale)

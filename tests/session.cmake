@@ -7,5 +7,5 @@ if(CV_SANITIZE)
       "ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:fast_unwind_on_malloc=0"
       "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/scripts/lsan.supp:print_suppressions=0")
 endif()
-cv_add_qtest(tst_session SOURCES tst_session.cpp MainWindowRig.h LIBS cv_app TIMEOUT 300
+cv_add_qtest(tst_session SOURCES tst_session.cpp support/MainWindowRig.h LIBS cv_app TIMEOUT 300
   ENV ${CV_SESSION_ENV})

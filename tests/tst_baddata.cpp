@@ -6,6 +6,7 @@
 #include <QStandardPaths>
 
 #include "MainWindowRig.h"
+#include "ProgramRun.h"
 #include "cli/UserProfileValueCheck.h"
 #include "profiles/ProfileGallery.h"
 #include "profiles/ProfileNames.h"
@@ -256,7 +257,7 @@ void TestBadData::hostileSavedProfile()
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("XDG_DATA_HOME"), programData.path());
     program.setProcessEnvironment(environment);
-    program.start(QCoreApplication::applicationDirPath() + QStringLiteral("/Cindervale"),
+    program.start(ProgramRun::program(),
                   {QStringLiteral("--list-profiles")});
     QVERIFY(program.waitForFinished(60000));
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);

@@ -21,6 +21,7 @@
 
 #include "MainWindowRig.h"
 #include "ProfileSettings.h"
+#include "ProgramRun.h"
 #include "TestMedia.h"
 #include "sources/MediaFacts.h"
 #include "engine/CommandLine.h"
@@ -34,38 +35,8 @@
 
 namespace {
 
-QString program()
-{
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/Cindervale");
-}
-
-struct Run
-{
-    int code = -1;
-    QString out;
-    QString err;
-};
-
-Run runProgram(const QStringList &arguments, int timeoutMs = 120000)
-{
-    // A data folder of its own: the profiles a user saved on this machine are not the test's.
-    static QTemporaryDir userData;
-    QProcess p;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), userData.path());
-    p.setProcessEnvironment(environment);
-    p.start(program(), arguments);
-    Run run;
-    if (!p.waitForFinished(timeoutMs)) {
-        p.kill();
-        p.waitForFinished();
-        return run;
-    }
-    run.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    run.out = QString::fromLocal8Bit(p.readAllStandardOutput());
-    run.err = QString::fromLocal8Bit(p.readAllStandardError());
-    return run;
-}
+using ProgramRun::program;
+using ProgramRun::Run;
 
 // The settings the command line composes for a profile and a folder, with texts typed into
 // the boxes: the same pick and the same typing in a session of our own.
@@ -219,7 +190,7 @@ void TestCli::usage()
     QFETCH(int, code);
     QFETCH(QString, stream);
     QFETCH(QString, expected);
-    const Run run = runProgram(arguments);
+    const Run run = ProgramRun::run(arguments);
     QCOMPARE(run.code, code);
     const QString &text = stream == "out" ? run.out : run.err;
     QVERIFY2(text.contains(expected), qPrintable(text));
@@ -230,7 +201,7 @@ void TestCli::usage()
 
 void TestCli::listsTheProfiles()
 {
-    const Run run = runProgram({"--list-profiles"});
+    const Run run = ProgramRun::run({"--list-profiles"});
     QCOMPARE(run.code, 0);
     const QStringList lines = run.out.split('\n', Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), ProfileNames::count);
@@ -263,7 +234,7 @@ void TestCli::convertsWithEveryProfile()
     // engine does not read yet are left to the engine's own tests until it does.
     QSet<int> waiting;
     for (int n = 0; n < ProfileNames::count; ++n) {
-        const Run printed = runProgram({"--print-commands", "--profile", QString::number(n), "--output",
+        const Run printed = ProgramRun::run({"--print-commands", "--profile", QString::number(n), "--output",
                                         out.path(), clip});
         if (QRegularExpression(QStringLiteral(" (Up to|Quality:|\\d+ MB)|-f (mkv|m4a) ")).match(printed.out).hasMatch())
             waiting.insert(n);
@@ -319,7 +290,7 @@ void TestCli::convertsWithEveryProfile()
 void TestCli::printsTheCommandsThatWouldRun()
 {
     const QString clip = tinyClip();
-    const Run run = runProgram({"--print-commands", "--profile", "iPhone", "--output", "/some where",
+    const Run run = ProgramRun::run({"--print-commands", "--profile", "iPhone", "--output", "/some where",
                                 "--video-bitrate", "900", "--sample-rate", "N/A", clip, "/no such/clip two.avi"});
     QCOMPARE(run.code, 0);
     const QStringList lines = run.out.split('\n', Qt::SkipEmptyParts);
@@ -364,7 +335,7 @@ void TestCli::printedCommandsReadBackUnchanged()
 {
     QFETCH(QString, source);
     QFETCH(QString, outputFolder);
-    const Run run = runProgram({"--print-commands", "--profile", "AVI", "--output", outputFolder, source});
+    const Run run = ProgramRun::run({"--print-commands", "--profile", "AVI", "--output", outputFolder, source});
     QCOMPARE(run.code, 0);
     QVERIFY(run.out.endsWith('\n'));
     const QString line = run.out.chopped(1);
@@ -453,17 +424,17 @@ void TestCli::refusesAProfileItCannotLoad()
 
 void TestCli::refusesAsTheConvertButtonDoes()
 {
-    const Run noFolder = runProgram({"--convert", "--profile", "1", tinyClip()});
+    const Run noFolder = ProgramRun::run({"--convert", "--profile", "1", tinyClip()});
     QCOMPARE(noFolder.code, 1);
     QCOMPARE(noFolder.err.trimmed(), QStringLiteral("Please select output directory."));
     const QString missing = QDir::tempPath() + QStringLiteral("/cindervale-no-such-folder");
-    const Run missingFolder = runProgram({"--convert", "--profile", "1", "--output", missing, tinyClip()});
+    const Run missingFolder = ProgramRun::run({"--convert", "--profile", "1", "--output", missing, tinyClip()});
     QCOMPARE(missingFolder.code, 1);
     QCOMPARE(missingFolder.err.trimmed(), ConvertCommand::outputFolderProblem(missing));
-    const Run noRate = runProgram({"--convert", "--profile", "1", "--output", "/tmp", "--fps", "", tinyClip()});
+    const Run noRate = ProgramRun::run({"--convert", "--profile", "1", "--output", "/tmp", "--fps", "", tinyClip()});
     QCOMPARE(noRate.code, 1);
     QCOMPARE(noRate.err.trimmed(), ConvertCommand::emptyMessage(ConvertCommand::Option::FrameRate));
-    const Run badCodec = runProgram({"--convert", "--profile", "1", "--output", "/tmp", "--video-codec", "Cinepak", tinyClip()});
+    const Run badCodec = ProgramRun::run({"--convert", "--profile", "1", "--output", "/tmp", "--video-codec", "Cinepak", tinyClip()});
     QCOMPARE(badCodec.code, 2);
     QVERIFY2(badCodec.err.contains("has no video codec \"Cinepak\""), qPrintable(badCodec.err));
 }
@@ -476,7 +447,7 @@ void TestCli::exitStatusTellsAFailedFile()
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write("not a video\n");
     f.close();
-    const Run run = runProgram({"--convert", "--profile", "AVI", "--output", out.path(), tinyClip(), text});
+    const Run run = ProgramRun::run({"--convert", "--profile", "AVI", "--output", out.path(), tinyClip(), text});
     QCOMPARE(run.code, 1);
     QVERIFY2(run.err.contains("notes.avi: the file is damaged or is not a video"), qPrintable(run.err));
     QVERIFY(QFileInfo(out.filePath("tiny.avi")).size() > 0);
@@ -487,7 +458,7 @@ void TestCli::probeAgreesWithTheList()
 {
     const QString clip = TestMedia::clip("probed clip.mp4", 2.5, "640x480", "30000/1001", true,
                                          {"-c:v", "libx264", "-b:v", "900k"});
-    const Run run = runProgram({"--probe", clip});
+    const Run run = ProgramRun::run({"--probe", clip});
     QCOMPARE(run.code, 0);
     const QJsonObject object = QJsonDocument::fromJson(run.out.toUtf8()).object();
     QCOMPARE(object.value("width").toInt(), 640);
@@ -538,7 +509,7 @@ void TestCli::typedValuesAreRefusedFirst()
     QFETCH(QString, value);
     QFETCH(QString, box);
     QTemporaryDir out;
-    const Run run = runProgram({"--convert", "--profile", "MP4", option, value, "--output", out.path(), tinyClip()});
+    const Run run = ProgramRun::run({"--convert", "--profile", "MP4", option, value, "--output", out.path(), tinyClip()});
     QCOMPARE(run.code, 1);
     QVERIFY2(run.err.contains(box, Qt::CaseInsensitive) && run.err.contains("\"" + value + "\""), qPrintable(run.err));
     QCOMPARE(QDir(out.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
@@ -550,7 +521,7 @@ void TestCli::aPipeIsRefusedNotWaitedFor()
     const QString pipe = dir.filePath("stream.mkv");
     QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
     QTemporaryDir out;
-    const Run run = runProgram({"--convert", "--profile", "MP4", "--output", out.path(), pipe}, 30000);
+    const Run run = ProgramRun::run({"--convert", "--profile", "MP4", "--output", out.path(), pipe}, 30000);
     QCOMPARE(run.code, 1);
     QVERIFY2(run.err.contains("stream.mkv: it is not a plain file"), qPrintable(run.err));
 }
@@ -588,7 +559,7 @@ void TestCli::anOddSizeConverts()
                                                     "-c:v", "ffv1", "-pix_fmt", "yuv444p"});
     QVERIFY2(!odd.isEmpty(), qPrintable(TestMedia::lastError()));
     QTemporaryDir out;
-    const Run run = runProgram({"--convert", "--profile", "MP4", "--resolution", "Keep original", "--output", out.path(), odd});
+    const Run run = ProgramRun::run({"--convert", "--profile", "MP4", "--resolution", "Keep original", "--output", out.path(), odd});
     QVERIFY2(run.code == 0, qPrintable(run.err));
     const QJsonObject video = TestMedia::firstStream(TestMedia::probe(out.filePath("odd.mp4")), "video");
     // The nearest even size: 4:2:0 pictures have even sides.
@@ -640,7 +611,7 @@ void TestCli::thePercentNeverGoesBack()
         clips << TestMedia::clip(QStringLiteral("part%1.mkv").arg(i), 1.0 + (i % 3) * 0.5,
                                  "160x120", "25", true, {"-c:v", "mpeg4"});
     QTemporaryDir out;
-    const Run run = runProgram(
+    const Run run = ProgramRun::run(
             QStringList{"--convert", "--profile", "MP4", "--jobs", jobs, "--output", out.path()} +
             clips);
     QVERIFY2(run.code == 0, qPrintable(run.err));
@@ -696,7 +667,7 @@ void TestCli::aShortOutputIsNamedOnlyWhenItIs()
             damagedAvi(soundToo ? "damaged-both.avi" : "damaged-picture.avi", soundToo);
     QVERIFY2(!source.isEmpty(), qPrintable(TestMedia::lastError()));
     QTemporaryDir out;
-    const Run run = runProgram({"--convert", "--profile", "AVI", "--output", out.path(), source});
+    const Run run = ProgramRun::run({"--convert", "--profile", "AVI", "--output", out.path(), source});
     QVERIFY2(run.code == 0, qPrintable(run.err));
     QCOMPARE(run.out.contains("the source may be cut short"), named);
     if (named)

@@ -16,6 +16,7 @@
 #include <QTest>
 
 #include "CutClip.h"
+#include "ProgramRun.h"
 #include "TestMedia.h"
 #include "engine/cut/CutRanges.h"
 #include "engine/cut/X264Options.h"
@@ -24,6 +25,7 @@ Q_DECLARE_METATYPE(CutRangeList)
 
 namespace {
 
+// What the program says goes to both channels; the cases read them as one.
 struct Run
 {
     int code = -1;
@@ -32,21 +34,8 @@ struct Run
 
 Run runProgram(const QStringList &arguments)
 {
-    static QTemporaryDir userData;
-    QProcess p;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), userData.path());
-    p.setProcessEnvironment(environment);
-    p.start(QCoreApplication::applicationDirPath() + QStringLiteral("/Cindervale"), arguments);
-    Run run;
-    if (!p.waitForFinished(120000)) {
-        p.kill();
-        p.waitForFinished();
-        return run;
-    }
-    run.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    run.err = QString::fromLocal8Bit(p.readAllStandardOutput() + p.readAllStandardError());
-    return run;
+    const ProgramRun::Run run = ProgramRun::run(arguments);
+    return {run.code, run.out + run.err};
 }
 
 // The source frames a range keeps at 25 fps: the one shown at the in point up to the one
@@ -403,11 +392,8 @@ void TestCut::exact()
     QCOMPARE(written.size(), 1);
     const QString output = QDir(out.path()).filePath(written.first());
     // Nothing the decoder stumbles over, at the joins or anywhere else; and no work file left.
-    QByteArray decodeErrors;
-    QCOMPARE(TestMedia::run(QStringLiteral("ffmpeg"), {"-v", "error", "-i", output, "-f", "null", "-"},
-                            &decodeErrors),
-             0);
-    QVERIFY2(decodeErrors.isEmpty(), decodeErrors.constData());
+    QString decodeErrors;
+    QVERIFY2(TestMedia::decodesCleanly(output, &decodeErrors), qPrintable(decodeErrors));
 
     // Every frame, by its counter: the ranges' frames in order, none added or lost.
     const QList<QByteArray> sourceFrames = CutClip::frames(source);

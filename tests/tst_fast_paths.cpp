@@ -12,46 +12,18 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "ProgramHome.h"
+#include "ProgramRun.h"
 #include "TestMedia.h"
 
 namespace {
 
-QString program()
-{
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/Cindervale");
-}
-
-struct Run
-{
-    int code = -1;
-    QString out;
-    QString err;
-};
-
-// The program's temporary folder, apart from those of tests running beside this one.
-QTemporaryDir &programTemp()
-{
-    static QTemporaryDir folder;
-    return folder;
-}
+using ProgramRun::program;
+using ProgramRun::Run;
 
 Run runProgram(const QStringList &arguments, int timeoutMs = 600000)
 {
-    QProcess p;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("TMPDIR"), programTemp().path());
-    p.setProcessEnvironment(environment);
-    p.start(program(), arguments);
-    Run run;
-    if (!p.waitForFinished(timeoutMs)) {
-        p.kill();
-        p.waitForFinished();
-        return run;
-    }
-    run.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    run.out = QString::fromLocal8Bit(p.readAllStandardOutput());
-    run.err = QString::fromLocal8Bit(p.readAllStandardError());
-    return run;
+    return ProgramRun::run(arguments, timeoutMs);
 }
 
 // A phone's recording: H.264 High 4.1, 1080p at 30 fps, 4:2:0, AAC-LC stereo at 48 kHz.
@@ -90,10 +62,9 @@ QString claimIn(const QString &folder, const QString &output)
 // Plays to the end without a decoding error, and lasts as long as the source.
 QString wholeProblem(const QString &path, double seconds)
 {
-    QByteArray messages;
-    if (TestMedia::run("ffmpeg", {"-v", "error", "-i", path, "-f", "null", "-"}, &messages) != 0 ||
-        !messages.trimmed().isEmpty())
-        return path + QStringLiteral(": ") + QString::fromLocal8Bit(messages);
+    QString messages;
+    if (!TestMedia::decodesCleanly(path, &messages))
+        return path + QStringLiteral(": ") + messages;
     const double duration = TestMedia::probe(path)
                                     .value("format")
                                     .toObject()
@@ -314,7 +285,7 @@ void TestFastPaths::sizeTargetIsMet()
     // The passes' logs go to the temporary folder; none may stay behind. (Only this run's:
     // other programs may leave theirs.)
     const auto passLogs = [] {
-        return QDir(programTemp().path())
+        return QDir(ProgramRun::home().temporaryFolder())
                 .entryList({QStringLiteral("cindervale-*")}, QDir::AllEntries | QDir::Hidden);
     };
     const QStringList logsBefore = passLogs();
@@ -356,9 +327,8 @@ void TestFastPaths::twoCopiesNeverShareAFile()
     for (const QString &name : files) {
         QVERIFY2(!name.endsWith(".part"), qPrintable(name));
         // Every file reads back whole, with no decoding error.
-        QByteArray messages;
-        QCOMPARE(TestMedia::run("ffmpeg", {"-v", "error", "-i", out.filePath(name), "-f", "null", "-"}, &messages), 0);
-        QVERIFY2(messages.trimmed().isEmpty(), messages.constData());
+        QString messages;
+        QVERIFY2(TestMedia::decodesCleanly(out.filePath(name), &messages), qPrintable(messages));
     }
 }
 
@@ -383,8 +353,7 @@ void TestFastPaths::twoCopiesMeetBesideTheOutput()
     QTemporaryDir runtimeA;
     QTemporaryDir runtimeB;
     const auto start = [&](QProcess &p, const QString &runtime, const QString &folder) {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("TMPDIR"), programTemp().path());
+        QProcessEnvironment environment = ProgramRun::environment();
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
         p.setProcessEnvironment(environment);
         p.setProcessChannelMode(QProcess::MergedChannels);

@@ -19,6 +19,7 @@
 #include <QtTest>
 
 #include "MainWindowRig.h"
+#include "ProgramRun.h"
 #include "TestMedia.h"
 #include "app/EntryMenu.h"
 #include "app/keptlist/ListFile.h"
@@ -679,7 +680,7 @@ void TestKeptList::endsPromptlyWhileRestoring()
     environment.insert("XDG_DATA_HOME", home.filePath("data"));
     program.setProcessEnvironment(environment);
     program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    program.start(QCoreApplication::applicationDirPath() + "/Cindervale", QStringList());
+    program.start(ProgramRun::program(), QStringList());
     QVERIFY(program.waitForStarted());
     // The list is kept again as soon as it is back, the one before set beside it.
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(path + ".previous"), 60000);

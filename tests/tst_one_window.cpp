@@ -24,6 +24,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "ProgramHome.h"
+#include "ProgramRun.h"
 #include "TestMedia.h"
 #include "app/OneWindow.h"
 
@@ -32,10 +34,7 @@ namespace {
 constexpr int StartMs = 60000;
 constexpr int EndMs = 30000;
 
-QString program()
-{
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/Cindervale");
-}
+using ProgramRun::program;
 
 /// A user of the machine: a home with settings of its own, an empty kept list, and a
 /// runtime folder of the user's own.
@@ -44,15 +43,11 @@ class Home final
 public:
     Home()
     {
-        QDir(m_dir.path()).mkpath(QStringLiteral(".config/Cindervale"));
-        QDir(m_dir.path()).mkpath(QStringLiteral("run"));
-        QDir(m_dir.path()).mkpath(QStringLiteral("out"));
-        QFile::setPermissions(m_dir.filePath(QStringLiteral("run")),
-                              QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                      QFileDevice::ExeOwner);
-        QFile settings(m_dir.filePath(QStringLiteral(".config/Cindervale/Settings.conf")));
+        QDir(m_user.path()).mkpath(QStringLiteral(".config/Cindervale"));
+        QDir(m_user.path()).mkpath(QStringLiteral("out"));
+        QFile settings(m_user.filePath(QStringLiteral(".config/Cindervale/Settings.conf")));
         if (settings.open(QIODevice::WriteOnly))
-            settings.write("[General]\nUpdate=0\nRecordDir=" + m_dir.filePath("out").toUtf8() +
+            settings.write("[General]\nUpdate=0\nRecordDir=" + m_user.filePath("out").toUtf8() +
                            "\n");
     }
 
@@ -68,18 +63,13 @@ public:
     /// The kept list's path, as the program names it.
     QString listPath() const
     {
-        return m_dir.filePath(QStringLiteral(".local/share/Cindervale/list.json"));
+        return m_user.filePath(QStringLiteral(".local/share/Cindervale/list.json"));
     }
-    QString path() const { return m_dir.path(); }
+    QString path() const { return m_user.path(); }
 
     QProcessEnvironment environment() const
     {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("HOME"), m_dir.path());
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir.filePath(QStringLiteral(".config")));
-        env.insert(QStringLiteral("XDG_DATA_HOME"), m_dir.filePath(QStringLiteral(".local/share")));
-        env.insert(QStringLiteral("XDG_CACHE_HOME"), m_dir.filePath(QStringLiteral(".cache")));
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_dir.filePath(QStringLiteral("run")));
+        QProcessEnvironment env = m_user.environment();
         if (m_foldersSet) {
             env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
             if (!m_runtime.isEmpty())
@@ -95,7 +85,7 @@ public:
     /// The files of the kept list, in its order.
     QStringList keptFiles() const
     {
-        QFile file(m_dir.filePath(QStringLiteral(".local/share/Cindervale/list.json")));
+        QFile file(listPath());
         if (!file.open(QIODevice::ReadOnly))
             return {};
         QStringList files;
@@ -134,7 +124,7 @@ public:
     }
 
 private:
-    QTemporaryDir m_dir;
+    ProgramHome m_user;
     std::vector<std::unique_ptr<QProcess>> m_processes;
     QString m_runtime;
     QString m_temporary;

@@ -180,9 +180,8 @@ void TestPreviewCut::aCutOfAPictureThatFitsIsCopiedFromTheWindow()
     for (int n = 1200 * CutClip::Fps / 1000; n < 4400 * CutClip::Fps / 1000; ++n)
         wanted << n * 2 % 256 / 2;
     QCOMPARE(seen, wanted);
-    QByteArray errors;
-    QCOMPARE(TestMedia::run(QStringLiteral("ffmpeg"), {"-v", "error", "-i", output, "-f", "null", "-"}, &errors), 0);
-    QVERIFY2(errors.isEmpty(), errors.constData());
+    QString errors;
+    QVERIFY2(TestMedia::decodesCleanly(output, &errors), qPrintable(errors));
     rig.close();
 }
 

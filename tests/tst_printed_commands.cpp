@@ -18,15 +18,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "ProgramHome.h"
+#include "ProgramRun.h"
 #include "TestMedia.h"
 #include "profiles/ProfileNames.h"
 
 namespace {
 
-QString program()
-{
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/Cindervale");
-}
+using ProgramRun::program;
 
 // The options of a row, typed as a user types them.
 struct Variant
@@ -161,7 +160,6 @@ private Q_SLOTS:
 private:
     QStringList m_sources;
     QString m_clips;
-    QTemporaryDir m_userData;
     QTemporaryDir m_out;
     QHash<QString, QStringList> m_printed;
     QHash<QString, QStringList> m_kept;
@@ -171,7 +169,7 @@ void TestPrintedCommands::initTestCase()
 {
     QStandardPaths::setTestModeEnabled(true);
     QVERIFY(QFileInfo(program()).isExecutable());
-    QVERIFY(m_userData.isValid() && m_out.isValid());
+    QVERIFY(ProgramRun::home().isValid() && m_out.isValid());
     m_sources = makeSources();
     QVERIFY2(!m_sources.contains(QString()), qPrintable(TestMedia::lastError()));
     m_clips = TestMedia::folder();
@@ -180,23 +178,17 @@ void TestPrintedCommands::initTestCase()
     QList<std::pair<QString, QProcess *>> running;
     const auto finish = [&] {
         auto [key, process] = running.takeFirst();
-        if (!process->waitForFinished(60000)) {
-            process->kill();
-            process->waitForFinished();
-        }
-        const QByteArray out = process->readAllStandardOutput();
-        const QByteArray err = process->readAllStandardError();
+        const ProgramRun::Run run = ProgramRun::finish(*process, 60000);
         QStringList lines;
-        for (const QByteArray &line : out.split('\n')) {
+        for (const QString &line : run.out.split(QLatin1Char('\n'))) {
             if (!line.isEmpty())
-                lines << QString::fromUtf8(line);
+                lines << line;
         }
-        for (const QByteArray &line : err.split('\n')) {
+        for (const QString &line : run.err.split(QLatin1Char('\n'))) {
             if (!line.isEmpty())
-                lines << QStringLiteral("stderr: ") + QString::fromUtf8(line);
+                lines << QStringLiteral("stderr: ") + line;
         }
-        lines << QStringLiteral("exit %1").arg(
-                process->exitStatus() == QProcess::NormalExit ? process->exitCode() : -1);
+        lines << QStringLiteral("exit %1").arg(run.code);
         // The output folder first: it may lie inside the clips' folder.
         const QString vc = QCoreApplication::applicationDirPath() + QStringLiteral("/vc");
         for (QString &line : lines) {
@@ -210,10 +202,7 @@ void TestPrintedCommands::initTestCase()
     for (int n = 0; n < ProfileNames::count; ++n) {
         for (const Variant &variant : variants()) {
             auto *process = new QProcess;
-            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-            // The profiles a user saved on this machine are not the test's.
-            environment.insert(QStringLiteral("XDG_DATA_HOME"), m_userData.path());
-            process->setProcessEnvironment(environment);
+            process->setProcessEnvironment(ProgramRun::environment());
             process->start(program(), QStringList{"--print-commands", "--profile",
                                                   QString::number(n), "--output", m_out.path()} +
                                               variant.options + m_sources);

@@ -16,6 +16,7 @@
 #include <QtTest>
 
 #include "MainWindowRig.h"
+#include "ProgramRun.h"
 #include "app/MyProfilesMenu.h"
 #include "platform/ResourceImages.h"
 #include "profiles/GalleryGrid.h"
@@ -258,12 +259,7 @@ bool writeAll(const QString &path, const QByteArray &bytes)
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
 }
 
-struct Run
-{
-    int code = -1;
-    QString out;
-    QString err;
-};
+using ProgramRun::Run;
 
 } // namespace
 
@@ -341,21 +337,10 @@ bool TestMyProfilesWindow::saveMp4(MainWindowRig &rig, const QString &name)
 
 Run TestMyProfilesWindow::runProgram(const QStringList &arguments)
 {
-    QProcess p;
+    // As the user this case made up (its HOME is the test's own), with its saved profiles.
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("XDG_DATA_HOME"), m_home->path());
-    p.setProcessEnvironment(env);
-    p.start(QCoreApplication::applicationDirPath() + QStringLiteral("/Cindervale"), arguments);
-    Run run;
-    if (!p.waitForFinished(60000)) {
-        p.kill();
-        p.waitForFinished();
-        return run;
-    }
-    run.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    run.out = QString::fromLocal8Bit(p.readAllStandardOutput());
-    run.err = QString::fromLocal8Bit(p.readAllStandardError());
-    return run;
+    return ProgramRun::run(arguments, 60000, env);
 }
 
 void TestMyProfilesWindow::galleryShowsSavedProfilesAfterItsOwn()

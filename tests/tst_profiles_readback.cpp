@@ -14,6 +14,7 @@
 
 #include "EncoderRuns.h"
 #include "ProfileSettings.h"
+#include "ProgramRun.h"
 #include "TestMedia.h"
 #include "sources/MediaFacts.h"
 #include "engine/plan/EncodePlanner.h"
@@ -96,10 +97,7 @@ const QList<Row> &rows()
     return table;
 }
 
-QString program()
-{
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/Cindervale");
-}
+using ProgramRun::program;
 
 ConversionSettings settingsOf(const Row &row, const QString &folder)
 {
@@ -109,18 +107,6 @@ ConversionSettings settingsOf(const Row &row, const QString &folder)
                            QString::fromLatin1(row.videoBitrate)};
     return ProfileSettings::settingsFor(QString::fromLatin1(row.profile), folder, typed,
                                         QString::fromLatin1(row.audioCodec));
-}
-
-/// What ffmpeg says when it decodes the whole file (nothing, for a clean file).
-QString readBackErrors(const QString &path)
-{
-    QByteArray output;
-    const int code =
-            TestMedia::run(QStringLiteral("ffmpeg"),
-                           {"-nostdin", "-v", "error", "-i", path, "-f", "null", "-"}, &output);
-    if (code != 0 && output.isEmpty())
-        output = "ffmpeg exited with " + QByteArray::number(code);
-    return QString::fromUtf8(output).trimmed();
 }
 
 /// The picture as a player shows it, from ffprobe: the stored size turned by its rotation.
@@ -225,8 +211,9 @@ void TestProfileReadBack::convertsAndReadsBack()
     if (row.audio != Copy::Either)
         QCOMPARE(plan.copiesAudio(), row.audio == Copy::Yes);
 
-    const QString errors = readBackErrors(run.output);
-    QVERIFY2(errors.isEmpty(), qPrintable(run.output + QLatin1String(":\n") + errors));
+    QString errors;
+    QVERIFY2(TestMedia::decodesCleanly(run.output, &errors),
+             qPrintable(run.output + QLatin1String(":\n") + errors));
 
     // It plays as the source did: the same way up, in whole frames, with its sound, as long.
     const QJsonObject was = TestMedia::probe(source);

@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include "ProgramRun.h"
 #include "TestMedia.h"
 #include "profiles/ProfileNames.h"
 
@@ -70,10 +71,7 @@ QList<Source> sources()
 /// samples after the one before, so the stamps say the sound overlaps itself.
 const Source kStampedShort{"sound stamped shorter than it lasts", "stamped.mp4", {}};
 
-QString program()
-{
-    return QStringLiteral(CV_BUILD_DIR "/bin/Cindervale");
-}
+using ProgramRun::program;
 
 struct Conversion
 {
@@ -117,18 +115,6 @@ void convertAll(QList<Conversion> &conversions, const QStringList &paths, int de
     startNext();
     if (running > 0)
         loop.exec();
-}
-
-/// What ffmpeg says when it decodes the whole file (nothing, for a clean file).
-QString readBackErrors(const QString &path)
-{
-    QByteArray output;
-    const int code =
-            TestMedia::run(QStringLiteral("ffmpeg"),
-                           {"-nostdin", "-v", "error", "-i", path, "-f", "null", "-"}, &output);
-    if (code != 0 && output.isEmpty())
-        output = "ffmpeg exited with " + QByteArray::number(code);
-    return QString::fromUtf8(output).trimmed();
 }
 
 } // namespace
@@ -202,8 +188,9 @@ void TestProfileSound::readsBack()
     QCOMPARE(outputs.size(), 1);
     const QString output = QDir(conversion.folder).filePath(outputs.first());
 
-    const QString errors = readBackErrors(output);
-    QVERIFY2(errors.isEmpty(), qPrintable(output + QLatin1String(":\n") + errors));
+    QString errors;
+    QVERIFY2(TestMedia::decodesCleanly(output, &errors),
+             qPrintable(output + QLatin1String(":\n") + errors));
     const QJsonObject probe = TestMedia::probe(output);
     QCOMPARE(TestMedia::firstStream(probe, QStringLiteral("audio")).isEmpty(),
              makesNoSound(profile));

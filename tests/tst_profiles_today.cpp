@@ -21,6 +21,7 @@
 #include <QtTest>
 
 #include "EncoderRuns.h"
+#include "ProgramRun.h"
 #include "TestMedia.h"
 #include "profiles/ProfileNames.h"
 #include "profiles/ProfileSession.h"
@@ -131,10 +132,7 @@ QSize fitted(const QSize &source, const QSize &box)
     return {even(source.width() * scale), even(source.height() * scale)};
 }
 
-QString program()
-{
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/Cindervale");
-}
+using ProgramRun::program;
 
 QString caseName(const Target &target, const Source &source)
 {

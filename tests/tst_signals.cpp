@@ -15,6 +15,7 @@
 #include <QTest>
 
 #include "MainWindowRig.h"
+#include "ProgramRun.h"
 #include "TestMedia.h"
 #include "platform/TerminationSignals.h"
 #include "app/WindowShutdown.h"
@@ -208,7 +209,7 @@ void TestSignals::commandLineStops()
         args << "--delete-partial";
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
-    startWithDefaultSignals(p, binFolder() + "/Cindervale", args);
+    startWithDefaultSignals(p, ProgramRun::program(), args);
     QByteArray seen;
     const QString notRunning = waitForTheRun(p, seen, "file 1/1 long.mkv", out);
     QVERIFY2(notRunning.isEmpty(), qPrintable(notRunning));
@@ -241,7 +242,7 @@ void TestSignals::commandLineKilled()
 {
     QTemporaryDir out;
     QProcess p;
-    startWithDefaultSignals(p, binFolder() + "/Cindervale",
+    startWithDefaultSignals(p, ProgramRun::program(),
                             {"--convert", "--profile", Profile, "--resolution", Resolution, "--fps", FrameRate, "--output",
                              out.path(), longClip()});
     QTRY_VERIFY_WITH_TIMEOUT(written(workIn(out)), StartMs);
@@ -390,7 +391,7 @@ void TestSignals::programWithoutARunCloses()
     env.insert("HOME", home.path());
     env.insert("XDG_CONFIG_HOME", home.filePath(".config"));
     p.setProcessEnvironment(env);
-    startWithDefaultSignals(p, binFolder() + "/Cindervale", {longClip()});
+    startWithDefaultSignals(p, ProgramRun::program(), {longClip()});
     QVERIFY(p.waitForStarted());
     QTRY_VERIFY_WITH_TIMEOUT(catches(p.processId(), signalNumber), StartMs);
     ::kill(pid_t(p.processId()), signalNumber);

@@ -22,6 +22,7 @@
 #include <unistd.h>
 
 #include "MessageBoxWatcher.h"
+#include "ProgramRun.h"
 #include "TestMedia.h"
 #include "cli/CommandLineMode.h"
 #include "sources/AddFilesDialog.h"
@@ -159,32 +160,7 @@ bool anyBoxOpen()
     return false;
 }
 
-struct Run
-{
-    int code = -1;
-    QString out;
-    QString err;
-};
-
-Run runProgram(const QStringList &arguments)
-{
-    static QTemporaryDir userData;
-    QProcess p;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), userData.path());
-    p.setProcessEnvironment(environment);
-    p.start(QCoreApplication::applicationDirPath() + QStringLiteral("/Cindervale"), arguments);
-    Run run;
-    if (!p.waitForFinished(120000)) {
-        p.kill();
-        p.waitForFinished();
-        return run;
-    }
-    run.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    run.out = QString::fromLocal8Bit(p.readAllStandardOutput());
-    run.err = QString::fromLocal8Bit(p.readAllStandardError());
-    return run;
-}
+using ProgramRun::Run;
 
 /// The sources of the commands --print-commands printed, in order: the "-i" argument of
 /// each line.
@@ -342,7 +318,7 @@ void TestSourcesAdding::folderOnTheCommandLine()
                           "--keep-folders"};
     for (int i = 0; i < times; ++i)
         arguments << folder;
-    const Run run = runProgram(arguments);
+    const Run run = ProgramRun::run(arguments);
     QVERIFY2(run.code == 0, qPrintable(run.err));
     QVERIFY2(run.err.split(QLatin1Char('\n')).contains(note), qPrintable(run.err));
     QCOMPARE(printedSources(run.out), expected);

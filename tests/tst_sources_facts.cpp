@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QTest>
 
+#include "ProgramRun.h"
 #include "TestMedia.h"
 #include "sources/ProbeMediaFile.h"
 
@@ -108,10 +109,7 @@ qint64 msOf(const QJsonObject &object)
     return qRound64(object.value(QStringLiteral("duration")).toString().toDouble() * 1000);
 }
 
-QString program()
-{
-    return QStringLiteral(CV_BUILD_DIR "/bin/Cindervale");
-}
+using ProgramRun::program;
 
 struct Clip
 {

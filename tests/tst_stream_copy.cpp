@@ -128,14 +128,6 @@ QString firstDifference(const QJsonValue &a, const QJsonValue &b, const QString 
                                         b.toVariant().toString();
 }
 
-QString decodeErrors(const QString &path)
-{
-    QByteArray messages;
-    if (TestMedia::run("ffmpeg", {"-v", "error", "-i", path, "-f", "null", "-"}, &messages) != 0)
-        return QStringLiteral("ffmpeg failed: ") + QString::fromLocal8Bit(messages);
-    return QString::fromLocal8Bit(messages.trimmed());
-}
-
 // One copy command carried out by the encoder and in process (its inputs and words, the
 // output's name apart): the first place the two files differ, packet by packet, or why one of
 // them was not written; empty when they are alike.
@@ -265,7 +257,8 @@ void TestStreamCopy::writesWhatTheEncoderWrites()
 
     const QString difference = copiedAlike(QStringList{"-i", path} + words, byEncoder, inProcess);
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
-    QCOMPARE(decodeErrors(inProcess), QString());
+    QString errors;
+    QVERIFY2(TestMedia::decodesCleanly(inProcess, &errors), qPrintable(errors));
 }
 
 namespace {
@@ -449,7 +442,8 @@ void TestStreamCopy::aRunCopiesInProcessAndEndsCleanly()
         QCOMPARE(host.outcome.state, EntryOutcome::State::Converted);
         QCOMPARE(outputs, QStringList{QFileInfo(source).completeBaseName() + ".mp4"});
         QCOMPARE(host.outcome.misfits, QStringList());
-        QCOMPARE(decodeErrors(host.outcome.outputPath), QString());
+        QString errors;
+        QVERIFY2(TestMedia::decodesCleanly(host.outcome.outputPath, &errors), qPrintable(errors));
         QCOMPARE(host.outcome.output.durationMs, MediaFacts::probe(source).durationMs);
     } else if (ending == QLatin1String("stopped")) {
         QCOMPARE(host.outcome.state, EntryOutcome::State::Stopped);
@@ -461,7 +455,8 @@ void TestStreamCopy::aRunCopiesInProcessAndEndsCleanly()
         QVERIFY2(host.outcome.state == EntryOutcome::State::Converted, qPrintable(host.outcome.reason));
         QVERIFY2(host.outcome.note.contains("cut short"), qPrintable(host.outcome.note));
         QCOMPARE(outputs, QStringList{QFileInfo(source).completeBaseName() + ".mp4"});
-        QCOMPARE(decodeErrors(host.outcome.outputPath), QString());
+        QString errors;
+        QVERIFY2(TestMedia::decodesCleanly(host.outcome.outputPath, &errors), qPrintable(errors));
         QVERIFY(host.outcome.output.durationMs < MediaFacts::probe(phone).durationMs);
     }
     QCOMPARE(hiddenIn(outFolder), QStringList());

@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QTest>
 
+#include "ProgramRun.h"
 #include "TestMedia.h"
 #include "TrackMedia.h"
 #include "engine/Mp4SubtitleFlags.h"
@@ -128,7 +129,7 @@ void TestTracksFlags::flagsFollowTheSource()
     const QString out = QDir(TestMedia::folder()).filePath("flags-out/" + tag);
     QVERIFY(QDir().mkpath(out));
     QProcess process;
-    process.start(QStringLiteral(CV_BUILD_DIR "/bin/Cindervale"),
+    process.start(ProgramRun::program(),
                   {"--convert", "--profile", profile, "--output", out, source});
     QVERIFY(process.waitForFinished(120000));
     const QString said = QString::fromLocal8Bit(process.readAllStandardOutput() + process.readAllStandardError());

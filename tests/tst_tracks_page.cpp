@@ -17,6 +17,7 @@
 #include <QTest>
 
 #include "MainWindowRig.h"
+#include "ProgramRun.h"
 #include "TestMedia.h"
 #include "TrackMedia.h"
 #include "app/MainWindowHost.h"
@@ -417,7 +418,7 @@ void TestTracksPage::profileRulePicksByLanguage()
     QVERIFY(QDir().mkpath(store));
     QVERIFY(QFile::copy(saved.fileName(), QDir(store).filePath(QFileInfo(saved.fileName()).fileName())));
     QProcess program;
-    program.start(QStringLiteral(CV_BUILD_DIR "/bin/Cindervale"),
+    program.start(ProgramRun::program(),
                   {"--print-commands", "--profile", "French film", "--output", m_home.path(), m_filmTwo});
     QVERIFY(program.waitForFinished(30000));
     const QString printed = QString::fromUtf8(program.readAllStandardOutput());

@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QTest>
 
+#include "ProgramRun.h"
 #include "TestMedia.h"
 #include "TrackMedia.h"
 #include "sources/ProbeMediaFile.h"
@@ -58,10 +59,7 @@ QString placed(const QString &source, const QString &folderName, const QStringLi
     return copy;
 }
 
-QString program()
-{
-    return QStringLiteral(CV_BUILD_DIR "/bin/Cindervale");
-}
+using ProgramRun::program;
 
 } // namespace
 

@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include "ProfileSettings.h"
+#include "ProgramRun.h"
 #include "TestMedia.h"
 #include "engine/TrackChoiceText.h"
 #include "engine/plan/EncodePlanner.h"
@@ -51,21 +52,17 @@ constexpr int RunBoundMs = 60000;
 
 Run convert(const QString &source, const QString &profile, const QString &output, const QStringList &options)
 {
-    QProcess process;
     QElapsedTimer clock;
     clock.start();
-    process.start(QStringLiteral(CV_BUILD_DIR "/bin/Cindervale"),
-                  QStringList{"--convert", "--profile", profile, "--output", output, source} + options);
+    const ProgramRun::Run ran = ProgramRun::run(
+            QStringList{"--convert", "--profile", profile, "--output", output, source} + options, RunBoundMs);
     Run run;
-    run.finished = process.waitForFinished(RunBoundMs);
     run.ms = clock.elapsed();
-    if (!run.finished) {
-        process.kill();
-        process.waitForFinished();
+    run.finished = !ran.timedOut;
+    if (!run.finished)
         return run;
-    }
-    run.code = process.exitCode();
-    run.err = QString::fromLocal8Bit(process.readAllStandardError());
+    run.code = ran.code;
+    run.err = ran.err;
     return run;
 }
 
@@ -211,7 +208,7 @@ void TestTracksSidecars::videoConvertsBesideABadFile()
 
     // --probe names it too.
     QProcess probe;
-    probe.start(QStringLiteral(CV_BUILD_DIR "/bin/Cindervale"), {"--probe", source});
+    probe.start(ProgramRun::program(), {"--probe", source});
     QVERIFY(probe.waitForFinished(30000));
     const QJsonObject printed = QJsonDocument::fromJson(probe.readAllStandardOutput()).object();
     QCOMPARE(printed.value("subtitleFilesLeftOut").toArray(), QJsonArray::fromStringList(note));

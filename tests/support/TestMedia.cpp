@@ -102,6 +102,19 @@ int run(const QString &program, const QStringList &arguments, QByteArray *output
     return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
 }
 
+bool decodesCleanly(const QString &path, QString *errors)
+{
+    QByteArray output;
+    const int code = run(QStringLiteral("ffmpeg"),
+                         {"-nostdin", "-v", "error", "-i", path, "-f", "null", "-"}, &output);
+    output = output.trimmed();
+    if (code != 0 && output.isEmpty())
+        output = "ffmpeg exited with " + QByteArray::number(code);
+    if (errors)
+        *errors = QString::fromLocal8Bit(output);
+    return code == 0 && output.isEmpty();
+}
+
 QString make(const QString &fileName, const QStringList &ffmpegArgs)
 {
     const QString path = QDir(folder()).filePath(fileName);

@@ -53,6 +53,10 @@ QJsonObject probe(const QString &path);
 /// The first stream of a kind ("video", "audio") in a probe result; empty when none.
 QJsonObject firstStream(const QJsonObject &probeResult, const QString &codecType);
 
+/// Whether ffmpeg decodes the whole file without a word (`ffmpeg -v error -i path -f null -`);
+/// when not, errors gets what it said, or its exit code when it said nothing.
+bool decodesCleanly(const QString &path, QString *errors = nullptr);
+
 /// Runs a program and returns its exit code (-1 when it could not start); output optional.
 int run(const QString &program, const QStringList &arguments, QByteArray *output = nullptr,
         int timeoutMs = 120000);

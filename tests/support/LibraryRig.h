@@ -11,53 +11,23 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "ProgramRun.h"
 #include "TestMedia.h"
 
 namespace LibraryRig {
 
-inline QString program()
-{
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/Cindervale");
-}
-
-inline QProcessEnvironment environment()
-{
-    // A data folder of its own: the profiles a user saved on this machine are not the test's.
-    static QTemporaryDir userData;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("XDG_DATA_HOME"), userData.path());
-    return env;
-}
-
-struct Run
-{
-    int code = -1;
-    QString out;
-    QString err;
-};
+using ProgramRun::environment;
+using ProgramRun::program;
+using Run = ProgramRun::Run;
 
 inline Run finish(QProcess &p, int timeoutMs = 300000)
 {
-    Run run;
-    if (!p.waitForFinished(timeoutMs)) {
-        p.kill();
-        p.waitForFinished();
-        return run;
-    }
-    run.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    run.out = QString::fromLocal8Bit(p.readAllStandardOutput());
-    run.err = QString::fromLocal8Bit(p.readAllStandardError());
-    return run;
+    return ProgramRun::finish(p, timeoutMs);
 }
 
 inline Run runProgram(const QStringList &arguments, const QString &workingFolder = {})
 {
-    QProcess p;
-    p.setProcessEnvironment(environment());
-    if (!workingFolder.isEmpty())
-        p.setWorkingDirectory(workingFolder);
-    p.start(program(), arguments);
-    return finish(p);
+    return ProgramRun::run(arguments, 300000, {}, workingFolder);
 }
 
 inline QString baseClip()
