@@ -136,7 +136,7 @@ public:
     }
     /// The answer about a file of the user's at an output's name.
     ExistingChoice existing = ExistingChoice::KeepBoth;
-    ExistingAnswer askExisting(const QString &, const QString &outputPath) override
+    ExistingAnswer askExisting(const QString &, const QString &outputPath, const std::atomic<int> &) override
     {
         std::lock_guard lock(mutex);
         events << QStringLiteral("asked about ") + outputPath;

@@ -249,6 +249,42 @@ private Q_SLOTS:
         }
     }
 
+    // Stop pressed while the run asks about a file in the way: the question goes, the run ends
+    // rather than wait for an answer nobody gives, and the file in the way is left as it was.
+    void stopWhileAsked()
+    {
+        QTemporaryDir work;
+        const QString library = work.filePath(QStringLiteral("library"));
+        const QString out = work.filePath(QStringLiteral("out"));
+        QVERIFY(LibraryRig::plant(library, {"one.mkv"}));
+        QVERIFY(QDir().mkpath(out));
+        MainWindowRig rig;
+        QVERIFY(rig.open());
+        const QString format = rig.window->profiles().profileStrings().outputFormat;
+        const QString other = TestMedia::clip(QStringLiteral("unrelated.mp4"), 0.3, QStringLiteral("96x64"));
+        QVERIFY2(!other.isEmpty(), qPrintable(TestMedia::lastError()));
+        const QString taken = QDir(out).filePath(QStringLiteral("one.") + format);
+        QVERIFY(QFile::copy(other, taken));
+        QVERIFY(rig.addFiles({QDir(library).filePath(QStringLiteral("one.mkv"))}));
+
+        rig.boxes->setAutoAnswer(false);
+        rig.outputBox()->setText(out);
+        rig.convertButton()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!rig.boxes->openBoxes().isEmpty(), 60000);
+        QPointer<QMessageBox> question = rig.boxes->openBoxes().first();
+        QVERIFY2(question->checkBox(), qPrintable(question->text()));
+        rig.boxes->setAutoAnswer(true);
+        rig.convertButton()->click(); // "Stop Convert"
+        QTRY_VERIFY_WITH_TIMEOUT(!question || !question->isVisible(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(rig.isIdle(), 30000);
+        QCOMPARE(LibraryRig::filesUnder(out), QStringList{QStringLiteral("one.") + format});
+        QFile file(taken);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QFile original(other);
+        QVERIFY(original.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), original.readAll());
+    }
+
     void patternRefused_data()
     {
         QTest::addColumn<QString>("pattern");

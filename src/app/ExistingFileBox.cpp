@@ -46,11 +46,11 @@ QString skipLabel()
     return QStringLiteral("Skip");
 }
 
-void show(QWidget *window, const QString &sourcePath, const QString &outputPath,
-          std::function<void(ExistingAnswer)> onAnswer)
+QMessageBox *show(QWidget *window, const QString &sourcePath, const QString &outputPath,
+                  std::function<void(ExistingAnswer)> onAnswer)
 {
     auto forAll = std::make_shared<bool>(false);
-    UserMessages::showAbove(
+    return UserMessages::showAbove(
             window, UserMessages::applicationName(), question(sourcePath, outputPath),
             QMessageBox::Question, ReplaceButton | KeepBothButton | SkipButton,
             [forAll, onAnswer = std::move(onAnswer)](QMessageBox::StandardButton button) {

@@ -6,6 +6,7 @@
 
 #include "engine/ConversionHost.h"
 
+class QMessageBox;
 class QWidget;
 
 /**
@@ -23,8 +24,9 @@ QString replaceLabel();
 QString keepBothLabel();
 QString skipLabel();
 
-/// Shows the box at once (window thread); onAnswer gets the answer when it is given.
-void show(QWidget *window, const QString &sourcePath, const QString &outputPath,
-          std::function<void(ExistingAnswer)> onAnswer);
+/// Shows the box at once (window thread); onAnswer gets the answer when it is given. The box
+/// deletes itself once answered.
+QMessageBox *show(QWidget *window, const QString &sourcePath, const QString &outputPath,
+                  std::function<void(ExistingAnswer)> onAnswer);
 
 } // namespace ExistingFileBox

@@ -5,10 +5,13 @@
 #include "sources/RecordingDate.h"
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <future>
 
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
 #include <QProgressBar>
 
 #include "app/ConvertButton.h"
@@ -223,15 +226,29 @@ bool MainWindowHost::askYesNo(const QString &text)
            == QMessageBox::Yes;
 }
 
-ExistingAnswer MainWindowHost::askExisting(const QString &sourcePath, const QString &outputPath)
+ExistingAnswer MainWindowHost::askExisting(const QString &sourcePath, const QString &outputPath,
+                                          const std::atomic<int> &stopRequested)
 {
     // Asked while other encoders of the run may still be writing: the machine stays awake.
     auto answer = std::make_shared<std::promise<ExistingAnswer>>();
     std::future<ExistingAnswer> future = answer->get_future();
-    QMetaObject::invokeMethod(m_widgets.window, [this, sourcePath, outputPath, answer] {
-        ExistingFileBox::show(m_widgets.window, sourcePath, outputPath,
-                              [answer](ExistingAnswer a) { answer->set_value(a); });
+    auto box = std::make_shared<QPointer<QMessageBox>>();
+    QMetaObject::invokeMethod(m_widgets.window, [this, sourcePath, outputPath, answer, box] {
+        *box = ExistingFileBox::show(m_widgets.window, sourcePath, outputPath,
+                                     [answer](ExistingAnswer a) { answer->set_value(a); });
     }, Qt::QueuedConnection);
+    // A Stop pressed, or the window ended from outside, while the box waits: the run must not
+    // hang on the answer. The box goes, and the entry is skipped, which leaves every file as
+    // it is.
+    while (future.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) {
+        if (stopRequested.load() == 1) {
+            runOnThreadOf(m_widgets.window, [box] {
+                if (*box)
+                    (*box)->reject();
+            });
+            return {ExistingChoice::Skip, true};
+        }
+    }
     return future.get();
 }
 

@@ -90,7 +90,8 @@ public:
     void entryFinished(int position, const EntryOutcome &outcome) override;
     void setConvertLook(ConvertLook look) override;
     bool askYesNo(const QString &text) override;
-    ExistingAnswer askExisting(const QString &sourcePath, const QString &outputPath) override;
+    ExistingAnswer askExisting(const QString &sourcePath, const QString &outputPath,
+                               const std::atomic<int> &stopRequested) override;
     void tell(const QString &text, bool problem) override;
 
 private:

@@ -53,7 +53,10 @@ public:
     void setConvertLook(ConvertLook) override {}
     bool askYesNo(const QString &text) override;
     /// As --existing says, for every file in the way of an output.
-    ExistingAnswer askExisting(const QString &, const QString &) override { return {m_existing, true}; }
+    ExistingAnswer askExisting(const QString &, const QString &, const std::atomic<int> &) override
+    {
+        return {m_existing, true};
+    }
     void setExisting(ExistingChoice choice) { m_existing = choice; }
     void tell(const QString &text, bool problem) override;
 

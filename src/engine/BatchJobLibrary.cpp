@@ -69,7 +69,7 @@ void BatchJob::settleExisting(Slot &slot)
     if (m_existingForAll) {
         choice = *m_existingForAll;
     } else {
-        const ExistingAnswer answer = m_host.askExisting(slot.source.path, path);
+        const ExistingAnswer answer = m_host.askExisting(slot.source.path, path, m_flags.m_bStopRequested);
         choice = answer.choice;
         if (answer.forAll)
             m_existingForAll = choice;

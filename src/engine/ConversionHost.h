@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+
 #include <optional>
 
 #include <QDateTime>
@@ -156,10 +158,14 @@ public:
     /// Asks what to do with a file in the way of an entry's output (at its final name, and not
     /// written by this program from that entry with these settings); the run waits for the
     /// answer. Without anyone to ask, both are kept.
-    virtual ExistingAnswer askExisting(const QString &sourcePath, const QString &outputPath)
+    /// A stop requested before the answer comes (stopRequested set) skips the entry, which
+    /// changes nothing on disk: the run never waits on a question nobody is there to answer.
+    virtual ExistingAnswer askExisting(const QString &sourcePath, const QString &outputPath,
+                                       const std::atomic<int> &stopRequested)
     {
         Q_UNUSED(sourcePath);
         Q_UNUSED(outputPath);
+        Q_UNUSED(stopRequested);
         return {ExistingChoice::KeepBoth, true};
     }
     /// Tells the user something; `problem` chooses a warning over a plain note.
