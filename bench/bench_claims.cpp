@@ -8,7 +8,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 
-#include "engine/OutputClaims.h"
+#include "engine/outputs/OutputClaims.h"
 
 int main(int argc, char **argv)
 {

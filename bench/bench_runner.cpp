@@ -10,8 +10,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include "engine/CommandLine.h"
-#include "engine/EncoderRunner.h"
+#include "engine/encoders/CommandLine.h"
+#include "engine/run/EncoderRunner.h"
 
 namespace {
 

@@ -15,7 +15,7 @@ extern "C" {
 
 #include "FuzzCheck.h"
 #include "FuzzScratch.h"
-#include "engine/cut/CopyCutFacts.h"
+#include "engine/CopyCutFacts.h"
 #include "sources/CopyCutProbe.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <QList>
 
 #include "FuzzCheck.h"
-#include "engine/ProgressParser.h"
+#include "engine/run/ProgressParser.h"
 
 namespace {
 

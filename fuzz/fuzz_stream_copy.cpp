@@ -17,9 +17,9 @@ extern "C" {
 
 #include "FuzzCheck.h"
 #include "FuzzScratch.h"
-#include "engine/RunFlags.h"
-#include "engine/StreamCopier.h"
-#include "engine/StreamCopyCommand.h"
+#include "engine/run/RunFlags.h"
+#include "engine/run/StreamCopier.h"
+#include "engine/plan/StreamCopyCommand.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <QRegularExpression>
 
 #include "FuzzCheck.h"
-#include "engine/cut/X264Options.h"
+#include "engine/encoders/X264Options.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -16,10 +16,10 @@
 #include "MainWindowRig.h"
 #include "TestMedia.h"
 #include "cli/CommandLineMode.h"
-#include "engine/BatchJob.h"
+#include "engine/batch/BatchJob.h"
 #include "profiles/ProfileGallery.h"
-#include "sources/PreviewPane.h"
-#include "sources/PreviewPlayer.h"
+#include "preview/PreviewPane.h"
+#include "preview/PreviewPlayer.h"
 
 namespace {
 

@@ -15,10 +15,10 @@
 #include <QTest>
 
 #include "TestMedia.h"
-#include "engine/BatchJob.h"
-#include "engine/ConversionHost.h"
-#include "engine/ConvertCommand.h"
-#include "engine/RunFlags.h"
+#include "engine/batch/BatchJob.h"
+#include "engine/batch/ConversionHost.h"
+#include "engine/batch/ConvertCommand.h"
+#include "engine/run/RunFlags.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "ProgramRun.h"
 #include "TestMedia.h"
 #include "engine/cut/CutRanges.h"
-#include "engine/cut/X264Options.h"
+#include "engine/encoders/X264Options.h"
 
 Q_DECLARE_METATYPE(CutRangeList)
 

@@ -12,12 +12,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "engine/BatchProgress.h"
-#include "engine/CommandLine.h"
-#include "engine/OutputClaims.h"
-#include "engine/OutputLayout.h"
-#include "engine/ProgressParser.h"
-#include "engine/ShellQuote.h"
+#include "engine/batch/BatchProgress.h"
+#include "engine/encoders/CommandLine.h"
+#include "engine/outputs/OutputClaims.h"
+#include "engine/outputs/OutputLayout.h"
+#include "engine/run/ProgressParser.h"
+#include "engine/encoders/ShellQuote.h"
 #include "platform/ProcessInfo.h"
 
 Q_DECLARE_METATYPE(ConversionSettings)

@@ -27,7 +27,7 @@
 #include "app/OutputOptionsPage.h"
 #include "profiles/OptionSheet.h"
 #include "profiles/ProfileNames.h"
-#include "sources/PreviewPane.h"
+#include "preview/PreviewPane.h"
 #include "sources/ProbeMediaFile.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "TestMedia.h"
 #include "app/ExistingFileBox.h"
 #include "app/OutputOptionsPage.h"
-#include "engine/BatchJob.h"
+#include "engine/batch/BatchJob.h"
 
 namespace {
 

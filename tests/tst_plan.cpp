@@ -4,14 +4,14 @@
 #include <QTest>
 
 #include "PlanFixtures.h"
-#include "engine/CodecArgs.h"
-#include "engine/CommandLine.h"
+#include "engine/encoders/CodecArgs.h"
+#include "engine/encoders/CommandLine.h"
 #include "engine/plan/EncodePlanner.h"
 #include "engine/EncoderSpeed.h"
-#include "engine/FailureReason.h"
-#include "engine/OptionValues.h"
-#include "engine/OutputEstimate.h"
-#include "engine/ProfileTarget.h"
+#include "engine/run/FailureReason.h"
+#include "engine/plan/OptionValues.h"
+#include "engine/plan/OutputEstimate.h"
+#include "engine/plan/ProfileTarget.h"
 
 Q_DECLARE_METATYPE(SourceFacts)
 Q_DECLARE_METATYPE(ConversionSettings)

@@ -12,9 +12,9 @@
 
 #include "PreviewRig.h"
 #include "TestMedia.h"
-#include "sources/PreviewPane.h"
-#include "sources/PreviewPlayer.h"
-#include "sources/PreviewSliderTracker.h"
+#include "preview/PreviewPane.h"
+#include "preview/PreviewPlayer.h"
+#include "preview/PreviewSliderTracker.h"
 
 using State = PreviewPlayer::State;
 

@@ -12,9 +12,9 @@
 #include "app/keptlist/ListFile.h"
 #include "profiles/ProfileNames.h"
 #include "engine/cut/CutRanges.h"
-#include "sources/PreviewCutBar.h"
-#include "sources/PreviewPane.h"
-#include "sources/PreviewPlayer.h"
+#include "preview/PreviewCutBar.h"
+#include "preview/PreviewPane.h"
+#include "preview/PreviewPlayer.h"
 
 // Marking the stretches to keep with the keys, in the real window, on a real clip.
 class TestPreviewCut : public QObject

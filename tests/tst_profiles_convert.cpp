@@ -17,7 +17,7 @@
 #include "ShippedProfiles.h"
 #include "TestMedia.h"
 #include "engine/plan/EncodePlanner.h"
-#include "engine/CommandLine.h"
+#include "engine/encoders/CommandLine.h"
 #include "platform/PlatformPaths.h"
 #include "profiles/OptionList.h"
 #include "profiles/ProfileNames.h"

@@ -18,7 +18,7 @@
 #include "TestMedia.h"
 #include "sources/MediaFacts.h"
 #include "engine/plan/EncodePlanner.h"
-#include "engine/ProfileTarget.h"
+#include "engine/plan/ProfileTarget.h"
 
 namespace {
 

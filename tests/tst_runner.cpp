@@ -15,9 +15,9 @@
 #include <QTest>
 
 #include "TestMedia.h"
-#include "engine/CommandLine.h"
-#include "engine/EncoderRunGroup.h"
-#include "engine/EncoderRunner.h"
+#include "engine/encoders/CommandLine.h"
+#include "engine/run/EncoderRunGroup.h"
+#include "engine/run/EncoderRunner.h"
 #include "platform/ChildProcess.h"
 
 namespace {

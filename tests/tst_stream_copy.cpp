@@ -11,10 +11,10 @@
 
 #include "PlanFixtures.h"
 #include "TestMedia.h"
-#include "engine/BatchJob.h"
-#include "engine/ConversionHost.h"
-#include "engine/StreamCopier.h"
-#include "engine/StreamCopyCommand.h"
+#include "engine/batch/BatchJob.h"
+#include "engine/batch/ConversionHost.h"
+#include "engine/run/StreamCopier.h"
+#include "engine/plan/StreamCopyCommand.h"
 #include "sources/MediaFacts.h"
 
 namespace {

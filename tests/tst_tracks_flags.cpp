@@ -12,7 +12,7 @@
 #include "ProgramRun.h"
 #include "TestMedia.h"
 #include "TrackMedia.h"
-#include "engine/Mp4SubtitleFlags.h"
+#include "engine/tracks/Mp4SubtitleFlags.h"
 
 namespace {
 

@@ -14,11 +14,11 @@
 #include "ProfileSettings.h"
 #include "TestMedia.h"
 #include "TrackMedia.h"
-#include "engine/Mp4SubtitleFlags.h"
-#include "engine/TrackChoiceText.h"
+#include "engine/tracks/Mp4SubtitleFlags.h"
+#include "engine/tracks/TrackChoiceText.h"
 #include "engine/cut/CutRanges.h"
 #include "engine/plan/EncodePlanner.h"
-#include "engine/plan/TrackProof.h"
+#include "engine/tracks/TrackProof.h"
 #include "sources/MediaFacts.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "ProfileSettings.h"
 #include "ProgramRun.h"
 #include "TestMedia.h"
-#include "engine/TrackChoiceText.h"
+#include "engine/tracks/TrackChoiceText.h"
 #include "engine/plan/EncodePlanner.h"
 #include "sources/MediaFacts.h"
 #include "sources/ProbeMediaFile.h"

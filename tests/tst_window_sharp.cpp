@@ -14,7 +14,7 @@
 #include "platform/ResourceImages.h"
 #include "profiles/GalleryGrid.h"
 #include "profiles/ProfileGallery.h"
-#include "sources/PreviewPane.h"
+#include "preview/PreviewPane.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "MainWindowRig.h"
 #include "platform/DialogUnits.h"
 #include "profiles/OptionSheet.h"
-#include "sources/PreviewPane.h"
+#include "preview/PreviewPane.h"
 
 namespace {
 

@@ -31,7 +31,7 @@
 #include "app/SettingsStore.h"
 #include "app/WindowFrame.h"
 #include "app/WindowLayout.h"
-#include "engine/ConvertCommand.h"
+#include "engine/batch/ConvertCommand.h"
 #include "platform/ControlIds.h"
 #include "platform/ControlRegistry.h"
 #include "platform/DialogUnits.h"
@@ -45,7 +45,7 @@
 #include "skin/ThemeDialog.h"
 #include "skin/VisualManager.h"
 #include "sources/CVideoFileListBox.h"
-#include "sources/PreviewPane.h"
+#include "preview/PreviewPane.h"
 #include "update/CAboutDlg.h"
 #include "update/UpdateChecker.h"
 

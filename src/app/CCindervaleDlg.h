@@ -4,7 +4,7 @@
 
 #include <QDialog>
 
-#include "engine/RunFlags.h"
+#include "engine/run/RunFlags.h"
 
 class CVideoFileListBox;
 class ConvertButton;

@@ -10,8 +10,8 @@
 #include "app/MyProfilesMenu.h"
 #include "cli/ProfileTrackRule.h"
 #include "app/TracksPage.h"
-#include "engine/ProfileTarget.h"
-#include "engine/TrackRule.h"
+#include "engine/plan/ProfileTarget.h"
+#include "engine/tracks/TrackRule.h"
 #include "sources/CVideoFileListBox.h"
 #include "sources/MediaFacts.h"
 

@@ -3,7 +3,7 @@
 #include <QPixmap>
 #include <QPushButton>
 
-#include "engine/ConversionHost.h"
+#include "engine/batch/ConversionHost.h"
 
 /**
  * The Convert button: a picture button with its text drawn on top, in one of two looks —

@@ -7,7 +7,7 @@
 
 #include "platform/FileManager.h"
 #include "sources/CVideoFileListBox.h"
-#include "sources/PreviewPane.h"
+#include "preview/PreviewPane.h"
 
 namespace {
 

@@ -6,13 +6,13 @@
 #include <QFileInfo>
 
 #include "sources/MediaFacts.h"
-#include "engine/ConversionHost.h"
+#include "engine/batch/ConversionHost.h"
 #include "engine/plan/EncodePlanner.h"
-#include "engine/ExistingOutput.h"
-#include "engine/OutputEstimate.h"
-#include "engine/OutputLayout.h"
-#include "engine/OutputNamePattern.h"
-#include "engine/RunFlags.h"
+#include "engine/outputs/ExistingOutput.h"
+#include "engine/plan/OutputEstimate.h"
+#include "engine/outputs/OutputLayout.h"
+#include "engine/outputs/OutputNamePattern.h"
+#include "engine/run/RunFlags.h"
 #include "engine/cut/CutRanges.h"
 #include "sources/CVideoFileListBox.h"
 #include "sources/RecordingDate.h"
@@ -174,20 +174,18 @@ void EntryPlans::refresh(CVideoFileListBox &list, ConvertCommand::Form &form,
             list.setPlanNote(pos, QString());
             continue;
         }
-        PlanRequest request;
-        request.settings = settings;
-        request.sourcePath = item->path;
-        request.source = MediaFacts::fromMediaInfo(item->path, item->info);
-        request.outputPath = QDir(settings.strOutputFolder)
-                                     .filePath(QFileInfo(item->path).completeBaseName() +
-                                               QLatin1Char('.') + settings.strFormat);
-        request.mayCopyVideo = settings.bMayCopyVideo;
-        request.mayCopyAudio = settings.bMayCopyAudio;
+        BatchSource entry{item->path, item->durationSeconds,
+                          MediaFacts::fromMediaInfo(item->path, item->info)};
+        entry.cuts = item->cuts;
+        entry.tracks = item->tracks;
+        if (!entry.cuts.isEmpty())
+            entry.copyCut = CopyCutProbe::read(item->path, keptRanges(entry.cuts, entry.facts));
+        PlanRequest request = PlanRequest::forEntry(
+                entry, settings,
+                QDir(settings.strOutputFolder)
+                        .filePath(QFileInfo(item->path).completeBaseName() + QLatin1Char('.') +
+                                  settings.strFormat));
         request.passLogPrefix = QDir::temp().filePath(QStringLiteral("cindervale-plan"));
-        request.cuts = item->cuts;
-        request.settings.tracks = settings.tracks.forEntry(item->tracks);
-        if (!request.cuts.isEmpty())
-            request.copyCut = CopyCutProbe::read(item->path, keptRanges(request.cuts, request.source));
         list.setPlanNote(pos, withDoneOutput(noteFor(request, EncodePlanner::plan(request)), *item, settings));
     }
 }

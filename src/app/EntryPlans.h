@@ -3,8 +3,8 @@
 #include <QList>
 #include <QString>
 
-#include "engine/ConversionHost.h"
-#include "engine/ConvertCommand.h"
+#include "engine/batch/ConversionHost.h"
+#include "engine/batch/ConvertCommand.h"
 
 class CVideoFileListBox;
 

@@ -4,7 +4,7 @@
 
 #include <QString>
 
-#include "engine/ConversionHost.h"
+#include "engine/batch/ConversionHost.h"
 
 class QMessageBox;
 class QWidget;

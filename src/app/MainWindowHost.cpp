@@ -1,6 +1,6 @@
 #include "app/MainWindowHost.h"
 
-#include "engine/OutputNamePattern.h"
+#include "engine/outputs/OutputNamePattern.h"
 #include "profiles/ProfileNames.h"
 #include "sources/RecordingDate.h"
 
@@ -19,8 +19,8 @@
 #include "app/ExistingFileBox.h"
 #include "app/GuiThread.h"
 #include "sources/MediaFacts.h"
-#include "engine/BatchProgress.h"
-#include "engine/ProfileTarget.h"
+#include "engine/batch/BatchProgress.h"
+#include "engine/plan/ProfileTarget.h"
 #include "engine/cut/CutSource.h"
 #include "platform/DesktopNotifier.h"
 #include "platform/FileManager.h"

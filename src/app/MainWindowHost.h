@@ -6,8 +6,8 @@
 #include <QPointer>
 #include <QStringList>
 
-#include "engine/ConversionHost.h"
-#include "engine/ConvertCommand.h"
+#include "engine/batch/ConversionHost.h"
+#include "engine/batch/ConvertCommand.h"
 
 #include "sources/EntryStatus.h"
 

@@ -5,7 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 
-#include "engine/OutputNamePattern.h"
+#include "engine/outputs/OutputNamePattern.h"
 #include "platform/DialogUnits.h"
 #include "profiles/OptionPageLayout.h"
 

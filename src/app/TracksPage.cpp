@@ -5,8 +5,8 @@
 #include <QListWidget>
 #include <QPushButton>
 
-#include "engine/TrackLanguage.h"
-#include "engine/TrackPick.h"
+#include "engine/tracks/TrackLanguage.h"
+#include "engine/tracks/TrackPick.h"
 #include "platform/DialogUnits.h"
 #include "profiles/OptionPageLayout.h"
 

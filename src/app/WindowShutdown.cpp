@@ -4,7 +4,7 @@
 #include <QDialog>
 #include <QPointer>
 
-#include "engine/RunFlags.h"
+#include "engine/run/RunFlags.h"
 
 WindowShutdown::WindowShutdown(QDialog &window, RunFlags &flags, QObject *parent)
     : QObject(parent)

@@ -6,10 +6,10 @@
 #include <QList>
 #include <QString>
 
-#include "engine/ConversionHost.h"
+#include "engine/batch/ConversionHost.h"
 #include "engine/EncoderSpeed.h"
 #include "engine/TrackChoice.h"
-#include "engine/cut/CutRange.h"
+#include "engine/CutRange.h"
 #include "profiles/UserProfile.h"
 
 struct CommandLineOptions;

@@ -6,11 +6,11 @@
 #include "cli/CommandLineOptions.h"
 #include "cli/PrintLine.h"
 #include "cli/TerminalHost.h"
-#include "engine/ConvertCommand.h"
-#include "engine/ExistingOutput.h"
-#include "engine/OutputClaims.h"
-#include "engine/OutputLayout.h"
-#include "engine/ShellQuote.h"
+#include "engine/batch/ConvertCommand.h"
+#include "engine/outputs/ExistingOutput.h"
+#include "engine/outputs/OutputClaims.h"
+#include "engine/outputs/OutputLayout.h"
+#include "engine/encoders/ShellQuote.h"
 #include "engine/plan/EncodePlanner.h"
 #include "platform/PlatformPaths.h"
 #include "sources/MediaFacts.h"
@@ -45,10 +45,7 @@ int ConvertMode::printCommands(TerminalHost &host, ConvertCommand &command)
     const ExistingChoice existing = m_options.library.existing();
     int status = 0;
     for (const BatchSource &source : m_sources) {
-        PlanRequest request;
-        request.settings = settings;
-        request.sourcePath = source.path;
-        request.source = source.facts;
+        PlanRequest request = PlanRequest::forEntry(source, settings);
         // Named as the run names them: by the pattern, or numbered in the kept folder.
         const QString under = settings.library.keepFolders
                                       ? OutputLayout::relativeFolder(source.path, source.addedFrom)
@@ -74,12 +71,8 @@ int ConvertMode::printCommands(TerminalHost &host, ConvertCommand &command)
             if (existing == ExistingChoice::KeepBoth)
                 request.outputPath = outputs.chooseNumbered(request.outputPath, false);
         }
-        request.mayCopyVideo = settings.bMayCopyVideo;
-        request.mayCopyAudio = settings.bMayCopyAudio;
         request.passLogPrefix =
                 QFileInfo(request.outputPath).absolutePath() + QStringLiteral("/cindervale-pass");
-        request.cuts = source.cuts;
-        request.copyCut = source.copyCut;
         const EncodePlan plan = EncodePlanner::plan(request);
         if (!plan.problem.isEmpty()) {
             printErr(QStringLiteral("%1: %2").arg(source.path, plan.problem));

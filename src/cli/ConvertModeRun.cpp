@@ -3,11 +3,11 @@
 #include "cli/CommandLineOptions.h"
 #include "cli/PrintLine.h"
 #include "cli/TerminalHost.h"
-#include "engine/BatchJob.h"
-#include "engine/ConvertCommand.h"
-#include "engine/OutputLayout.h"
-#include "engine/RunFlags.h"
-#include "engine/RunReport.h"
+#include "engine/batch/BatchJob.h"
+#include "engine/batch/ConvertCommand.h"
+#include "engine/outputs/OutputLayout.h"
+#include "engine/run/RunFlags.h"
+#include "engine/batch/RunReport.h"
 #include "platform/TerminationSignals.h"
 
 // The run itself, to its end: 0 when every file of the share was converted or skipped as done.

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "engine/ConvertCommand.h"
+#include "engine/batch/ConvertCommand.h"
 
 class ProfileSession;
 

@@ -7,7 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "engine/OutputNamePattern.h"
+#include "engine/outputs/OutputNamePattern.h"
 #include "sources/AddedFilesNote.h"
 #include "sources/ListedFiles.h"
 #include "sources/SourceFileScan.h"

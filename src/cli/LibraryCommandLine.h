@@ -8,10 +8,10 @@
 #include <QString>
 #include <QStringList>
 
-#include "engine/ConversionHost.h"
+#include "engine/batch/ConversionHost.h"
 #include "engine/LibraryChoices.h"
-#include "engine/RunReport.h"
-#include "engine/ShardChoice.h"
+#include "engine/batch/RunReport.h"
+#include "engine/outputs/ShardChoice.h"
 
 class QCommandLineParser;
 

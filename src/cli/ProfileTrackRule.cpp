@@ -1,6 +1,6 @@
 #include "cli/ProfileTrackRule.h"
 
-#include "engine/TrackChoiceText.h"
+#include "engine/tracks/TrackChoiceText.h"
 
 namespace ProfileTrackRule {
 

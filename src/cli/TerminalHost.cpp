@@ -5,7 +5,7 @@
 #include "cli/ConvertOptionText.h"
 #include "sources/MediaFacts.h"
 #include "sources/RecordingDate.h"
-#include "engine/BatchProgress.h"
+#include "engine/batch/BatchProgress.h"
 #include "platform/PlatformPaths.h"
 #include "profiles/ProfileSession.h"
 

@@ -6,9 +6,9 @@
 #include <QList>
 #include <QString>
 
-#include "engine/ConversionHost.h"
-#include "engine/ConvertCommand.h"
-#include "engine/RunReport.h"
+#include "engine/batch/ConversionHost.h"
+#include "engine/batch/ConvertCommand.h"
+#include "engine/batch/RunReport.h"
 
 class ProfileSession;
 

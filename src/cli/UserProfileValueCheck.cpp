@@ -1,6 +1,6 @@
 #include "cli/UserProfileValueCheck.h"
 
-#include "engine/ConvertCommand.h"
+#include "engine/batch/ConvertCommand.h"
 
 QString userProfileValueProblem(ProfileSession::Option option, const QString &text)
 {

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "engine/CodecArgs.h"
+#include "engine/encoders/CodecArgs.h"
 
 namespace EncoderSpeeds {
 

@@ -11,7 +11,7 @@
 
 #include "engine/cut/CutRanges.h"
 #include "engine/cut/CutSource.h"
-#include "engine/cut/X264Options.h"
+#include "engine/encoders/X264Options.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>

@@ -5,8 +5,8 @@
 #include <QList>
 #include <QString>
 
-#include "engine/cut/CopyCutFacts.h"
-#include "engine/cut/CutRange.h"
+#include "engine/CopyCutFacts.h"
+#include "engine/CutRange.h"
 
 /**
  * Whether, and where, the picture of a cut can be copied: the source's keyframes near the

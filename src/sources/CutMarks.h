@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "engine/cut/CutRange.h"
+#include "engine/CutRange.h"
 
 /**
  * The in and out points the user marks on one entry while it plays: an in point waits until

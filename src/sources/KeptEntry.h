@@ -5,7 +5,7 @@
 #include <QString>
 
 #include "engine/TrackChoice.h"
-#include "engine/cut/CutRange.h"
+#include "engine/CutRange.h"
 #include "sources/EntryStatus.h"
 
 /// One entry of a list kept from an earlier start: the file's name and the state it had.

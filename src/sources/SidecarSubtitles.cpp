@@ -3,7 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "engine/TrackLanguage.h"
+#include "engine/tracks/TrackLanguage.h"
 #include "sources/SidecarCheck.h"
 
 namespace SidecarSubtitles {

@@ -5,7 +5,7 @@
 #include <QString>
 
 #include "engine/TrackChoice.h"
-#include "engine/cut/CutRange.h"
+#include "engine/CutRange.h"
 #include "sources/EntryStatus.h"
 #include "sources/MediaInfo.h"
 

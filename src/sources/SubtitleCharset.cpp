@@ -2,7 +2,7 @@
 
 #include <QStringDecoder>
 
-#include "engine/TrackLanguage.h"
+#include "engine/tracks/TrackLanguage.h"
 
 namespace SubtitleCharset {
 

@@ -19,7 +19,7 @@
 #include "app/CCindervaleDlg.h"
 #include "app/ConvertButton.h"
 #include "app/SettingsStore.h"
-#include "engine/ConvertCommand.h"
+#include "engine/batch/ConvertCommand.h"
 #include "platform/ControlIds.h"
 #include "platform/ControlRegistry.h"
 #include "profiles/ProfileSession.h"

@@ -14,8 +14,8 @@
 #include <QTimer>
 #include <QVideoWidget>
 
-#include "sources/PreviewPane.h"
-#include "sources/PreviewPlayer.h"
+#include "preview/PreviewPane.h"
+#include "preview/PreviewPlayer.h"
 
 // The preview tests' stand-in for the main window: its preview controls as plain widgets.
 

@@ -5,7 +5,7 @@
 #include <QString>
 #include <utility>
 
-#include "engine/CommandLine.h"
+#include "engine/encoders/CommandLine.h"
 #include "engine/ConversionSettings.h"
 #include "profiles/ProfileNames.h"
 #include "profiles/ProfileSession.h"

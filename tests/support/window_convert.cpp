@@ -16,7 +16,7 @@
 #include "app/CCindervaleApp.h"
 #include "app/CCindervaleDlg.h"
 #include "app/SettingsStore.h"
-#include "engine/ConvertCommand.h"
+#include "engine/batch/ConvertCommand.h"
 #include "profiles/ProfileNames.h"
 #include "profiles/ProfileSession.h"
 #include "sources/CVideoFileListBox.h"

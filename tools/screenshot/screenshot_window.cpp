@@ -19,7 +19,7 @@
 #include "profiles/ProfileSession.h"
 #include "skin/VisualManager.h"
 #include "sources/CVideoFileListBox.h"
-#include "sources/PreviewPane.h"
+#include "preview/PreviewPane.h"
 
 int main(int argc, char *argv[])
 {

@@ -2,7 +2,7 @@
 
 #include <QJsonArray>
 
-#include "engine/TrackChoiceText.h"
+#include "engine/tracks/TrackChoiceText.h"
 
 namespace {
 

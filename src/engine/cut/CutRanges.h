@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "engine/cut/CutRange.h"
+#include "engine/CutRange.h"
 
 /// Reading and writing an entry's ranges as the command line and the list show them.
 namespace CutRanges {

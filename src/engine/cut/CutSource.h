@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/ConversionHost.h"
+#include "engine/BatchSource.h"
 #include "engine/cut/CutRanges.h"
 
 /// A source of a run with its ranges: what is written lasts as long as they do, and that is

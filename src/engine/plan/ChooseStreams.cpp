@@ -1,6 +1,6 @@
 #include "engine/plan/PlanStages.h"
 
-#include "engine/ProfileTarget.h"
+#include "engine/plan/ProfileTarget.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "engine/ShellQuote.h"
+#include "engine/encoders/ShellQuote.h"
 #include "engine/cut/CutRanges.h"
 #include "engine/plan/CutCommand.h"
 

@@ -2,7 +2,7 @@
 
 #include <QList>
 
-#include "engine/CommandLine.h"
+#include "engine/encoders/CommandLine.h"
 #include "engine/plan/EncodePlan.h"
 
 /**

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/CommandLine.h"
+#include "engine/encoders/CommandLine.h"
 #include "engine/plan/EncodePlan.h"
 
 /**

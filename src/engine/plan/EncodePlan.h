@@ -1,13 +1,16 @@
 #pragma once
 
+#include <optional>
+
 #include <QList>
 #include <QSize>
 #include <QString>
 #include <QStringList>
 
-#include "engine/plan/TrackPlan.h"
-#include "engine/cut/CopyCutFacts.h"
-#include "engine/cut/CutRange.h"
+#include "engine/CopyCutFacts.h"
+#include "engine/CutRange.h"
+#include "engine/plan/StreamCopyCommand.h"
+#include "engine/tracks/TrackPlan.h"
 
 /// One run of the encoder within the conversion of a source.
 struct EncodeStep
@@ -18,6 +21,9 @@ struct EncodeStep
     bool writesOutput = true;   ///< a first pass writes only its log
     /// Starts together with the step after it: neither reads what the other writes.
     bool runsWithNext = false;
+    /// The same run as a copy of streams the program makes in process; the arguments are then
+    /// the encoder's way to the same file, taken when the copy cannot be made.
+    std::optional<StreamCopyCommand> copy = std::nullopt;
 };
 
 /**

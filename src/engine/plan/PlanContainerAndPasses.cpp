@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/CommandLine.h"
+#include "engine/encoders/CommandLine.h"
 
 namespace {
 

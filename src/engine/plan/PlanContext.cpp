@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/CodecArgs.h"
+#include "engine/encoders/CodecArgs.h"
 #include "engine/cut/CutRanges.h"
 
 std::optional<PlanContext> PlanContext::from(const PlanRequest &request, QString *problem)

@@ -5,8 +5,8 @@
 #include <QString>
 #include <QStringList>
 
-#include "engine/OptionValues.h"
-#include "engine/ProfileTarget.h"
+#include "engine/plan/OptionValues.h"
+#include "engine/plan/ProfileTarget.h"
 #include "engine/plan/PlanRequest.h"
 
 /**

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "engine/EncoderSpeed.h"
-#include "engine/ProfileTarget.h"
+#include "engine/plan/ProfileTarget.h"
 #include "engine/plan/PictureWords.h"
 
 namespace {

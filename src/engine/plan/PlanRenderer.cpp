@@ -1,7 +1,7 @@
 #include "engine/plan/PlanRenderer.h"
 
-#include "engine/CodecArgs.h"
-#include "engine/CommandLine.h"
+#include "engine/encoders/CodecArgs.h"
+#include "engine/encoders/CommandLine.h"
 #include "engine/plan/CopyCutCommand.h"
 #include "engine/plan/CutCommand.h"
 #include "platform/PlatformPaths.h"
@@ -200,7 +200,17 @@ void mapGraphOutputsOnly(CommandLine::CommandParts &parts)
 
 namespace PlanRenderer {
 
+QList<EncodeStep> renderRuns(const EncodePlan &plan, QStringList *workFiles);
+
 QList<EncodeStep> render(const EncodePlan &plan, QStringList *workFiles)
+{
+    QList<EncodeStep> steps = renderRuns(plan, workFiles);
+    for (EncodeStep &step : steps)
+        step.copy = StreamCopyCommand::fromArguments(step.arguments);
+    return steps;
+}
+
+QList<EncodeStep> renderRuns(const EncodePlan &plan, QStringList *workFiles)
 {
     CommandLine::CommandParts parts = partsOf(plan);
     if (plan.copyCut.joinable && !plan.passes.twoPasses)

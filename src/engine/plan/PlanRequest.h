@@ -2,10 +2,11 @@
 
 #include <QString>
 
+#include "engine/BatchSource.h"
 #include "engine/ConversionSettings.h"
 #include "engine/SourceFacts.h"
-#include "engine/cut/CopyCutFacts.h"
-#include "engine/cut/CutRange.h"
+#include "engine/CopyCutFacts.h"
+#include "engine/CutRange.h"
 
 /// What a plan is made from: one source, the run's texts and the output's paths.
 struct PlanRequest
@@ -26,4 +27,10 @@ struct PlanRequest
     /// Where the picture of the cut can be copied, as learnt from the source (CopyCutProbe);
     /// not joinable when nobody looked.
     CopyCutFacts copyCut;
+
+    /// The request for one entry under the run's settings: its facts, cut, choice of tracks
+    /// and what may be copied, written to outputPath. Where passes keep their log is the
+    /// caller's to say.
+    static PlanRequest forEntry(const BatchSource &entry, const ConversionSettings &settings,
+                                const QString &outputPath = {});
 };

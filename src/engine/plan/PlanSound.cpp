@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/CodecArgs.h"
+#include "engine/encoders/CodecArgs.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "engine/TrackLanguage.h"
-#include "engine/TrackPick.h"
-#include "engine/plan/ContainerTracks.h"
+#include "engine/tracks/TrackLanguage.h"
+#include "engine/tracks/TrackPick.h"
+#include "engine/tracks/ContainerTracks.h"
 
 namespace {
 
