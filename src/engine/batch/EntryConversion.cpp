@@ -1,5 +1,7 @@
 #include "engine/batch/EntryConversion.h"
 
+#include <algorithm>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
