@@ -50,8 +50,9 @@ public:
         Measured measured;
         measured.name = QStringLiteral("black opening");
         QByteArray said;
-        if (TestMedia::run("ffmpeg", {"-hide_banner", "-nostdin", "-i", source.path, "-vf",
-                                      "blackdetect=d=0.5:pix_th=0.1", "-an", "-f", "null", "-"},
+        if (TestMedia::run("ffmpeg",
+                           {"-hide_banner", "-nostdin", "-i", source.path, "-vf",
+                            "blackdetect=d=0.5:pix_th=0.1", "-an", "-f", "null", "-"},
                            &said) != 0)
             return measured;
         static const QRegularExpression black(QStringLiteral("black_start:0 black_end:([0-9.]+)"));
@@ -78,8 +79,9 @@ public:
         measured.name = QStringLiteral("sound rate");
         QByteArray sizes;
         if (source.facts.durationMs <= 0 ||
-            TestMedia::run("ffprobe", {"-v", "error", "-select_streams", "a:0", "-show_entries",
-                                       "packet=size", "-of", "csv=p=0", source.path},
+            TestMedia::run("ffprobe",
+                           {"-v", "error", "-select_streams", "a:0", "-show_entries", "packet=size",
+                            "-of", "csv=p=0", source.path},
                            &sizes) != 0)
             return measured;
         qint64 bytes = 0;
@@ -87,7 +89,9 @@ public:
             bytes += line.trimmed().toLongLong();
         const qint64 bitRate = bytes * 8 * 1000 / source.facts.durationMs;
         measured.found = QStringLiteral("%1 kbps").arg(bitRate / 1000);
-        measured.feed = [bitRate](PlanRequest &request) { request.source.audio.bitRate = bitRate; };
+        measured.feed = [bitRate](PlanRequest &request) {
+            request.source.audio.bitRate = bitRate;
+        };
         return measured;
     }
 };
@@ -99,21 +103,27 @@ QString encoderPath()
 
 double secondsOf(const QString &path)
 {
-    return TestMedia::probe(path).value("format").toObject().value("duration").toString().toDouble();
+    return TestMedia::probe(path)
+            .value("format")
+            .toObject()
+            .value("duration")
+            .toString()
+            .toDouble();
 }
 
 QStringList hiddenIn(const QString &folder)
 {
-    return QDir(folder).entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden | QDir::System);
+    return QDir(folder).entryList({QStringLiteral(".*")},
+                                  QDir::Files | QDir::Hidden | QDir::System);
 }
 
 // A second of black, then two of the test pattern.
 QString blackOpeningClip()
 {
     return TestMedia::make("black-opening.mkv",
-                           {"-f", "lavfi", "-i", "color=c=black:s=160x120:r=25:d=1", "-f", "lavfi", "-i",
-                            "testsrc2=s=160x120:r=25:d=2", "-filter_complex", "[0][1]concat=n=2:v=1:a=0",
-                            "-c:v", "mpeg4", "-q:v", "3"});
+                           {"-f", "lavfi", "-i", "color=c=black:s=160x120:r=25:d=1", "-f", "lavfi",
+                            "-i", "testsrc2=s=160x120:r=25:d=2", "-filter_complex",
+                            "[0][1]concat=n=2:v=1:a=0", "-c:v", "mpeg4", "-q:v", "3"});
 }
 
 // H.264 and AAC that fit the device profile, in Matroska with a cluster every half second; with
@@ -121,12 +131,31 @@ QString blackOpeningClip()
 // The encoder mends such stamps as it copies; the libraries, asked to write them, refuse.
 QString deviceFitClip(bool timesGoBack)
 {
-    const QString whole = TestMedia::make(
-            "device-fit.mkv",
-            {"-f", "lavfi", "-i", "testsrc2=size=320x240:rate=30:duration=2", "-f", "lavfi", "-i",
-             "sine=frequency=440:sample_rate=48000:duration=2", "-ac", "2", "-c:v", "libx264", "-preset",
-             "ultrafast", "-profile:v", "high", "-pix_fmt", "yuv420p", "-c:a", "aac", "-cluster_time_limit",
-             "500", "-write_crc32", "0"});
+    const QString whole =
+            TestMedia::make("device-fit.mkv", {"-f",
+                                               "lavfi",
+                                               "-i",
+                                               "testsrc2=size=320x240:rate=30:duration=2",
+                                               "-f",
+                                               "lavfi",
+                                               "-i",
+                                               "sine=frequency=440:sample_rate=48000:duration=2",
+                                               "-ac",
+                                               "2",
+                                               "-c:v",
+                                               "libx264",
+                                               "-preset",
+                                               "ultrafast",
+                                               "-profile:v",
+                                               "high",
+                                               "-pix_fmt",
+                                               "yuv420p",
+                                               "-c:a",
+                                               "aac",
+                                               "-cluster_time_limit",
+                                               "500",
+                                               "-write_crc32",
+                                               "0"});
     if (whole.isEmpty() || !timesGoBack)
         return whole;
     QFile in(whole);
@@ -168,8 +197,9 @@ QString deviceFitClip(bool timesGoBack)
 // 32 kbps, which comes out over the size however low the rate asked for.
 QString talkClip()
 {
-    return TestMedia::make("talk.wav", {"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=26",
-                                        "-c:a", "pcm_s16le"});
+    return TestMedia::make("talk.wav",
+                           {"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=26",
+                            "-c:a", "pcm_s16le"});
 }
 
 // The MP3 profile's words.
@@ -190,7 +220,8 @@ ConversionSettings mp3Settings()
 int soundKbpsOf(const Ran &ran)
 {
     const qsizetype at = ran.arguments.indexOf(QStringLiteral("-ab"));
-    return at < 0 || at + 1 >= ran.arguments.size() ? -1 : ran.arguments.at(at + 1).chopped(1).toInt();
+    return at < 0 || at + 1 >= ran.arguments.size() ? -1
+                                                    : ran.arguments.at(at + 1).chopped(1).toInt();
 }
 
 } // namespace
@@ -209,7 +240,8 @@ private Q_SLOTS:
 
 private:
     /// A conversion of the source into the test's folder, its output's name claimed.
-    std::unique_ptr<EntryConversion> conversionOf(const QString &path, const ConversionSettings &settings);
+    std::unique_ptr<EntryConversion> conversionOf(const QString &path,
+                                                  const ConversionSettings &settings);
 
     std::unique_ptr<QTemporaryDir> m_out;
     ProbeHost m_host;
@@ -225,15 +257,18 @@ void TestEntryLoop::init()
     m_flags.m_bStopRequested = 0;
 }
 
-std::unique_ptr<EntryConversion> TestEntryLoop::conversionOf(const QString &path, const ConversionSettings &settings)
+std::unique_ptr<EntryConversion> TestEntryLoop::conversionOf(const QString &path,
+                                                             const ConversionSettings &settings)
 {
     ConversionSettings s = settings;
     s.strEncoderPath = encoderPath();
     s.strOutputFolder = m_out->path();
     const SourceFacts facts = MediaFacts::probe(path);
     const BatchSource source{path, int((facts.durationMs + 999) / 1000), facts};
-    EntryConversion::Entry entry{source, s, m_claims.choose(m_out->path(), path, s.strFormat, true)};
-    return std::make_unique<EntryConversion>(entry, m_host, m_flags, EntryConversion::Claims{m_claims, m_mutex});
+    EntryConversion::Entry entry{source, s,
+                                 m_claims.choose(m_out->path(), path, s.strFormat, true)};
+    return std::make_unique<EntryConversion>(entry, m_host, m_flags,
+                                             EntryConversion::Claims{m_claims, m_mutex});
 }
 
 void TestEntryLoop::aMeasurementIsPlannedWith_data()
@@ -250,7 +285,8 @@ void TestEntryLoop::aMeasurementIsPlannedWith()
     QFETCH(double, seconds);
     const QString source = blackOpeningClip();
     QVERIFY2(!source.isEmpty(), qPrintable(TestMedia::lastError()));
-    std::unique_ptr<EntryConversion> conversion = conversionOf(source, PlanFixtures::deviceSettings());
+    std::unique_ptr<EntryConversion> conversion =
+            conversionOf(source, PlanFixtures::deviceSettings());
     if (measured)
         conversion->addMeasurement(std::make_shared<BlackOpening>());
     const EntryOutcome outcome = conversion->run();
@@ -259,7 +295,8 @@ void TestEntryLoop::aMeasurementIsPlannedWith()
     // Kept with the entry, and planned with: the encoder was told where to start.
     QCOMPARE(conversion->learnt().measured.size(), measured ? 1 : 0);
     if (measured)
-        QCOMPARE(conversion->learnt().measured.first().found, QStringLiteral("black until 1000 ms"));
+        QCOMPARE(conversion->learnt().measured.first().found,
+                 QStringLiteral("black until 1000 ms"));
     QCOMPARE(conversion->plan().cuts.size(), measured ? 1 : 0);
     QCOMPARE(conversion->runs().size(), 1);
     QCOMPARE(conversion->runs().first().way, Ran::Way::Encoder);
@@ -280,7 +317,8 @@ void TestEntryLoop::aRefusedCopyIsMadeByTheEncoder()
     QFETCH(bool, timesGoBack);
     const QString source = deviceFitClip(timesGoBack);
     QVERIFY2(!source.isEmpty(), qPrintable(TestMedia::lastError()));
-    std::unique_ptr<EntryConversion> conversion = conversionOf(source, PlanFixtures::deviceSettings());
+    std::unique_ptr<EntryConversion> conversion =
+            conversionOf(source, PlanFixtures::deviceSettings());
     conversion->addMeasurement(std::make_shared<SoundRate>());
     const EntryOutcome outcome = conversion->run();
 
@@ -330,7 +368,8 @@ void TestEntryLoop::anOutputOverItsSizeIsMadeAgainAtALowerRate()
     const EntryOutcome outcome = conversion->run();
 
     QCOMPARE(outcome.reason, reason);
-    QCOMPARE(outcome.state, reason.isEmpty() ? EntryOutcome::State::Converted : EntryOutcome::State::Failed);
+    QCOMPARE(outcome.state,
+             reason.isEmpty() ? EntryOutcome::State::Converted : EntryOutcome::State::Failed);
     QCOMPARE(conversion->runs().size(), runs);
     QCOMPARE(conversion->learnt().sizeRetries, runs - 1);
     // Each run again asked for less than the one before.

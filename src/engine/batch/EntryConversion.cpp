@@ -54,12 +54,14 @@ void EntryConversion::addMeasurement(std::shared_ptr<EntryMeasurement> measureme
 
 void EntryConversion::setRunnerSetup(std::function<void(EncoderRunner &)> setup)
 {
-    m_setup = std::move(setup);
+    if (setup)
+        m_setup = std::move(setup);
 }
 
 void EntryConversion::setProgressCallback(std::function<void(double)> callback)
 {
-    m_progress = std::move(callback);
+    if (callback)
+        m_progress = std::move(callback);
 }
 
 EntryOutcome EntryConversion::run()
@@ -71,11 +73,18 @@ EntryOutcome EntryConversion::run()
     Next next = measure();
     while (next != Next::Finish && next != Next::Stop) {
         switch (next) {
-        case Next::Plan: next = makePlan(); break;
-        case Next::Run: next = runSteps(); break;
-        case Next::Check: next = check(); break;
+        case Next::Plan:
+            next = makePlan();
+            break;
+        case Next::Run:
+            next = runSteps();
+            break;
+        case Next::Check:
+            next = check();
+            break;
         case Next::Finish:
-        case Next::Stop: break;
+        case Next::Stop:
+            break;
         }
     }
     EntryOutcome outcome;
@@ -167,8 +176,8 @@ EntryConversion::Next EntryConversion::makePlan()
         m_workFolder = std::make_unique<QTemporaryDir>(
                 QDir::temp().filePath(QStringLiteral("cindervale-XXXXXX")));
         if (!m_workFolder->isValid()) {
-            m_outcome.reason =
-                    QStringLiteral("the temporary folder %1 cannot be written").arg(QDir::tempPath());
+            m_outcome.reason = QStringLiteral("the temporary folder %1 cannot be written")
+                                       .arg(QDir::tempPath());
             return Next::Finish;
         }
         m_learnt.passLogPrefix = m_workFolder->filePath(QStringLiteral("pass"));
@@ -203,8 +212,9 @@ EntryConversion::Next EntryConversion::copyInProcess(int at, double base)
 {
     const EncodeStep &step = m_plan.steps.at(at);
     StreamCopier copier(m_flags);
-    copier.setProgressCallback(
-            [this, base, share = step.progressShare](int seconds) { m_progress(base + share * seconds); });
+    copier.setProgressCallback([this, base, share = step.progressShare](int seconds) {
+        m_progress(base + share * seconds);
+    });
     const int copied = copier.copy(*step.copy);
     m_runs << Ran{Ran::Way::InProcessCopy, step.arguments, copier.error()};
     if (copied == -1)
@@ -212,7 +222,9 @@ EntryConversion::Next EntryConversion::copyInProcess(int at, double base)
     if (copier.error().isEmpty()) {
         m_lastRanInProcess = true;
         if (copier.cutShort())
-            m_outcome.note = QStringLiteral("the source ends in the middle of a frame: it is cut short or still being written; every whole frame before it is kept");
+            m_outcome.note =
+                    QStringLiteral("the source ends in the middle of a frame: it is cut short or "
+                                   "still being written; every whole frame before it is kept");
         return Next::Run;
     }
     // The copier stops at the first fault. The encoder copies all that can be read of a
@@ -236,8 +248,9 @@ EntryConversion::Next EntryConversion::runGroup(int &at, double base)
     EncoderRunner runner(m_flags);
     m_setup(runner);
     runner.setOutputFile(m_workPath);
-    runner.setProgressCallback(
-            [this, base, share = step.progressShare](int seconds) { m_progress(base + share * seconds); });
+    runner.setProgressCallback([this, base, share = step.progressShare](int seconds) {
+        m_progress(base + share * seconds);
+    });
     EncoderRunGroup group(m_flags, m_setup);
     group.setProgressCallback([this, base](double reached) { m_progress(base + reached); });
     const int result = alone ? runner.RunEncoder(step.arguments) : group.run(together);
@@ -250,8 +263,8 @@ EntryConversion::Next EntryConversion::runGroup(int &at, double base)
     } else if (result == 1 && ran.failed) {
         const ProfileTarget target = ProfileTarget::from(m_request.settings);
         const SourceFacts &facts = m_entry.source.facts;
-        reason = FailureReason::of(ran, {m_entry.source.path, !target.video.present,
-                                         facts.hasAudio || !facts.known});
+        reason = FailureReason::of(
+                ran, {m_entry.source.path, !target.video.present, facts.hasAudio || !facts.known});
     } else if (result == 1 && alone) {
         reason = FailureReason::faultDespiteSuccess(ran.messageLines);
     } else if (result == 1) {
@@ -261,7 +274,8 @@ EntryConversion::Next EntryConversion::runGroup(int &at, double base)
         }
     }
     for (const EncodeStep &each : together)
-        m_runs << Ran{Ran::Way::Encoder, each.arguments, result == -1 ? QStringLiteral("stopped") : reason};
+        m_runs << Ran{Ran::Way::Encoder, each.arguments,
+                      result == -1 ? QStringLiteral("stopped") : reason};
     if (result == -1)
         return Next::Stop;
     if (!reason.isEmpty()) {
@@ -293,9 +307,11 @@ EntryOutcome EntryConversion::finish()
     const EncodePlan &plan = m_plan;
     if (outcome.reason.isEmpty() && !plan.problem.isEmpty())
         outcome.reason = plan.problem;
-    if (outcome.reason.isEmpty() && plan.sizeLimitBytes > 0 && QFileInfo(m_workPath).size() > plan.sizeLimitBytes)
-        outcome.reason = QStringLiteral("the output came out larger than %1 MB even at a lower rate")
-                                 .arg(plan.sizeLimitBytes / 1e6);
+    if (outcome.reason.isEmpty() && plan.sizeLimitBytes > 0 &&
+        QFileInfo(m_workPath).size() > plan.sizeLimitBytes)
+        outcome.reason =
+                QStringLiteral("the output came out larger than %1 MB even at a lower rate")
+                        .arg(plan.sizeLimitBytes / 1e6);
     // What the writer marked of its own is set as planned; a file that cannot be set is left
     // as written, and its proof below says what is amiss.
     if (outcome.reason.isEmpty() && plan.tracks.setsSubtitleFlagsAfter)

@@ -19,7 +19,8 @@ constexpr qint64 ShortOutputSlackMs = 2000;
 QString lengthText(qint64 ms)
 {
     const qint64 s = (ms + 500) / 1000;
-    return s < 120 ? QStringLiteral("%1 s").arg(s) : QStringLiteral("%1 min %2 s").arg(s / 60).arg(s % 60);
+    return s < 120 ? QStringLiteral("%1 s").arg(s)
+                   : QStringLiteral("%1 min %2 s").arg(s / 60).arg(s % 60);
 }
 
 } // namespace
@@ -61,7 +62,8 @@ EntryOutcome EntryConversion::finishWritten(EntryOutcome outcome)
     // to the end, and then the source is whole.
     const qint64 lasts = std::max(written.durationMs, written.fileDurationMs);
     if (expected > 0 && lasts > 0 && lasts < expected * ShortOutputShare - ShortOutputSlackMs)
-        outcome.note = QStringLiteral("the output lasts %1, but the source claimed %2: the source may be cut short")
+        outcome.note = QStringLiteral("the output lasts %1, but the source claimed %2: the source "
+                                      "may be cut short")
                                .arg(lengthText(lasts), lengthText(expected));
     return outcome;
 }
