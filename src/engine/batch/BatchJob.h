@@ -89,7 +89,7 @@ private:
         RunFlags *flags = nullptr;
         EntryOutcome outcome;
         QString outputPath; ///< the name claimed for the output
-        QString workPath;
+        QString workPath; ///< what the output was written to, once the entry has ended
         int percentShown = -1;
         bool done = false;
         std::thread thread;
@@ -108,16 +108,25 @@ private:
         SourceFacts existing;
     };
 
+    /// The run over the list as it goes: the entries being converted, those stopped, and
+    /// the position of the next.
+    struct Schedule
+    {
+        std::list<Slot> active;
+        std::list<Slot> stopped;
+        bool stopping = false;
+        bool listEnded = false;
+        int position = 0;
+    };
+
+    void takeEnded(Schedule &run);
+    bool startNext(Schedule &run);
+    void startSlot(Slot &slot, int position, const BatchSource &source);
+    void endRun(std::list<Slot> &stopped);
+    /// Converts the slot's entry on its own thread (EntryConversion).
     void runSlot(Slot &slot);
     /// Sets up a runner of the slot's as every runner of an entry is.
     void prepareRunner(EncoderRunner &runner, const Slot &slot);
-    EntryOutcome convertEntry(Slot &slot, EncoderRunner &runner);
-    EntryOutcome finishWritten(EntryOutcome outcome, const BatchSource &source,
-                               const QString &workPath, bool replaces);
-    /// Moves a checked output to its final name (or, when that is taken meanwhile by a file it
-    /// may not replace, beside it); outputPath says where it went.
-    bool moveIntoPlace(QString &outputPath, const QString &workPath, bool replaces,
-                       QString *reason);
     void settleStopped(std::list<Slot> &stopped);
     void record(const Slot &slot);
     void refreshSourcePaths();
@@ -128,7 +137,7 @@ private:
     void reportProgress(int fileNumber, double entrySeconds);
     QString chooseOutput(Slot &slot);
     void settleExisting(Slot &slot);
-    std::optional<EntryOutcome> libraryOutcome(Slot &slot, const EntryOutcome &outcome);
+    std::optional<EntryOutcome> libraryOutcome(const Slot &slot) const;
 
     ConversionHost &m_host;
     RunFlags &m_flags;

@@ -7,7 +7,6 @@
 
 #include "engine/outputs/ExistingOutput.h"
 #include "engine/outputs/OutputLayout.h"
-#include "platform/FileIdentity.h"
 #include "platform/PlatformPaths.h"
 
 // Called with m_mutex held, in the list's order.
@@ -94,9 +93,11 @@ void BatchJob::settleExisting(Slot &slot)
 
 // On the entry's own thread, once its name is held: what becomes of an entry that is not
 // converted; nothing for one that is.
-std::optional<EntryOutcome> BatchJob::libraryOutcome(Slot &slot, const EntryOutcome &outcome)
+std::optional<EntryOutcome> BatchJob::libraryOutcome(const Slot &slot) const
 {
-    EntryOutcome settled = outcome;
+    EntryOutcome settled;
+    settled.sourcePath = slot.source.path;
+    settled.outputPath = slot.outputPath;
     if (!slot.refusal.isEmpty()) {
         settled.state =
                 slot.refusalSkips ? EntryOutcome::State::Skipped : EntryOutcome::State::Failed;
@@ -114,29 +115,4 @@ std::optional<EntryOutcome> BatchJob::libraryOutcome(Slot &slot, const EntryOutc
     settled.output = slot.existing;
     settled.outputBytes = QFileInfo(slot.outputPath).size();
     return settled;
-}
-
-// On the entry's own thread: the output checked out and goes to its final name. Only the file
-// judged when the name was chosen may be replaced; one that came under the name while the
-// output was being written is kept, and the output goes beside it.
-bool BatchJob::moveIntoPlace(QString &outputPath, const QString &workPath, bool replaces,
-                             QString *reason)
-{
-    if (replaces)
-        return FileIdentity::replace(workPath, outputPath, reason);
-    const QString chosen = outputPath;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const FileIdentity::Outcome moved = FileIdentity::moveToNew(workPath, outputPath, reason);
-        std::lock_guard lock(m_mutex);
-        // The chosen name's claim is let go with the entry; one taken here, once settled.
-        if (outputPath != chosen)
-            m_claims.release(outputPath);
-        if (moved != FileIdentity::Outcome::Taken)
-            return moved == FileIdentity::Outcome::Done;
-        outputPath = m_claims.chooseNumbered(chosen);
-    }
-    if (reason)
-        *reason = QStringLiteral("every name beside %1 is taken")
-                          .arg(PlatformPaths::fileName(chosen));
-    return false;
 }

@@ -161,6 +161,226 @@ struct OpenInput
     bool used = false;
 };
 
+using OutputContext = std::unique_ptr<AVFormatContext, OutputCloser>;
+
+// Opens one input with its reader and words; empty when it is open, else why not.
+QString openInput(const StreamCopyCommand::Input &given, OpenInput &input)
+{
+    const QByteArray url = given.url.toUtf8();
+    const AVInputFormat *format = nullptr;
+    if (!given.format.isEmpty() && !(format = av_find_input_format(given.format.toUtf8().constData())))
+        return QStringLiteral("the reader %1 is not known").arg(given.format);
+    AVDictionary *options = nullptr;
+    std::unique_ptr<AVDictionary *, DictionaryFreer> optionsOwner(&options);
+    for (const auto &[key, value] : given.options)
+        av_dict_set(&options, key.toUtf8().constData(), value.toUtf8().constData(), 0);
+    AVFormatContext *opened = nullptr;
+    int code = avformat_open_input(&opened, url.constData(), format, &options);
+    if (code < 0)
+        return QStringLiteral("the source could not be opened (%1)").arg(avText(code));
+    input.context.reset(opened);
+    if (av_dict_count(options) > 0)
+        return QStringLiteral("the reader takes words it does not know");
+    if ((code = avformat_find_stream_info(opened, nullptr)) < 0)
+        return QStringLiteral("the source could not be read (%1)").arg(avText(code));
+    input.seekUs = given.seekUs;
+    input.shiftUs = opened->start_time == AV_NOPTS_VALUE ? 0 : -opened->start_time;
+    input.targets.resize(opened->nb_streams);
+    input.started.assign(opened->nb_streams, false);
+    return {};
+}
+
+// The output's streams, as the maps say, and its tags and chapters; empty when they are set up.
+QString setUpStreams(const StreamCopyCommand &command, std::vector<OpenInput> &inputs, AVFormatContext *output)
+{
+    // Where each of the inputs' streams goes: none, one output stream, or more.
+    for (const StreamCopyCommand::Map &map : command.maps) {
+        if (map.kind == 's' && command.subtitlesOff)
+            continue;
+        OpenInput &input = inputs[size_t(map.input)];
+        const int from = streamFor(input.context.get(), map);
+        if (from < 0)
+            return QStringLiteral("the source has no stream %1:%2:%3")
+                    .arg(map.input)
+                    .arg(QLatin1Char(map.kind))
+                    .arg(map.number);
+        AVStream *to = avformat_new_stream(output, nullptr);
+        if (!to || !copyStream(output, input.context->streams[from], to))
+            return QStringLiteral("out of memory");
+        input.targets[size_t(from)].push_back(to->index);
+        input.used = true;
+    }
+    // The chapters of the first input that has any, as the encoder takes them unasked.
+    const AVFormatContext *tags = inputs[size_t(command.tagsFrom)].context.get();
+    const auto withChapters = std::find_if(inputs.begin(), inputs.end(), [](const OpenInput &input) {
+        return input.context->nb_chapters > 0;
+    });
+    if (av_dict_copy(&output->metadata, tags->metadata, AV_DICT_DONT_OVERWRITE) < 0 ||
+        (withChapters != inputs.end() &&
+         !copyChapters(withChapters->context.get(), withChapters->seekUs, output)))
+        return QStringLiteral("out of memory");
+    for (const auto &[key, value] : command.tags)
+        av_dict_set(&output->metadata, key.toUtf8().constData(),
+                    value.isEmpty() ? nullptr : value.toUtf8().constData(), 0);
+    return {};
+}
+
+// Opens the output's file and writes its header; empty when it is started.
+QString startOutput(const StreamCopyCommand &command, const QByteArray &outputPath, AVFormatContext *output)
+{
+    int code = 0;
+    if (!(output->oformat->flags & AVFMT_NOFILE) &&
+        (code = avio_open(&output->pb, outputPath.constData(), AVIO_FLAG_WRITE)) < 0)
+        return QStringLiteral("the output could not be written (%1)").arg(avText(code));
+    AVDictionary *options = nullptr;
+    std::unique_ptr<AVDictionary *, DictionaryFreer> optionsOwner(&options);
+    if (!command.movflags.isEmpty())
+        av_dict_set(&options, "movflags", command.movflags.toUtf8().constData(), 0);
+    if ((code = avformat_write_header(output, &options)) < 0)
+        return QStringLiteral("the output could not be started (%1)").arg(avText(code));
+    if (av_dict_count(options) > 0)
+        return QStringLiteral("the container %1 takes no movflags").arg(command.muxer);
+    return {};
+}
+
+// Reads the next packet of an input that is copied from into its `next`, passing over the
+// streams nobody takes; empty, or the fault that ends the copy.
+QString readAhead(OpenInput &input, bool wholeFile, bool &cutShort)
+{
+    if (!input.next)
+        input.next.reset(av_packet_alloc());
+    if (!input.next)
+        return QStringLiteral("out of memory");
+    AVPacket *packet = input.next.get();
+    while (true) {
+        const int read = av_read_frame(input.context.get(), packet);
+        if (read == AVERROR_EOF) {
+            input.ended = true;
+            return {};
+        }
+        if (read < 0)
+            return QStringLiteral("the source could not be read to its end (%1)").arg(avText(read));
+        // A frame the file ends in the middle of: the file was cut short (or is still being
+        // written). Every whole frame before it is kept, the output ending cleanly there, and
+        // cutShort() lets the run say so.
+        if (wholeFile && (packet->flags & AV_PKT_FLAG_CORRUPT) && packet->pos >= 0 &&
+            packet->pos + packet->size >= avio_size(input.context->pb)) {
+            cutShort = true;
+            av_packet_unref(packet);
+            input.ended = true;
+            return {};
+        }
+        // A join's reader adds the streams of a later file that the first lacks; as the
+        // encoder does, nothing is made of them.
+        const size_t stream = size_t(packet->stream_index);
+        if (stream >= input.targets.size()) {
+            input.targets.resize(stream + 1);
+            input.started.resize(stream + 1, false);
+        }
+        if (!input.targets[stream].empty())
+            return {};
+        av_packet_unref(packet);
+    }
+}
+
+// The time of an input's next packet, moved as the encoder moves it; the earliest is copied
+// first.
+int64_t nextTime(const OpenInput &input)
+{
+    const AVPacket *packet = input.next.get();
+    const int64_t at = packet->dts != AV_NOPTS_VALUE ? packet->dts : packet->pts;
+    if (at == AV_NOPTS_VALUE)
+        return int64_t(INT64_MIN);
+    return av_rescale_q(at, input.context->streams[packet->stream_index]->time_base, AV_TIME_BASE_Q) +
+           input.shiftUs;
+}
+
+// Writes an input's next packet to every output stream it goes to, its times moved as the
+// encoder moves them; empty, or the fault that ends the copy. `seconds` is the output time of
+// the packet when it is taken, else -1.
+QString writeNext(OpenInput &input, AVFormatContext *output, int &seconds)
+{
+    AVPacket *packet = input.next.get();
+    const int from = packet->stream_index;
+    const AVStream *in = input.context->streams[from];
+    const AVRational base = in->time_base;
+    // The encoder moves every time stamp by its input's start, so the output starts at 0,
+    // and leaves out what comes before the first key frame of each stream; a sound's priming
+    // packet (before 0, marked to be discarded) stays, as it does there.
+    const int64_t shift = av_rescale_q(input.shiftUs, AV_TIME_BASE_Q, base);
+    if (packet->pts != AV_NOPTS_VALUE)
+        packet->pts += shift;
+    if (packet->dts != AV_NOPTS_VALUE)
+        packet->dts += shift;
+    bool take = true;
+    if (!input.started[size_t(from)]) {
+        take = (packet->flags & AV_PKT_FLAG_KEY) != 0;
+        input.started[size_t(from)] = take;
+    }
+    // The encoder gives copied sound the decoding time as its presentation time too.
+    if (in->codecpar->codec_type == AVMEDIA_TYPE_AUDIO && packet->dts != AV_NOPTS_VALUE)
+        packet->pts = packet->dts;
+    seconds = take && packet->dts != AV_NOPTS_VALUE ? int(packet->dts * av_q2d(base)) : -1;
+    packet->pos = -1;
+    QString problem;
+    for (const int to : input.targets[size_t(from)]) {
+        if (!take)
+            break;
+        std::unique_ptr<AVPacket, PacketFreer> copy(av_packet_clone(packet));
+        if (!copy) {
+            problem = QStringLiteral("out of memory");
+            break;
+        }
+        copy->stream_index = to;
+        av_packet_rescale_ts(copy.get(), base, output->streams[to]->time_base);
+        if (const int code = av_interleaved_write_frame(output, copy.get()); code < 0) {
+            problem = QStringLiteral("the output could not be written (%1)").arg(avText(code));
+            break;
+        }
+    }
+    av_packet_unref(packet);
+    return problem;
+}
+
+// Copies the inputs' packets in the order of their times until every input has ended, a stop
+// is asked for (stopped), or a fault ends the copy (returned).
+QString copyPackets(std::vector<OpenInput> &inputs, AVFormatContext *output, RunFlags &flags,
+                    const std::function<void(int)> &progress, bool &cutShort, bool &stopped)
+{
+    QString problem;
+    const bool wholeFile = inputs.size() == 1;
+    for (OpenInput &input : inputs) {
+        if (!input.used)
+            input.ended = true;
+        else if (problem.isEmpty())
+            problem = readAhead(input, wholeFile, cutShort);
+    }
+    int secondsShown = -1;
+    while (problem.isEmpty()) {
+        if (flags.m_bStopRequested.load() != 0) {
+            flags.m_bStopRequested.exchange(0);
+            stopped = true;
+            break;
+        }
+        OpenInput *earliest = nullptr;
+        for (OpenInput &input : inputs) {
+            if (!input.ended && (!earliest || nextTime(input) < nextTime(*earliest)))
+                earliest = &input;
+        }
+        if (!earliest)
+            break;
+        int seconds = -1;
+        problem = writeNext(*earliest, output, seconds);
+        if (seconds > secondsShown && progress) {
+            secondsShown = seconds;
+            progress(seconds);
+        }
+        if (problem.isEmpty())
+            problem = readAhead(*earliest, wholeFile, cutShort);
+    }
+    return problem;
+}
+
 } // namespace
 
 int StreamCopier::copy(const StreamCopyCommand &command)
@@ -177,206 +397,27 @@ int StreamCopier::copy(const StreamCopyCommand &command)
 
     std::vector<OpenInput> inputs(size_t(command.inputs.size()));
     for (qsizetype k = 0; k < command.inputs.size(); ++k) {
-        const StreamCopyCommand::Input &given = command.inputs.at(k);
-        const QByteArray url = given.url.toUtf8();
-        const AVInputFormat *format = nullptr;
-        if (!given.format.isEmpty() && !(format = av_find_input_format(given.format.toUtf8().constData())))
-            return fail(QStringLiteral("the reader %1 is not known").arg(given.format));
-        AVDictionary *options = nullptr;
-        std::unique_ptr<AVDictionary *, DictionaryFreer> optionsOwner(&options);
-        for (const auto &[key, value] : given.options)
-            av_dict_set(&options, key.toUtf8().constData(), value.toUtf8().constData(), 0);
-        AVFormatContext *opened = nullptr;
-        int code = avformat_open_input(&opened, url.constData(), format, &options);
-        if (code < 0)
-            return fail(QStringLiteral("the source could not be opened (%1)").arg(avText(code)));
-        OpenInput &input = inputs[size_t(k)];
-        input.context.reset(opened);
-        if (av_dict_count(options) > 0)
-            return fail(QStringLiteral("the reader takes words it does not know"));
-        if ((code = avformat_find_stream_info(opened, nullptr)) < 0)
-            return fail(QStringLiteral("the source could not be read (%1)").arg(avText(code)));
-        input.seekUs = given.seekUs;
-        input.shiftUs = opened->start_time == AV_NOPTS_VALUE ? 0 : -opened->start_time;
-        input.targets.resize(opened->nb_streams);
-        input.started.assign(opened->nb_streams, false);
+        if (const QString problem = openInput(command.inputs.at(k), inputs[size_t(k)]); !problem.isEmpty())
+            return fail(problem);
     }
 
     AVFormatContext *made = nullptr;
     const QByteArray muxer = command.muxer.toUtf8();
-    int code = avformat_alloc_output_context2(&made, nullptr, muxer.isEmpty() ? nullptr : muxer.constData(),
-                                              outputPath.constData());
+    const int code = avformat_alloc_output_context2(&made, nullptr, muxer.isEmpty() ? nullptr : muxer.constData(),
+                                                    outputPath.constData());
     if (code < 0 || !made)
         return fail(QStringLiteral("the container %1 cannot be written (%2)").arg(command.muxer, avText(code)));
-    std::unique_ptr<AVFormatContext, OutputCloser> output(made);
+    OutputContext output(made);
+    QString problem = setUpStreams(command, inputs, output.get());
+    if (problem.isEmpty())
+        problem = startOutput(command, outputPath, output.get());
+    if (!problem.isEmpty())
+        return fail(problem);
 
-    // Where each of the inputs' streams goes: none, one output stream, or more.
-    for (const StreamCopyCommand::Map &map : command.maps) {
-        if (map.kind == 's' && command.subtitlesOff)
-            continue;
-        OpenInput &input = inputs[size_t(map.input)];
-        const int from = streamFor(input.context.get(), map);
-        if (from < 0)
-            return fail(QStringLiteral("the source has no stream %1:%2:%3")
-                                .arg(map.input)
-                                .arg(QLatin1Char(map.kind))
-                                .arg(map.number));
-        AVStream *to = avformat_new_stream(output.get(), nullptr);
-        if (!to || !copyStream(output.get(), input.context->streams[from], to))
-            return fail(QStringLiteral("out of memory"));
-        input.targets[size_t(from)].push_back(to->index);
-        input.used = true;
-    }
-    // The chapters of the first input that has any, as the encoder takes them unasked.
-    const AVFormatContext *tags = inputs[size_t(command.tagsFrom)].context.get();
-    const auto withChapters = std::find_if(inputs.begin(), inputs.end(), [](const OpenInput &input) {
-        return input.context->nb_chapters > 0;
-    });
-    if (av_dict_copy(&output->metadata, tags->metadata, AV_DICT_DONT_OVERWRITE) < 0 ||
-        (withChapters != inputs.end() &&
-         !copyChapters(withChapters->context.get(), withChapters->seekUs, output.get())))
-        return fail(QStringLiteral("out of memory"));
-    for (const auto &[key, value] : command.tags)
-        av_dict_set(&output->metadata, key.toUtf8().constData(),
-                    value.isEmpty() ? nullptr : value.toUtf8().constData(), 0);
-
-    if (!(output->oformat->flags & AVFMT_NOFILE) &&
-        (code = avio_open(&output->pb, outputPath.constData(), AVIO_FLAG_WRITE)) < 0)
-        return fail(QStringLiteral("the output could not be written (%1)").arg(avText(code)));
-    AVDictionary *options = nullptr;
-    std::unique_ptr<AVDictionary *, DictionaryFreer> optionsOwner(&options);
-    if (!command.movflags.isEmpty())
-        av_dict_set(&options, "movflags", command.movflags.toUtf8().constData(), 0);
-    if ((code = avformat_write_header(output.get(), &options)) < 0)
-        return fail(QStringLiteral("the output could not be started (%1)").arg(avText(code)));
-    if (av_dict_count(options) > 0)
-        return fail(QStringLiteral("the container %1 takes no movflags").arg(command.muxer));
-
-    // Reads the next packet of an input that is copied from into its `next`, passing over the
-    // streams nobody takes; a fault ends the copy with `problem`.
-    QString problem;
-    const bool wholeFile = inputs.size() == 1;
-    const auto readAhead = [&](OpenInput &input) {
-        if (!input.next)
-            input.next.reset(av_packet_alloc());
-        if (!input.next) {
-            problem = QStringLiteral("out of memory");
-            return;
-        }
-        AVPacket *packet = input.next.get();
-        while (true) {
-            const int read = av_read_frame(input.context.get(), packet);
-            if (read == AVERROR_EOF) {
-                input.ended = true;
-                return;
-            }
-            if (read < 0) {
-                problem = QStringLiteral("the source could not be read to its end (%1)").arg(avText(read));
-                return;
-            }
-            // A frame the file ends in the middle of: the file was cut short (or is still
-            // being written). Every whole frame before it is kept, the output ending cleanly
-            // there, and cutShort() lets the run say so.
-            if (wholeFile && (packet->flags & AV_PKT_FLAG_CORRUPT) && packet->pos >= 0 &&
-                packet->pos + packet->size >= avio_size(input.context->pb)) {
-                m_cutShort = true;
-                av_packet_unref(packet);
-                input.ended = true;
-                return;
-            }
-            // A join's reader adds the streams of a later file that the first lacks; as the
-            // encoder does, nothing is made of them.
-            const size_t stream = size_t(packet->stream_index);
-            if (stream >= input.targets.size()) {
-                input.targets.resize(stream + 1);
-                input.started.resize(stream + 1, false);
-            }
-            if (!input.targets[stream].empty())
-                return;
-            av_packet_unref(packet);
-        }
-    };
-    // The time of an input's next packet, moved as the encoder moves it; the earliest is
-    // copied first.
-    const auto nextTime = [](const OpenInput &input) {
-        const AVPacket *packet = input.next.get();
-        const int64_t at = packet->dts != AV_NOPTS_VALUE ? packet->dts : packet->pts;
-        if (at == AV_NOPTS_VALUE)
-            return int64_t(INT64_MIN);
-        return av_rescale_q(at, input.context->streams[packet->stream_index]->time_base, AV_TIME_BASE_Q) +
-               input.shiftUs;
-    };
-    for (OpenInput &input : inputs) {
-        if (!input.used)
-            input.ended = true;
-        else if (problem.isEmpty())
-            readAhead(input);
-    }
-
-    int secondsShown = -1;
     bool stopped = false;
-    while (problem.isEmpty()) {
-        if (m_flags.m_bStopRequested.load() != 0) {
-            m_flags.m_bStopRequested.exchange(0);
-            stopped = true;
-            break;
-        }
-        OpenInput *earliest = nullptr;
-        for (OpenInput &input : inputs) {
-            if (!input.ended && (!earliest || nextTime(input) < nextTime(*earliest)))
-                earliest = &input;
-        }
-        if (!earliest)
-            break;
-        AVPacket *packet = earliest->next.get();
-        const int from = packet->stream_index;
-        const AVStream *in = earliest->context->streams[from];
-        const AVRational base = in->time_base;
-        // The encoder moves every time stamp by its input's start, so the output starts at 0,
-        // and leaves out what comes before the first key frame of each stream; a sound's
-        // priming packet (before 0, marked to be discarded) stays, as it does there.
-        const int64_t shift = av_rescale_q(earliest->shiftUs, AV_TIME_BASE_Q, base);
-        if (packet->pts != AV_NOPTS_VALUE)
-            packet->pts += shift;
-        if (packet->dts != AV_NOPTS_VALUE)
-            packet->dts += shift;
-        bool take = true;
-        if (!earliest->started[size_t(from)]) {
-            take = (packet->flags & AV_PKT_FLAG_KEY) != 0;
-            earliest->started[size_t(from)] = take;
-        }
-        // The encoder gives copied sound the decoding time as its presentation time too.
-        if (in->codecpar->codec_type == AVMEDIA_TYPE_AUDIO && packet->dts != AV_NOPTS_VALUE)
-            packet->pts = packet->dts;
-        if (take && packet->dts != AV_NOPTS_VALUE && m_progress) {
-            const int seconds = int(packet->dts * av_q2d(base));
-            if (seconds > secondsShown) {
-                secondsShown = seconds;
-                m_progress(seconds);
-            }
-        }
-        packet->pos = -1;
-        for (const int to : earliest->targets[size_t(from)]) {
-            if (!take)
-                break;
-            std::unique_ptr<AVPacket, PacketFreer> copy(av_packet_clone(packet));
-            if (!copy) {
-                problem = QStringLiteral("out of memory");
-                break;
-            }
-            copy->stream_index = to;
-            av_packet_rescale_ts(copy.get(), base, output->streams[to]->time_base);
-            if ((code = av_interleaved_write_frame(output.get(), copy.get())) < 0) {
-                problem = QStringLiteral("the output could not be written (%1)").arg(avText(code));
-                break;
-            }
-        }
-        av_packet_unref(packet);
-        if (problem.isEmpty())
-            readAhead(*earliest);
-    }
-    if ((code = av_write_trailer(output.get())) < 0 && problem.isEmpty())
-        problem = QStringLiteral("the output could not be finished (%1)").arg(avText(code));
+    problem = copyPackets(inputs, output.get(), m_flags, m_progress, m_cutShort, stopped);
+    if (const int ended = av_write_trailer(output.get()); ended < 0 && problem.isEmpty())
+        problem = QStringLiteral("the output could not be finished (%1)").arg(avText(ended));
     if (!problem.isEmpty())
         return fail(problem);
     return stopped ? -1 : 1;
