@@ -505,6 +505,8 @@ void TestMainWindow::runBoxAnsweredWhileAboutIsOpen()
             boxAboveAbout = box->windowHandle()->transientParent() == about->windowHandle();
             // Clicked as a user clicks: through the window system, which gives nothing to a
             // window that a modal dialog blocks.
+            // A click before the window system has shown the box reaches nothing.
+            QTest::qWaitForWindowExposed(box->windowHandle());
             QAbstractButton *ok = box->button(QMessageBox::Ok);
             QTest::mouseClick(box->windowHandle(), Qt::LeftButton, {},
                               ok->mapTo(box, ok->rect().center()));
