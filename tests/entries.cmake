@@ -1,0 +1,3 @@
+# The source list's entries without a window: the list read from another thread while its
+# owner changes it, the kept list through it, and the plan request made from an entry.
+cv_add_qtest(tst_entries SOURCES tst_entries.cpp LIBS cv_entries TIMEOUT 120)
