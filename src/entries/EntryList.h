@@ -17,9 +17,9 @@
  * thread reads it too.
  *
  * Changes are made, and signals sent, on the thread the list belongs to; count(), at(),
- * items(), paths() and runSources() may be called from any thread and give a copy as the list
- * stood at that moment (the list only grows at its end, and changes that move or remove
- * entries are refused by the window while a run reads).
+ * items(), paths(), runSources() and positionOf() may be called from any thread and give a
+ * copy of the list, or of the entry at a position, as it stood at that moment. Entries join
+ * only at the end.
  */
 class EntryList final : public QAbstractListModel
 {
