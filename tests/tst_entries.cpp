@@ -42,6 +42,14 @@ bool whole(const SourceItem &item)
            (item.status.state != EntryStatus::State::Converting || item.status.percent == item.id % 100);
 }
 
+EntryStatus converting(int percent)
+{
+    EntryStatus status;
+    status.state = EntryStatus::State::Converting;
+    status.percent = percent;
+    return status;
+}
+
 TrackChoice ownTracks()
 {
     TrackChoice choice;
@@ -98,7 +106,7 @@ void TestEntries::readsFromAnotherThread()
     constexpr int Entries = 3000;
     for (int id = 0; id < Entries; ++id) {
         const int pos = list.append({entryNamed(id)});
-        list.setStatus(pos, EntryStatus{EntryStatus::State::Converting, id % 100});
+        list.setStatus(pos, converting(id % 100));
         list.setCuts(pos, {CutRange{0, id + 1}});
         list.setPlanNote(pos, QString::number(id)); // the cut's note, put back
         if (id % 3 == 0 && pos > 0)
@@ -147,7 +155,7 @@ void TestEntries::keptListRoundTrip()
     first.setStatus(0, done);
     first.setCuts(0, {CutRange{1000, 2500}, CutRange{4000, 5000}});
     first.setTracks(0, ownTracks());
-    first.setStatus(1, EntryStatus{EntryStatus::State::Converting, 40});
+    first.setStatus(1, converting(40));
     QVERIFY2(keeper.writeNow(), qPrintable(keeper.lastError()));
 
     EntryList second;
