@@ -84,6 +84,17 @@ QIcon browseIcon()
     return QIcon(dots);
 }
 
+// Calls f on every change of an option box's text under the sheet, picked or typed.
+template<typename F>
+void onOptionChange(QWidget *sheet, QObject *receiver, F f)
+{
+    for (QComboBox *box : sheet->findChildren<QComboBox *>()) {
+        QObject::connect(box, &QComboBox::currentTextChanged, receiver, f);
+        if (box->isEditable())
+            QObject::connect(box, &QComboBox::editTextChanged, receiver, f);
+    }
+}
+
 } // namespace
 
 CCindervaleDlg::CCindervaleDlg(SettingsStore &settings, QWidget *parent)
@@ -375,11 +386,7 @@ void CCindervaleDlg::connectPlans()
             [this](const QList<int> &positions) {
                 EntryPlans::refresh(m_sourceList->entries(), *m_host, m_host->profileStrings(), positions);
             });
-    for (QComboBox *box : m_optionSheet->findChildren<QComboBox *>()) {
-        connect(box, &QComboBox::currentTextChanged, this, &CCindervaleDlg::planAgain);
-        if (box->isEditable())
-            connect(box, &QComboBox::editTextChanged, this, &CCindervaleDlg::planAgain);
-    }
+    onOptionChange(m_optionSheet, this, [this] { planAgain(); });
 }
 
 void CCindervaleDlg::keepList(const QString &path, bool restore)
@@ -395,11 +402,7 @@ void CCindervaleDlg::keepList(const QString &path, bool restore)
     m_keeper->keepSelection([this] { return m_sourceList->selectedEntry(); },
                             [this](int pos) { m_sourceList->selectEntry(pos); });
     connect(m_sourceList, &CListBoxST::entrySelectionChanged, m_keeper, &ListKeeper::changed);
-    for (QComboBox *box : m_optionSheet->findChildren<QComboBox *>()) {
-        connect(box, &QComboBox::currentTextChanged, m_keeper, &ListKeeper::changed);
-        if (box->isEditable())
-            connect(box, &QComboBox::editTextChanged, m_keeper, &ListKeeper::changed);
-    }
+    onOptionChange(m_optionSheet, m_keeper, [keeper = m_keeper] { keeper->changed(); });
     if (!restore) {
         m_keeper->startEmpty();
         return;
