@@ -16,7 +16,7 @@
 #include <QTimer>
 
 #include "app/CCindervaleDlg.h"
-#include "app/keptlist/ListFile.h"
+#include "entries/kept/ListFile.h"
 #include "app/SettingsStore.h"
 #include "sources/CVideoFileListBox.h"
 

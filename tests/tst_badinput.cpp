@@ -394,8 +394,8 @@ void TestBadInput::namesThatAreNotUtf8()
 
     // The others of the same add went in; the unreadable one was not listed as a dead entry.
     QCOMPARE(m_rig.list()->entryCount(), 2);
-    QCOMPARE(m_rig.list()->sourceItemAt(0)->path, good);
-    QCOMPARE(m_rig.list()->sourceItemAt(1)->path, later);
+    QCOMPARE(m_rig.list()->entries().at(0)->source.path, good);
+    QCOMPARE(m_rig.list()->entries().at(1)->source.path, later);
     // A box says why and names it.
     QVERIFY(m_rig.boxes->waitForCount(1));
     const MessageBoxWatcher::Seen box = m_rig.boxes->seen().first();

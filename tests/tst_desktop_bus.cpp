@@ -355,7 +355,7 @@ void TestDesktopBus::entryMenuShowsTheOutputSelected()
     EntryStatus converted;
     converted.state = EntryStatus::State::Converted;
     converted.outputPath = output;
-    rig.list()->setEntryState(0, converted);
+    rig.list()->entries().setStatus(0, converted);
 
     QMenu menu;
     EntryMenu::fill(menu, *rig.list(), rig.window->preview(), 0);
@@ -393,7 +393,7 @@ void TestDesktopBus::noteOfALongRunOpensTheFolder()
              (QStringList{QStringLiteral("open-folder"), MainWindowHost::openFolderLabel()}));
 
     // The user presses "Open folder" on the note: the folder opens with the output selected.
-    const std::optional<SourceItem> entry = rig.list()->sourceItemAt(0);
+    const std::optional<SourceItem> entry = rig.list()->entries().at(0);
     QVERIFY(entry && QFileInfo::exists(entry->status.outputPath));
     QVERIFY(services.notificationSignal(QStringLiteral("ActionInvoked"),
                                         {1u, QStringLiteral("open-folder")}));

@@ -22,8 +22,8 @@
 #include "ProgramRun.h"
 #include "TestMedia.h"
 #include "app/EntryMenu.h"
-#include "app/keptlist/ListFile.h"
-#include "app/keptlist/ListKeeper.h"
+#include "entries/kept/ListFile.h"
+#include "entries/kept/ListKeeper.h"
 #include "app/OutputOptionsPage.h"
 #include "profiles/OptionSheet.h"
 #include "profiles/ProfileNames.h"
@@ -98,8 +98,8 @@ QList<CVideoFileListBox::KeptEntry> listedEntries(const CVideoFileListBox &list)
 {
     QList<CVideoFileListBox::KeptEntry> entries;
     for (int pos = 0; pos < list.entryCount(); ++pos)
-        entries << CVideoFileListBox::KeptEntry{list.sourceItemAt(pos)->path,
-                                                list.sourceItemAt(pos)->status};
+        entries << CVideoFileListBox::KeptEntry{list.entries().at(pos)->source.path,
+                                                list.entries().at(pos)->status};
     return entries;
 }
 
@@ -113,7 +113,7 @@ std::optional<ListFile> readList(const QString &path)
 
 bool allProbed(const CVideoFileListBox &list)
 {
-    for (const SourceItem &item : list.sourceItems()) {
+    for (const SourceItem &item : list.entries().items()) {
         if (!item.probed)
             return false;
     }
@@ -326,13 +326,13 @@ void TestKeptList::windowBringsItsListBack()
     QVERIFY(added.wait(30000));
     CVideoFileListBox &list = *rig.window->sourceList();
     QCOMPARE(list.entryCount(), 4);
-    QCOMPARE(list.sourceItemAt(0)->path, m_clipA);
-    QCOMPARE(list.sourceItemAt(1)->path, m_notVideo);
-    QCOMPARE(list.sourceItemAt(2)->path, gone);
-    QCOMPARE(list.sourceItemAt(3)->path, m_clipB);
-    QCOMPARE(list.sourceItemAt(0)->status.state, EntryStatus::State::Converted);
+    QCOMPARE(list.entries().at(0)->source.path, m_clipA);
+    QCOMPARE(list.entries().at(1)->source.path, m_notVideo);
+    QCOMPARE(list.entries().at(2)->source.path, gone);
+    QCOMPARE(list.entries().at(3)->source.path, m_clipB);
+    QCOMPARE(list.entries().at(0)->status.state, EntryStatus::State::Converted);
     QVERIFY(list.entryStatus(0).startsWith("Converted: first.mp4"));
-    QCOMPARE(list.sourceItemAt(1)->status.state, EntryStatus::State::Failed);
+    QCOMPARE(list.entries().at(1)->status.state, EntryStatus::State::Failed);
     // Converted once, gone since: shown as missing, not dropped.
     QVERIFY2(list.entryStatus(2).startsWith("Missing"), qPrintable(list.entryStatus(2)));
     QCOMPARE(list.selectedEntry(), 2); // the run ended on it
@@ -413,14 +413,14 @@ void TestKeptList::killedInTheMiddleOfARun()
     CVideoFileListBox &list = *rig.window->sourceList();
     QCOMPARE(list.entryCount(), 3);
     for (int i : {0, 1}) {
-        const SourceItem item = *list.sourceItemAt(i);
+        const SourceItem item = *list.entries().at(i);
         QCOMPARE(item.status.state, EntryStatus::State::Converted);
         QVERIFY2(QFileInfo(item.status.outputPath).size() == item.status.outputBytes,
                  qPrintable(item.status.outputPath));
         QVERIFY(item.status.detail.startsWith("fits: "));
     }
     // The entry the kill cut short waits for the next run.
-    QCOMPARE(list.sourceItemAt(2)->status.state, EntryStatus::State::Waiting);
+    QCOMPARE(list.entries().at(2)->status.state, EntryStatus::State::Waiting);
     QCOMPARE(rig.window->profiles().currentProfile(), ProfileNames::find("MP4"));
     QCOMPARE(rig.window->profiles().text(ProfileSession::Option::VideoBitrate), QString("700"));
     rig.close();
@@ -488,7 +488,7 @@ void TestKeptList::cutEntriesComeBackWithTheirCut()
         QTRY_COMPARE(list.entryCount(), 1);
         QTRY_VERIFY(allProbed(list));
         rig.window->OnProfileSelected(ProfileNames::find("Android"));
-        QCOMPARE(list.sourceItemAt(0)->cuts, cuts);
+        QCOMPARE(list.entries().at(0)->source.cuts, cuts);
         QTRY_VERIFY2(list.entryStatus(0).startsWith(QStringLiteral(
                              "Waiting: cut: 00:00:00.400\u201300:00:01.200, 1 more, lasts "
                              "00:00:01.200; will convert, about ")),
@@ -513,7 +513,7 @@ void TestKeptList::entryMenu()
     converted.state = EntryStatus::State::Converted;
     converted.outputPath = m_clipA;
     converted.outputBytes = QFileInfo(m_clipA).size();
-    list.setEntryState(1, converted);
+    list.entries().setStatus(1, converted);
 
     {
         QMenu menu;
@@ -523,7 +523,7 @@ void TestKeptList::entryMenu()
         QVERIFY(action(menu, "Open the source's folder")->isEnabled());
         action(menu, "Move to top")->trigger();
     }
-    QCOMPARE(list.sourceItemAt(0)->path, m_clipB);
+    QCOMPARE(list.entries().at(0)->source.path, m_clipB);
     QCOMPARE(list.selectedEntry(), 0);
     {
         QMenu menu;
@@ -542,7 +542,7 @@ void TestKeptList::entryMenu()
         action(menu, "Clear converted")->trigger();
     }
     QCOMPARE(list.entryCount(), 1);
-    QCOMPARE(list.sourceItemAt(0)->path, m_clipA);
+    QCOMPARE(list.entries().at(0)->source.path, m_clipA);
     {
         QMenu menu;
         EntryMenu::fill(menu, list, rig.window->preview(), 0);
@@ -603,7 +603,7 @@ void TestKeptList::thousandsComeBackAtOnce()
     QTRY_VERIFY_WITH_TIMEOUT(handled, 10000);
     QVERIFY(list.isRestoring());
     // ... and their facts come in, with what a run would do with the waiting ones.
-    QTRY_VERIFY_WITH_TIMEOUT(list.sourceItemAt(0)->probed, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(list.entries().at(0)->probed, 30000);
     QVERIFY2(list.entryText(0).contains("(160 x 120, "), qPrintable(list.entryText(0)));
     QTRY_VERIFY2(list.entryStatus(0).startsWith("Waiting: will "), qPrintable(list.entryStatus(0)));
     // What is kept meanwhile is the whole list.

@@ -11,8 +11,8 @@
 
 #include "MainWindowRig.h"
 #include "TestMedia.h"
-#include "app/keptlist/ListFile.h"
-#include "app/keptlist/ListKeeper.h"
+#include "entries/kept/ListFile.h"
+#include "entries/kept/ListKeeper.h"
 
 namespace {
 
@@ -341,8 +341,8 @@ void TestKeptListDamage::windowListsWhatItCouldRead()
     rig.window->keepList(path);
     CVideoFileListBox &list = *rig.window->sourceList();
     QCOMPARE(list.entryCount(), 2);
-    QCOMPARE(list.sourceItemAt(0)->path, QString("/videos/one.mkv"));
-    QCOMPARE(list.sourceItemAt(1)->path, QString("/videos/two.mkv"));
+    QCOMPARE(list.entries().at(0)->source.path, QString("/videos/one.mkv"));
+    QCOMPARE(list.entries().at(1)->source.path, QString("/videos/two.mkv"));
     QVERIFY(rig.boxes->waitForCount(1));
     const QString box = rig.boxes->texts().first();
     QVERIFY2(box.contains("entry 2 (/videos/huge.mkv): its size is not a whole number of bytes") &&
@@ -423,7 +423,7 @@ void TestKeptListDamage::damagedListIsPutAsideNotWrittenOver()
     CVideoFileListBox &list = *rig.window->sourceList();
     QStringList shown;
     for (int pos = 0; pos < list.entryCount(); ++pos)
-        shown << list.sourceItemAt(pos)->path;
+        shown << list.entries().at(pos)->source.path;
     QCOMPARE(shown, listed);
     QVERIFY(rig.boxes->waitForCount(1));
     const QString box = rig.boxes->texts().first();

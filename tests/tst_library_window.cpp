@@ -23,7 +23,7 @@ QStringList notes(CVideoFileListBox *list)
 {
     QStringList texts;
     for (int i = 0; i < list->entryCount(); ++i)
-        texts << list->sourceItemAt(i)->planNote;
+        texts << list->entries().at(i)->planNote;
     return texts;
 }
 
@@ -117,7 +117,7 @@ private Q_SLOTS:
         QCOMPARE(LibraryRig::filesUnder(out), outputs);
         QCOMPARE(QFileInfo(QDir(out).filePath(outputs.first())).lastModified(), before);
         for (int i = 0; i < 3; ++i) {
-            const SourceItem item = *rig.list()->sourceItemAt(i);
+            const SourceItem item = *rig.list()->entries().at(i);
             QCOMPARE(item.status.state, EntryStatus::State::Converted);
             QVERIFY2(item.status.detail.startsWith(QStringLiteral("already converted")),
                      qPrintable(item.status.detail));
@@ -187,8 +187,8 @@ private Q_SLOTS:
             rig.outputBox()->setText(out);
             rig.window->outputPage()->skipDoneBox()->click();
             const QString first = QStringLiteral("will ask before replacing one.%1").arg(format);
-            QTRY_VERIFY2(rig.list()->sourceItemAt(0)->planNote.startsWith(first),
-                         qPrintable(rig.list()->sourceItemAt(0)->planNote));
+            QTRY_VERIFY2(rig.list()->entries().at(0)->planNote.startsWith(first),
+                         qPrintable(rig.list()->entries().at(0)->planNote));
             const QString shown = rig.list()->entryTextBlock(0).status;
             QVERIFY2(shown.startsWith(QStringLiteral("Waiting: ") + first), qPrintable(shown));
         }
@@ -232,7 +232,7 @@ private Q_SLOTS:
             QFile file(taken.at(i));
             QVERIFY(file.open(QIODevice::ReadOnly));
             QCOMPARE(file.readAll() == before.value(taken.at(i)), kept || present == QLatin1String("own"));
-            const SourceItem item = *rig.list()->sourceItemAt(i);
+            const SourceItem item = *rig.list()->entries().at(i);
             if (present == QLatin1String("other") && answer == int(QMessageBox::Cancel)) {
                 QCOMPARE(item.status.state, EntryStatus::State::Waiting);
                 QCOMPARE(item.status.text(),

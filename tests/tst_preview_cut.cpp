@@ -9,7 +9,7 @@
 #include "MainWindowRig.h"
 #include "TestMedia.h"
 #include "app/EntryMenu.h"
-#include "app/keptlist/ListFile.h"
+#include "entries/kept/ListFile.h"
 #include "profiles/ProfileNames.h"
 #include "engine/cut/CutRanges.h"
 #include "preview/PreviewCutBar.h"
@@ -73,7 +73,7 @@ void TestPreviewCut::markedRangeShowsOnTheEntryAndIsKept()
     QVERIFY(!pane.cutBar().pendingIn());
 
     const CutRangeList expected{{in, 2000}};
-    QCOMPARE(list.sourceItemAt(0)->cuts, expected);
+    QCOMPARE(list.entries().at(0)->source.cuts, expected);
     QTRY_VERIFY2(list.entryStatus(0).contains(CutRanges::entryText(expected)),
                  qPrintable(list.entryStatus(0)));
     // Written by the keeper on its own, as any change of the list is.
@@ -96,7 +96,7 @@ void TestPreviewCut::markedRangeShowsOnTheEntryAndIsKept()
 
     // Shift+X takes every range off the entry, the kept list with it.
     QTest::keyClick(keys, Qt::Key_X, Qt::ShiftModifier);
-    QVERIFY(list.sourceItemAt(0)->cuts.isEmpty());
+    QVERIFY(list.entries().at(0)->source.cuts.isEmpty());
     QTRY_COMPARE_WITH_TIMEOUT(keptCuts(), CutRangeList{}, 10000);
     QVERIFY(!list.entryStatus(0).contains(QStringLiteral("cut:")));
     QVERIFY(!clearCut());
@@ -139,7 +139,7 @@ void TestPreviewCut::buttonsMarkAsTheKeysDo()
     pane.player().seek(1480);
     QTRY_COMPARE(pane.player().positionMs().value_or(-1), qint64(1480));
     out->click();
-    QCOMPARE(list.sourceItemAt(0)->cuts, (CutRangeList{{520, 1480}}));
+    QCOMPARE(list.entries().at(0)->source.cuts, (CutRangeList{{520, 1480}}));
 
     ControlRegistry::find<QAbstractButton>(rig.window.get(), MainIds::PreviewStop)->click();
     QTRY_VERIFY(!pane.isLoaded());
@@ -160,7 +160,7 @@ void TestPreviewCut::aCutOfAPictureThatFitsIsCopiedFromTheWindow()
     QVERIFY(rig.addFiles({source}));
     CVideoFileListBox &list = *rig.window->sourceList();
     const CutRangeList cut{{1200, 4400}};
-    list.setEntryCuts(0, cut);
+    list.entries().setCuts(0, cut);
     QTRY_VERIFY2_WITH_TIMEOUT(list.entryStatus(0).contains(QStringLiteral("will copy the cut's picture between keyframes")),
                               qPrintable(list.entryStatus(0)), 20000);
 

@@ -119,7 +119,7 @@ QStringList listedPaths(const CVideoFileListBox &list)
 {
     QStringList paths;
     for (int i = 0; i < list.entryCount(); ++i)
-        paths << list.sourceItemAt(i)->path;
+        paths << list.entries().at(i)->source.path;
     return paths;
 }
 

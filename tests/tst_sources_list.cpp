@@ -1,6 +1,7 @@
 // The source list with real clips on the offscreen platform: what an added file shows and
 // keeps, the invariants between entries, SourceItems and thumbnails through remove, move and
 // clear, dropping, the add-files dialog, and adds of many files at once.
+#include <QSet>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -58,17 +59,20 @@ QStringList titles(const CListBoxST &list)
     return result;
 }
 
-/// Every entry's record points at its own SourceItem and thumbnail, and the two sequences
-/// have the same length.
+/// Every row's record names the entry at its position and a thumbnail of its own, and there is
+/// a row for every entry.
 void verifyInvariants(const CVideoFileListBox &list)
 {
-    QCOMPARE(list.thumbnails().count(), int(list.sourceItems().size()));
+    QCOMPARE(list.entryCount(), list.entries().count());
+    QSet<int> thumbnails;
     for (int i = 0; i < list.entryCount(); ++i) {
         const ListBoxItemData data = *list.entryData(i);
-        QCOMPARE(data.userValue, data.imageIndex);
-        QVERIFY(data.userValue >= 0 && data.userValue < list.sourceItems().size());
+        QCOMPARE(data.userValue, list.entries().at(i)->id);
+        QVERIFY(data.imageIndex >= 0 && data.imageIndex < list.thumbnails().count());
+        QVERIFY(!thumbnails.contains(data.imageIndex));
+        thumbnails.insert(data.imageIndex);
         const QString title = list.entryText(i).section(QLatin1Char('|'), 0, 0);
-        QCOMPARE(sourceFileTitle(list.sourceItemAt(i)->path), title);
+        QCOMPARE(sourceFileTitle(list.entries().at(i)->source.path), title);
     }
 }
 
@@ -202,12 +206,12 @@ void TestSourcesList::addedFile()
     QCOMPARE(list.entryText(0), sourceDisplayText(path, info));
     const ListBoxItemData expected{0, nullptr, 0, 0, 0};
     QCOMPARE(*list.entryData(0), expected);
-    QCOMPARE(list.sourceItems().size(), 1);
-    QCOMPARE(list.sourceItems().first().path, path);
-    QCOMPARE(list.sourceItems().first().durationSeconds, seconds);
-    QCOMPARE(list.sourceItemAt(0)->path, path);
-    QVERIFY(!list.sourceItemAt(1));
-    QVERIFY(!list.sourceItemAt(-1));
+    QCOMPARE(list.entries().items().size(), 1);
+    QCOMPARE(list.entries().items().first().source.path, path);
+    QCOMPARE(list.entries().items().first().source.durationSeconds, seconds);
+    QCOMPARE(list.entries().at(0)->source.path, path);
+    QVERIFY(!list.entries().at(1));
+    QVERIFY(!list.entries().at(-1));
     // A file that gave no picture still has a slot, showing the neutral placeholder.
     QCOMPARE(list.thumbnails().count(), 1);
     QCOMPARE(list.thumbnails().isPlaceholder(0), !thumbnail);
@@ -224,8 +228,8 @@ void TestSourcesList::addedFile()
     QSignalSpy finished(&grouped, &CVideoFileListBox::addingFinished);
     grouped.addSourceFiles({path});
     QVERIFY(finished.wait(20000));
-    QCOMPARE(grouped.sourceItems().size(), 1);
-    QCOMPARE(grouped.sourceItems().first().durationSeconds, seconds);
+    QCOMPARE(grouped.entries().items().size(), 1);
+    QCOMPARE(grouped.entries().items().first().source.durationSeconds, seconds);
 }
 
 void TestSourcesList::positionsSurviveRemoval()
@@ -239,9 +243,11 @@ void TestSourcesList::positionsSurviveRemoval()
     QCOMPARE(titles(list), QStringList({"1.mp4", "b.mkv"}));
     QCOMPARE(*list.entryData(1), (ListBoxItemData{2, nullptr, 2, 0, 0}));
     QCOMPARE(list.entryData(0)->userValue, 1);
-    QCOMPARE(list.sourceItems().size(), 3);
-    QCOMPARE(list.sourceItemAt(1)->path, QDir::toNativeSeparators(g_clipB));
-    QCOMPARE(list.sourceItemAt(1)->durationSeconds, 1);
+    // The removed entry is gone from the entries; its thumbnail's slot is not used again.
+    QCOMPARE(list.entries().count(), 2);
+    QCOMPARE(list.thumbnails().count(), 3);
+    QCOMPARE(list.entries().at(1)->source.path, QDir::toNativeSeparators(g_clipB));
+    QCOMPARE(list.entries().at(1)->source.durationSeconds, 1);
     verifyInvariants(list);
 }
 
@@ -267,7 +273,7 @@ void TestSourcesList::removeButton()
     list.OnRemoveButtonClicked(removed);
     QCOMPARE(list.entryCount(), 2);
     QCOMPARE(list.selectedEntry(), selectedAfter);
-    QCOMPARE(list.sourceItems().size(), 3);
+    QCOMPARE(list.entries().count(), 2);
     QCOMPARE(list.thumbnails().count(), 3);
     verifyInvariants(list);
 
@@ -352,7 +358,7 @@ void TestSourcesList::clearAll()
     list.OnRemoveButtonClicked(1);
     list.clearAll();
     QCOMPARE(list.entryCount(), 0);
-    QCOMPARE(list.sourceItems().size(), 0);
+    QCOMPARE(list.entries().items().size(), 0);
     QCOMPARE(list.thumbnails().count(), 0);
 
     list.AddSourceFile(QDir::toNativeSeparators(g_clipB));
@@ -395,7 +401,7 @@ void TestSourcesList::dropAddsEverythingInOrder()
         expected << sourceFileTitle(path);
     QCOMPARE(titles(list), expected);
     for (int i = 0; i < listed.size(); ++i)
-        QCOMPARE(list.sourceItemAt(i)->path, listed[i]);
+        QCOMPARE(list.entries().at(i)->source.path, listed[i]);
     verifyInvariants(list);
 
     // Something that is not a file is refused at the door.
@@ -518,7 +524,7 @@ void TestSourcesList::droppedFolderUnderTheProgressDialog()
     QVERIFY(finished.wait(30000));
     QCOMPARE(finished.first().first().toBool(), false);
     QCOMPARE(list.entryCount(), 1 + inTree.size());
-    QCOMPARE(list.sourceItemAt(1)->path, inTree.first());
+    QCOMPARE(list.entries().at(1)->source.path, inTree.first());
     QTRY_VERIFY(!list.progressDialog());
     verifyInvariants(list);
 }
@@ -551,8 +557,8 @@ void TestSourcesList::unreadableNamesLeftOutAndNamed()
 
     // The readable files went in; nothing dead was listed.
     QCOMPARE(list.entryCount(), 2);
-    QCOMPARE(list.sourceItemAt(0)->path, QDir::toNativeSeparators(g_clipB));
-    QCOMPARE(list.sourceItemAt(1)->path, good);
+    QCOMPARE(list.entries().at(0)->source.path, QDir::toNativeSeparators(g_clipB));
+    QCOMPARE(list.entries().at(1)->source.path, good);
     // One box names the three others (the file dropped on its own and found in its folder
     // once).
     QVERIFY(watcher.waitForCount(1));
@@ -666,11 +672,11 @@ void TestSourcesList::manyFilesInParallel()
 
     QCOMPARE(list.entryCount(), paths.size());
     for (int i = 0; i < paths.size(); ++i) {
-        QCOMPARE(list.sourceItemAt(i)->path, paths[i]);
+        QCOMPARE(list.entries().at(i)->source.path, paths[i]);
         QCOMPARE(probes.value(paths[i]), 1);
     }
-    QCOMPARE(list.sourceItemAt(0)->durationSeconds, 1);
-    QCOMPARE(list.sourceItemAt(1)->durationSeconds, 2);
+    QCOMPARE(list.entries().at(0)->source.durationSeconds, 1);
+    QCOMPARE(list.entries().at(1)->source.durationSeconds, 2);
     QVERIFY(list.thumbnails().isPlaceholder(12));
     QVERIFY(!list.thumbnails().isPlaceholder(11));
     verifyInvariants(list);
@@ -771,7 +777,7 @@ void TestSourcesList::clearDuringAdd()
         QVERIFY(batch->waitForWorkers(30000));
     QCoreApplication::processEvents();
     QCOMPARE(list.entryCount(), 0);
-    QCOMPARE(list.sourceItems().size(), 0);
+    QCOMPARE(list.entries().items().size(), 0);
 }
 
 void TestSourcesList::keptEntriesListedAtOnceThenProbed()
@@ -813,14 +819,14 @@ void TestSourcesList::keptEntriesListedAtOnceThenProbed()
     QCOMPARE(titles(list), QStringList({"0.mp4", "1.mp4", "kept0.mp4", "kept1.mp4", "kept2.mp4",
                                         "kept3.mp4", "gone.mkv"}));
     QCOMPARE(list.entryStatus(3), QStringLiteral("Failed: the disk is full"));
-    QCOMPARE(list.sourceItemAt(4)->status, EntryStatus{});
+    QCOMPARE(list.entries().at(4)->status, EntryStatus{});
     QCOMPARE(list.entryStatus(6), QStringLiteral("Missing: the file is no longer there"));
     QCOMPARE(list.selectedEntry(), 3);
     QVERIFY(list.isRestoring());
     QVERIFY(!list.isAdding()); // no "Adding files..." for them
-    QVERIFY(!list.sourceItemAt(2)->probed);
+    QVERIFY(!list.entries().at(2)->probed);
     QVERIFY(list.thumbnails().isPlaceholder(list.entryData(2)->imageIndex));
-    QVERIFY(list.sourceItemAt(0)->probed);
+    QVERIFY(list.entries().at(0)->probed);
     verifyInvariants(list);
     // A Cancel of adds is not the restore's.
     list.cancelAdding();
@@ -831,13 +837,13 @@ void TestSourcesList::keptEntriesListedAtOnceThenProbed()
     QVERIFY(!list.isRestoring());
     QCOMPARE(added.size(), 0);
     for (int pos = 2; pos < 7; ++pos) {
-        const SourceItem item = *list.sourceItemAt(pos);
+        const SourceItem item = *list.entries().at(pos);
         QVERIFY(item.probed);
-        QCOMPARE(probes.value(item.path), 1);
+        QCOMPARE(probes.value(item.source.path), 1);
         MediaInfo info;
-        ProbeMediaFile(item.path, 70, 52, info);
-        QCOMPARE(list.entryText(pos), sourceDisplayText(item.path, info));
-        QCOMPARE(item.durationSeconds, info.durationSeconds);
+        ProbeMediaFile(item.source.path, 70, 52, info);
+        QCOMPARE(list.entryText(pos), sourceDisplayText(item.source.path, info));
+        QCOMPARE(item.source.durationSeconds, info.durationSeconds);
         QCOMPARE(list.thumbnails().isPlaceholder(list.entryData(pos)->imageIndex),
                  info.thumbnail.isNull());
     }
@@ -881,7 +887,7 @@ void TestSourcesList::restoringThroughMovesASecondRestoreAndAClear()
     }
     QSignalSpy restored(&list, &CVideoFileListBox::restoreProbed);
     list.restoreEntries(first, -1);
-    QTRY_VERIFY(list.sourceItemAt(0)->probed); // the first file passed the gate
+    QTRY_VERIFY(list.entries().at(0)->probed); // the first file passed the gate
     // Moved and removed while their probes wait: the facts still go to their own entries.
     list.moveEntryToTop(3);
     list.OnRemoveButtonClicked(2);
@@ -892,10 +898,10 @@ void TestSourcesList::restoringThroughMovesASecondRestoreAndAClear()
     gate.release(100);
     QTRY_VERIFY_WITH_TIMEOUT(!list.isRestoring(), 30000);
     for (int pos = 0; pos < list.entryCount(); ++pos) {
-        const SourceItem item = *list.sourceItemAt(pos);
-        QVERIFY2(item.probed, qPrintable(item.path));
-        QCOMPARE(probes.value(item.path), 1);
-        QVERIFY2(list.entryText(pos).contains(item.path.endsWith("mp4") ? "(160 x 120"
+        const SourceItem item = *list.entries().at(pos);
+        QVERIFY2(item.probed, qPrintable(item.source.path));
+        QCOMPARE(probes.value(item.source.path), 1);
+        QVERIFY2(list.entryText(pos).contains(item.source.path.endsWith("mp4") ? "(160 x 120"
                                                                         : "(176 x 144"),
                  qPrintable(list.entryText(pos)));
     }
@@ -915,7 +921,7 @@ void TestSourcesList::restoringThroughMovesASecondRestoreAndAClear()
         QVERIFY(batch->waitForWorkers(30000));
     QCoreApplication::processEvents();
     QCOMPARE(list.entryCount(), 0);
-    QCOMPARE(list.sourceItems().size(), 0);
+    QCOMPARE(list.entries().items().size(), 0);
 }
 
 QTEST_MAIN(TestSourcesList)

@@ -26,8 +26,8 @@
 #include "app/TracksPage.h"
 #include "engine/tracks/TrackPick.h"
 #include "engine/tracks/TrackRule.h"
-#include "app/keptlist/ListFile.h"
-#include "app/keptlist/ListKeeper.h"
+#include "entries/kept/ListFile.h"
+#include "entries/kept/ListKeeper.h"
 #include "profiles/OptionSheet.h"
 #include "profiles/ProfileNames.h"
 #include "profiles/UserProfiles.h"
@@ -272,7 +272,7 @@ void TestTracksPage::untickedTrackLeftOut()
     clickBox(tracks->soundList(), 1);    // the French sound
     clickBox(tracks->subtitleList(), 2); // the German pictures
     QCOMPARE(ticked(tracks->soundList()).size(), 1);
-    QVERIFY(rig.list()->sourceItemAt(0)->tracks.has_value());
+    QVERIFY(rig.list()->entries().at(0)->source.tracks.has_value());
     QVERIFY(tracks->ruleButton()->isEnabled());
     // The entry's line says what the run carries now.
     QTRY_VERIFY2(rig.list()->entryStatus(0).contains("3 subtitles, chapters") &&
@@ -287,7 +287,7 @@ void TestTracksPage::untickedTrackLeftOut()
 
     // Back to the profile's say: every track again.
     tracks->ruleButton()->click();
-    QVERIFY(!rig.list()->sourceItemAt(0)->tracks.has_value());
+    QVERIFY(!rig.list()->entries().at(0)->source.tracks.has_value());
     QTRY_COMPARE(ticked(tracks->soundList()).size(), 2);
 }
 
@@ -298,7 +298,7 @@ void TestTracksPage::burnChosenOnThePage()
     QVERIFY(listAndSelect(rig, {m_black}));
     TracksPage *tracks = page(rig);
     chooseBurn(tracks->burnBox(), 0); // English, whose cue is late
-    QCOMPARE(rig.list()->sourceItemAt(0)->tracks->burn, TrackChoice::Burn::Number);
+    QCOMPARE(rig.list()->entries().at(0)->source.tracks->burn, TrackChoice::Burn::Number);
     // The page shows what the output keeps: the burned track is no track of it.
     QCOMPARE(ticked(tracks->subtitleList()), QStringList{"2. French, SubRip text, forced"});
     QVERIFY(!(tracks->subtitleList()->item(0)->flags() & Qt::ItemIsEnabled));
@@ -328,7 +328,7 @@ void TestTracksPage::choiceOutlivesTheProgram()
         clickBox(page(rig)->soundList(), 0);
         clickBox(page(rig)->subtitleList(), 3);
         chooseBurn(page(rig)->burnBox(), 1);
-        chosen = *rig.list()->sourceItemAt(0)->tracks;
+        chosen = *rig.list()->entries().at(0)->source.tracks;
         // As closing the window does.
         rig.window->listKeeper()->writeNow();
         rig.close();
@@ -352,7 +352,7 @@ void TestTracksPage::choiceOutlivesTheProgram()
     MainWindowRig rig;
     QVERIFY(open(rig));
     rig.window->keepList(path);
-    QCOMPARE(rig.list()->sourceItemAt(0)->tracks, std::optional<TrackChoice>(chosen));
+    QCOMPARE(rig.list()->entries().at(0)->source.tracks, std::optional<TrackChoice>(chosen));
     rig.list()->selectEntry(0);
     QTRY_VERIFY(page(rig)->soundList()->isVisible());
     QCOMPARE(ticked(page(rig)->soundList()).size(), 1);
@@ -408,7 +408,7 @@ void TestTracksPage::profileRulePicksByLanguage()
     // The French subtitles are burned in, so no track is kept beside the picture.
     QCOMPARE(ticked(tracks->subtitleList()), QStringList{});
     QCOMPARE(tracks->burnBox()->currentData().toInt(), 1);
-    QVERIFY(!rig.list()->sourceItemAt(1)->tracks.has_value());
+    QVERIFY(!rig.list()->entries().at(1)->source.tracks.has_value());
     QVERIFY(!tracks->ruleButton()->isEnabled());
     QTRY_VERIFY2(!rig.list()->entryStatus(1).contains("sound tracks"),
                  qPrintable(rig.list()->entryStatus(1)));
@@ -447,12 +447,12 @@ void TestTracksPage::deviceShowsItsForcedSubtitlesDrawn()
     QVERIFY(!(tracks->subtitleList()->item(1)->flags() & Qt::ItemIsEnabled));
     // "No subtitle" chosen on the page is a choice of none, not the profile's.
     chooseBurn(tracks->burnBox(), -1);
-    QVERIFY(rig.list()->sourceItemAt(0)->tracks.has_value());
-    QCOMPARE(rig.list()->sourceItemAt(0)->tracks->burn, TrackChoice::Burn::None);
+    QVERIFY(rig.list()->entries().at(0)->source.tracks.has_value());
+    QCOMPARE(rig.list()->entries().at(0)->source.tracks->burn, TrackChoice::Burn::None);
     // Burned no more, the track is kept as a track again, as the rule picks it.
     QCOMPARE(ticked(tracks->subtitleList()).size(), soft.size() + 1);
     QVERIFY(tracks->subtitleList()->item(1)->flags() & Qt::ItemIsEnabled);
-    QVERIFY(rig.list()->sourceItemAt(0)->tracks->subtitleTracks.contains(1));
+    QVERIFY(rig.list()->entries().at(0)->source.tracks->subtitleTracks.contains(1));
     QTRY_VERIFY2(!rig.list()->entryStatus(0).contains("burned in"),
                  qPrintable(rig.list()->entryStatus(0)));
 }

@@ -1,7 +1,7 @@
 #include "app/CCindervaleApp.h"
 
 #include "app/CCindervaleDlg.h"
-#include "app/keptlist/ListFile.h"
+#include "entries/kept/ListFile.h"
 #include "app/OneWindow.h"
 #include "app/SettingsStore.h"
 #include "app/WindowShutdown.h"

@@ -23,7 +23,7 @@
 #include "app/ConvertButton.h"
 #include "app/EntryMenu.h"
 #include "app/EntryPlans.h"
-#include "app/keptlist/ListKeeper.h"
+#include "entries/kept/ListKeeper.h"
 #include "app/MainWindowHost.h"
 #include "app/MyProfilesMenu.h"
 #include "app/OutputOptionsPage.h"
@@ -82,6 +82,17 @@ QIcon browseIcon()
     for (int i = 0; i < 3; ++i)
         painter.drawEllipse(QPointF(3.5 + 4.5 * i, 11.5), 1.6, 1.6);
     return QIcon(dots);
+}
+
+// Calls f on every change of an option box's text under the sheet, picked or typed.
+template<typename F>
+void onOptionChange(QWidget *sheet, QObject *receiver, F f)
+{
+    for (QComboBox *box : sheet->findChildren<QComboBox *>()) {
+        QObject::connect(box, &QComboBox::currentTextChanged, receiver, f);
+        if (box->isEditable())
+            QObject::connect(box, &QComboBox::editTextChanged, receiver, f);
+    }
 }
 
 } // namespace
@@ -300,49 +311,8 @@ void CCindervaleDlg::OnInitDialog()
             *m_profiles);
     m_convert = std::make_unique<ConvertCommand>(*m_host, m_flags);
 
-    // The Output page shows the user's settings and keeps every change at once.
-    m_outputPage->setSpeed(EncoderSpeed(m_settings.speed()));
-    m_outputPage->setCopyFitting(m_settings.copyFitting());
-    m_outputPage->setKeepList(m_settings.keepList());
-    m_host->setSpeed(m_outputPage->speed());
-    m_host->setCopyFitting(m_outputPage->copyFitting());
-    connect(m_outputPage, &OutputOptionsPage::speedChanged, this, [this](EncoderSpeed speed) {
-        m_settings.setSpeed(int(speed));
-        m_host->setSpeed(speed);
-        planAgain();
-    });
-    connect(m_outputPage, &OutputOptionsPage::copyFittingChanged, this, [this](bool on) {
-        m_settings.setCopyFitting(on);
-        m_host->setCopyFitting(on);
-        planAgain();
-    });
-    connect(m_outputPage, &OutputOptionsPage::keepListChanged, this,
-            [this](bool on) { m_settings.setKeepList(on); });
-    connectLibraryChoices();
-    m_outputPage->setStripPlace(m_settings.stripPlace());
-    m_host->setStripPlace(m_outputPage->stripPlace());
-    connect(m_outputPage, &OutputOptionsPage::stripPlaceChanged, this, [this](bool on) {
-        m_settings.setStripPlace(on);
-        m_host->setStripPlace(on);
-    });
-
-    m_planTimer = new QTimer(this);
-    m_planTimer->setSingleShot(true);
-    m_planTimer->setInterval(0);
-    connect(m_planTimer, &QTimer::timeout, this,
-            [this] { EntryPlans::refresh(*m_sourceList, *m_host, m_host->profileStrings()); });
-    // A plan depends on the entry and the options only: entries are planned as their facts
-    // come in, all of them again when the options change.
-    connect(m_sourceList, &CVideoFileListBox::entriesProbed, this,
-            [this](const QList<int> &positions) {
-                EntryPlans::refresh(*m_sourceList, *m_host, m_host->profileStrings(), positions);
-            });
-    for (QComboBox *box : m_optionSheet->findChildren<QComboBox *>()) {
-        connect(box, &QComboBox::currentTextChanged, this, &CCindervaleDlg::planAgain);
-        if (box->isEditable())
-            connect(box, &QComboBox::editTextChanged, this, &CCindervaleDlg::planAgain);
-    }
-
+    connectOutputPage();
+    connectPlans();
     m_preview = new PreviewPane(
             PreviewPane::Controls{m_previewPicture, m_playButton, m_stopButton, m_previewSlider, m_previewTime,
                                   m_markInButton, m_markOutButton},
@@ -350,25 +320,25 @@ void CCindervaleDlg::OnInitDialog()
                     [this] { return m_sourceList->entryCount(); },
                     [this] { return m_sourceList->selectedEntry(); },
                     [this](int entry) {
-                        const std::optional<SourceItem> item = m_sourceList->sourceItemAt(entry);
-                        return item ? item->path : QString();
+                        const std::optional<SourceItem> item = m_sourceList->entries().at(entry);
+                        return item ? item->source.path : QString();
                     },
                     [this](int entry) {
-                        const std::optional<SourceItem> item = m_sourceList->sourceItemAt(entry);
-                        return item ? item->cuts : CutRangeList{};
+                        const std::optional<SourceItem> item = m_sourceList->entries().at(entry);
+                        return item ? item->source.cuts : CutRangeList{};
                     },
                     [this](int entry, const CutRangeList &cuts) {
-                        m_sourceList->setEntryCuts(entry, cuts);
+                        m_sourceList->entries().setCuts(entry, cuts);
                     },
                     [this](int entry) {
-                        const std::optional<SourceItem> item = m_sourceList->sourceItemAt(entry);
-                        return item ? std::pair{item->info.video.frameRate.num,
-                                                item->info.video.frameRate.den}
+                        const std::optional<SourceItem> item = m_sourceList->entries().at(entry);
+                        return item ? std::pair{item->source.facts.video.fpsNum,
+                                                item->source.facts.video.fpsDen}
                                     : std::pair{0, 0};
                     }},
             this);
-    connect(m_sourceList, &CVideoFileListBox::entryCutsChanged, this, [this](int pos) {
-        EntryPlans::refresh(*m_sourceList, *m_host, m_host->profileStrings(), {pos});
+    connect(&m_sourceList->entries(), &EntryList::cutsChanged, this, [this](int pos) {
+        EntryPlans::refresh(m_sourceList->entries(), *m_host, m_host->profileStrings(), {pos});
     });
 
     m_updates = new UpdateChecker(this);
@@ -403,17 +373,36 @@ void CCindervaleDlg::OnInitDialog()
             [this](const QPoint &at) { EntryMenu::show(*m_sourceList, *m_preview, at); });
 }
 
+void CCindervaleDlg::connectPlans()
+{
+    m_planTimer = new QTimer(this);
+    m_planTimer->setSingleShot(true);
+    m_planTimer->setInterval(0);
+    connect(m_planTimer, &QTimer::timeout, this,
+            [this] { EntryPlans::refresh(m_sourceList->entries(), *m_host, m_host->profileStrings()); });
+    // A plan depends on the entry and the options only: entries are planned as their facts
+    // come in, all of them again when the options change.
+    connect(m_sourceList, &CVideoFileListBox::entriesProbed, this,
+            [this](const QList<int> &positions) {
+                EntryPlans::refresh(m_sourceList->entries(), *m_host, m_host->profileStrings(), positions);
+            });
+    onOptionChange(m_optionSheet, this, [this] { planAgain(); });
+}
+
 void CCindervaleDlg::keepList(const QString &path, bool restore)
 {
     delete m_keeper;
     m_keeper = new ListKeeper(
-            *m_sourceList, *m_profiles,
+            m_sourceList->entries(), *m_profiles,
             [this](int number) {
                 m_gallery->setSelectedItem(number);
                 OnProfileSelected(number);
             },
             path, this);
-    m_keeper->watchOptions(m_optionSheet);
+    m_keeper->keepSelection([this] { return m_sourceList->selectedEntry(); },
+                            [this](int pos) { m_sourceList->selectEntry(pos); });
+    connect(m_sourceList, &CListBoxST::entrySelectionChanged, m_keeper, &ListKeeper::changed);
+    onOptionChange(m_optionSheet, m_keeper, [keeper = m_keeper] { keeper->changed(); });
     if (!restore) {
         m_keeper->startEmpty();
         return;

@@ -101,6 +101,10 @@ private:
     void browseOutputFolder();
     /// What a run would do with each entry is worked out again before the next paint.
     void planAgain();
+    /// The Output page shows the user's settings, keeps every change and hands it to the run.
+    void connectOutputPage();
+    /// Each entry's plan is made as its facts come in, all of them when the options change.
+    void connectPlans();
     /// The Output page's library choices: shown from the settings, kept and handed to the run.
     void connectLibraryChoices();
     /// The Tracks page follows the selected entry; its changes are the entry's choice.

@@ -1,4 +1,5 @@
-// What the window's own buttons, keys and menu do, and the edge it draws around itself.
+// What the window's own buttons, keys and menu do, the edge it draws around itself, and the
+// Output page's choices.
 #include "app/CCindervaleDlg.h"
 
 #include <QComboBox>
@@ -16,7 +17,7 @@
 #include "app/OutputOptionsPage.h"
 #include "app/SettingsStore.h"
 #include "app/WindowFrame.h"
-#include "app/keptlist/ListKeeper.h"
+#include "entries/kept/ListKeeper.h"
 #include "profiles/ProfileSession.h"
 #include "skin/ThemeDialog.h"
 #include "skin/VisualManager.h"
@@ -121,6 +122,35 @@ void CCindervaleDlg::paintEvent(QPaintEvent *event)
     QPainter painter(this);
     painter.setPen(palette().color(QPalette::Dark));
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+void CCindervaleDlg::connectOutputPage()
+{
+    // The Output page shows the user's settings and keeps every change at once.
+    m_outputPage->setSpeed(EncoderSpeed(m_settings.speed()));
+    m_outputPage->setCopyFitting(m_settings.copyFitting());
+    m_outputPage->setKeepList(m_settings.keepList());
+    m_host->setSpeed(m_outputPage->speed());
+    m_host->setCopyFitting(m_outputPage->copyFitting());
+    connect(m_outputPage, &OutputOptionsPage::speedChanged, this, [this](EncoderSpeed speed) {
+        m_settings.setSpeed(int(speed));
+        m_host->setSpeed(speed);
+        planAgain();
+    });
+    connect(m_outputPage, &OutputOptionsPage::copyFittingChanged, this, [this](bool on) {
+        m_settings.setCopyFitting(on);
+        m_host->setCopyFitting(on);
+        planAgain();
+    });
+    connect(m_outputPage, &OutputOptionsPage::keepListChanged, this,
+            [this](bool on) { m_settings.setKeepList(on); });
+    connectLibraryChoices();
+    m_outputPage->setStripPlace(m_settings.stripPlace());
+    m_host->setStripPlace(m_outputPage->stripPlace());
+    connect(m_outputPage, &OutputOptionsPage::stripPlaceChanged, this, [this](bool on) {
+        m_settings.setStripPlace(on);
+        m_host->setStripPlace(on);
+    });
 }
 
 void CCindervaleDlg::connectLibraryChoices()

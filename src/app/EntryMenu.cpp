@@ -21,9 +21,9 @@ void openFolderOf(const QString &path)
 
 void EntryMenu::fill(QMenu &menu, CVideoFileListBox &list, PreviewPane &preview, int entry)
 {
-    const std::optional<SourceItem> item = list.sourceItemAt(entry);
+    const std::optional<SourceItem> item = list.entries().at(entry);
     if (item) {
-        const QString source = item->path;
+        const QString source = item->source.path;
         const QString output = item->status.outputPath;
         const bool outputThere = !output.isEmpty() && QFileInfo::exists(output);
         QAction *play = menu.addAction(QStringLiteral("&Preview"), &list, [&list, &preview, entry] {
@@ -49,15 +49,13 @@ void EntryMenu::fill(QMenu &menu, CVideoFileListBox &list, PreviewPane &preview,
                        [&list, entry] { list.OnRemoveButtonClicked(entry); });
         // The ranges are marked in the preview; taking them all off is for the entry itself.
         menu.addAction(QStringLiteral("Clear the c&ut"), &list, [&list, entry] {
-                list.setEntryCuts(entry, {});
-            })->setEnabled(!item->cuts.isEmpty());
+                list.entries().setCuts(entry, {});
+            })->setEnabled(!item->source.cuts.isEmpty());
         menu.addSeparator();
     }
     bool anyConverted = false;
-    for (int pos = 0; pos < list.entryCount() && !anyConverted; ++pos) {
-        const std::optional<SourceItem> other = list.sourceItemAt(pos);
-        anyConverted = other && other->status.state == EntryStatus::State::Converted;
-    }
+    for (const SourceItem &other : list.entries().items())
+        anyConverted = anyConverted || other.status.state == EntryStatus::State::Converted;
     menu.addAction(QStringLiteral("&Clear converted"), &list, [&list] {
             list.clearConverted();
         })->setEnabled(anyConverted);

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 #include "sources/MediaFacts.h"
+#include "entries/EntryList.h"
 #include "engine/batch/ConversionHost.h"
 #include "engine/plan/EncodePlanner.h"
 #include "engine/outputs/ExistingOutput.h"
@@ -14,10 +15,8 @@
 #include "engine/outputs/OutputNamePattern.h"
 #include "engine/run/RunFlags.h"
 #include "engine/cut/CutRanges.h"
-#include "sources/CVideoFileListBox.h"
 #include "sources/RecordingDate.h"
 #include "sources/CopyCutProbe.h"
-#include "engine/cut/CutSource.h"
 #include "platform/PlatformPaths.h"
 
 namespace {
@@ -128,9 +127,9 @@ QString withDoneOutput(const QString &note, const SourceItem &item, const Conver
                                                                           : settings.library.namePattern)
                                                .isEmpty())
         return note;
-    const BatchSource source{item.path, item.durationSeconds,
-                             MediaFacts::fromMediaInfo(item.path, item.info), item.addedFrom,
-                             item.cuts};
+    // The file, the folder it came from and its cut name the output and judge it.
+    BatchSource source = item.forPlan();
+    source.tracks = {};
     const QString output = OutputLayout(settings, recordingDate).outputPath(source);
     if (!QFileInfo::exists(output))
         return note;
@@ -146,15 +145,15 @@ QString withDoneOutput(const QString &note, const SourceItem &item, const Conver
 
 } // namespace
 
-void EntryPlans::refresh(CVideoFileListBox &list, ConvertCommand::Form &form,
+void EntryPlans::refresh(EntryList &list, ConvertCommand::Form &form,
                          const ProfileStringsCopy &strings)
 {
-    QList<int> all(list.entryCount());
+    QList<int> all(list.count());
     std::iota(all.begin(), all.end(), 0);
     refresh(list, form, strings, all);
 }
 
-void EntryPlans::refresh(CVideoFileListBox &list, ConvertCommand::Form &form,
+void EntryPlans::refresh(EntryList &list, ConvertCommand::Form &form,
                          const ProfileStringsCopy &strings, const QList<int> &positions)
 {
     NoHost host;
@@ -167,24 +166,22 @@ void EntryPlans::refresh(CVideoFileListBox &list, ConvertCommand::Form &form,
     settings.strVideoCodecOptions = strings.videoCodecArgs;
     settings.strAudioCodecOptions = strings.audioCodecArgs;
     for (const int pos : positions) {
-        const std::optional<SourceItem> item = list.sourceItemAt(pos);
+        const std::optional<SourceItem> item = list.at(pos);
         if (!item)
             continue;
-        if (!usable || !item->probed || !QFileInfo(item->path).isFile()) {
+        const QString &path = item->source.path;
+        if (!usable || !item->probed || !QFileInfo(path).isFile()) {
             list.setPlanNote(pos, QString());
             continue;
         }
-        BatchSource entry{item->path, item->durationSeconds,
-                          MediaFacts::fromMediaInfo(item->path, item->info)};
-        entry.cuts = item->cuts;
-        entry.tracks = item->tracks;
-        if (!entry.cuts.isEmpty())
-            entry.copyCut = CopyCutProbe::read(item->path, keptRanges(entry.cuts, entry.facts));
+        // Planned as the whole file with its ranges, its output straight in the output folder.
+        BatchSource entry = item->forPlan();
+        entry.addedFrom.clear();
+        entry = withCopyCut(entry);
         PlanRequest request = PlanRequest::forEntry(
                 entry, settings,
                 QDir(settings.strOutputFolder)
-                        .filePath(QFileInfo(item->path).completeBaseName() + QLatin1Char('.') +
-                                  settings.strFormat));
+                        .filePath(QFileInfo(path).completeBaseName() + QLatin1Char('.') + settings.strFormat));
         request.passLogPrefix = QDir::temp().filePath(QStringLiteral("cindervale-plan"));
         list.setPlanNote(pos, withDoneOutput(noteFor(request, EncodePlanner::plan(request)), *item, settings));
     }

@@ -6,7 +6,7 @@
 #include "engine/batch/ConversionHost.h"
 #include "engine/batch/ConvertCommand.h"
 
-class CVideoFileListBox;
+class EntryList;
 
 /**
  * What a run would do with each waiting entry as the options stand: copy or convert each
@@ -18,10 +18,10 @@ namespace EntryPlans {
 
 /// Writes the note of every entry of the list; clears them when the options cannot be used
 /// (a typed value the run would refuse). An entry not probed yet gets no note.
-void refresh(CVideoFileListBox &list, ConvertCommand::Form &form,
+void refresh(EntryList &list, ConvertCommand::Form &form,
              const ProfileStringsCopy &strings);
 /// The same for the entries at these positions only (entries just probed).
-void refresh(CVideoFileListBox &list, ConvertCommand::Form &form, const ProfileStringsCopy &strings,
+void refresh(EntryList &list, ConvertCommand::Form &form, const ProfileStringsCopy &strings,
              const QList<int> &positions);
 
 } // namespace EntryPlans

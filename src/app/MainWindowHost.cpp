@@ -27,6 +27,7 @@
 #include "platform/SleepInhibitor.h"
 #include "platform/UserMessages.h"
 #include "profiles/ProfileSession.h"
+#include "entries/EntryList.h"
 #include "sources/CVideoFileListBox.h"
 #include "sources/CopyCutProbe.h"
 
@@ -50,6 +51,7 @@ QMessageBox::StandardButton askAbove(QWidget *window, const QString &text, QMess
 
 MainWindowHost::MainWindowHost(const Widgets &widgets, ProfileSession &profiles)
     : m_widgets(widgets)
+    , m_entries(widgets.sources->entries())
     , m_profiles(profiles)
     , m_notifyAfterMs(NotifyAfterMs)
     , m_awake(std::make_unique<SleepInhibitor>())
@@ -70,7 +72,7 @@ QString MainWindowHost::openFolderLabel()
 
 int MainWindowHost::sourceCount()
 {
-    return runOnThreadOf(m_widgets.window, [this] { return m_widgets.sources->entryCount(); });
+    return m_entries.count();
 }
 
 QString MainWindowHost::outputFolder()
@@ -105,33 +107,23 @@ void MainWindowHost::selectSource(int position)
 
 std::optional<BatchSource> MainWindowHost::sourceAt(int position)
 {
-    const std::optional<SourceItem> item = runOnThreadOf(m_widgets.window, [this, position] {
-        return m_widgets.sources->sourceItemAt(position);
-    });
+    // Read from the entries themselves: the window's thread need not stop for it.
+    const std::optional<SourceItem> item = m_entries.at(position);
     if (!item)
         return std::nullopt;
     if (item->probed)
-        return withCopyCut(cutSource(BatchSource{item->path, item->durationSeconds,
-                                                 MediaFacts::fromMediaInfo(item->path, item->info),
-                                                 item->addedFrom, {}, item->tracks},
-                                     item->cuts));
+        return withCopyCut(item->forRun());
     // An entry brought back from the kept list whose probe has not come yet: probed here, on
     // the run's thread, rather than run on facts nobody has learnt.
-    const SourceFacts facts = MediaFacts::probe(item->path);
-    return withCopyCut(cutSource(BatchSource{item->path,
-                                             int(std::clamp<qint64>(facts.durationMs / 1000, 0, INT_MAX)), facts,
-                                             item->addedFrom, {}, item->tracks},
-                                 item->cuts));
+    SourceItem probed = *item;
+    probed.source.facts = MediaFacts::probe(item->source.path);
+    probed.source.durationSeconds = int(std::clamp<qint64>(probed.source.facts.durationMs / 1000, 0, INT_MAX));
+    return withCopyCut(probed.forRun());
 }
 
 QStringList MainWindowHost::sourcePaths()
 {
-    return runOnThreadOf(m_widgets.window, [this] {
-        QStringList paths;
-        for (const SourceItem &item : m_widgets.sources->sourceItems())
-            paths << item.path;
-        return paths;
-    });
+    return m_entries.paths();
 }
 
 SourceFacts MainWindowHost::inspect(const QString &path)
@@ -257,7 +249,7 @@ void MainWindowHost::entryStarted(int position)
     runOnThreadOf(m_widgets.window, [this, position] {
         EntryStatus status;
         status.state = EntryStatus::State::Converting;
-        m_widgets.sources->setEntryState(position, status);
+        m_entries.setStatus(position, status);
     });
 }
 
@@ -267,14 +259,14 @@ void MainWindowHost::entryProgress(int position, int percent)
         EntryStatus status;
         status.state = EntryStatus::State::Converting;
         status.percent = percent;
-        m_widgets.sources->setEntryState(position, status);
+        m_entries.setStatus(position, status);
     });
 }
 
 void MainWindowHost::entryFinished(int position, const EntryOutcome &outcome)
 {
     runOnThreadOf(m_widgets.window, [this, position, status = entryStatusOf(outcome)] {
-        m_widgets.sources->setEntryState(position, status);
+        m_entries.setStatus(position, status);
         if (status.state == EntryStatus::State::Converted && !status.outputPath.isEmpty())
             m_outputs << status.outputPath;
     });

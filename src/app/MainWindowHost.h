@@ -13,6 +13,7 @@
 
 class ConvertButton;
 class CVideoFileListBox;
+class EntryList;
 class ProfileSession;
 class QLineEdit;
 class QProgressBar;
@@ -21,7 +22,8 @@ class SleepInhibitor;
 
 /**
  * The main window as a conversion run sees it. The run's worker calls in from its own
- * thread; every call is carried out on the window's thread while the worker waits, and the
+ * thread. It reads its entries from the list's entries (EntryList) directly; every other call
+ * is carried out on the window's thread while the worker waits, and the
  * questions and reports are modeless boxes kept above the window, so the window stays usable
  * while they are open and cannot hide them — the run is over only once they are answered.
  *
@@ -96,6 +98,7 @@ public:
 
 private:
     Widgets m_widgets;
+    EntryList &m_entries;
     ProfileSession &m_profiles;
     bool m_copyFitting = true;
     EncoderSpeed m_speed = EncoderSpeed::Balanced;

@@ -4,7 +4,7 @@
 
 #include "app/CCindervaleApp.h"
 #include "cli/CommandLineMode.h"
-#include "app/keptlist/ListFile.h"
+#include "entries/kept/ListFile.h"
 #include "app/OneWindow.h"
 #include "app/SettingsStore.h"
 #include "platform/DisplayCheck.h"

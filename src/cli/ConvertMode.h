@@ -10,6 +10,7 @@
 #include "engine/EncoderSpeed.h"
 #include "engine/TrackChoice.h"
 #include "engine/CutRange.h"
+#include "entries/EntryList.h"
 #include "profiles/UserProfile.h"
 
 struct CommandLineOptions;
@@ -57,6 +58,6 @@ private:
     int m_jobs = 0;
     CutRangeList m_cuts;
     TrackChoice m_tracks;
-    QList<BatchSource> m_listed;  ///< every file of the list, in its order
-    QList<BatchSource> m_sources; ///< this process's share of them
+    EntryList m_listed;  ///< every file of the list, in its order
+    EntryList m_sources; ///< this process's share of them
 };

@@ -31,20 +31,17 @@ int ConvertMode::printCommands(TerminalHost &host, ConvertCommand &command)
     settings.strVideoCodecOptions = strings.videoCodecArgs;
     settings.strAudioCodecOptions = strings.audioCodecArgs;
     if (settings.library.fixedNames()) {
-        if (const QString problem = OutputLayout(settings, recordingDate).problem(m_listed);
+        if (const QString problem = OutputLayout(settings, recordingDate).problem(m_listed.runSources());
             !problem.isEmpty()) {
             printErr(problem);
             return 1;
         }
     }
     OutputClaims outputs;
-    QStringList paths;
-    for (const BatchSource &source : m_sources)
-        paths << source.path;
-    outputs.setSources(paths);
+    outputs.setSources(m_sources.paths());
     const ExistingChoice existing = m_options.library.existing();
     int status = 0;
-    for (const BatchSource &source : m_sources) {
+    for (const BatchSource &source : m_sources.runSources()) {
         PlanRequest request = PlanRequest::forEntry(source, settings);
         // Named as the run names them: by the pattern, or numbered in the kept folder.
         const QString under = settings.library.keepFolders

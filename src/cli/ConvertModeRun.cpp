@@ -24,7 +24,7 @@ int ConvertMode::convert(TerminalHost &host, ConvertCommand &command, RunFlags &
         settings.strFormat = host.profileStrings().outputFormat;
         const QString problem = OutputLayout(settings, [&host](const QString &path) {
                                     return host.recordedAt(path);
-                                }).problem(m_listed);
+                                }).problem(m_listed.runSources());
         if (!problem.isEmpty()) {
             printErr(problem);
             return 1;
@@ -55,7 +55,7 @@ int ConvertMode::convert(TerminalHost &host, ConvertCommand &command, RunFlags &
     command.waitForRun();
     const BatchJob *run = command.lastRun();
     const bool allConverted = run && !run->stopped() && run->failures().isEmpty() &&
-                              run->convertedCount() + run->skippedCount() == m_sources.size();
+                              run->convertedCount() + run->skippedCount() == m_sources.count();
     // The conversions stand; whatever collects the report must still learn it is not whole.
     if (const RunReport *report = library.report(); report && report->lostLines() > 0) {
         printErr(report->writeProblem());

@@ -6,11 +6,29 @@
 
 #include "cli/CommandLineOptions.h"
 #include "cli/PrintLine.h"
-#include "engine/cut/CutSource.h"
 #include "sources/CopyCutProbe.h"
 #include "sources/MediaFacts.h"
 #include "sources/MediaInfo.h"
 #include "sources/ProbeMediaFile.h"
+
+namespace {
+
+// The entries of the list that the share picked, in the list's order (the share keeps it):
+// the same file listed twice is one and the same entry either way.
+QList<SourceItem> shareOf(const QList<SourceItem> &listed, const QList<BatchSource> &share)
+{
+    QList<SourceItem> mine;
+    qsizetype next = 0;
+    for (const SourceItem &item : listed) {
+        if (next < share.size() && share.at(next).path == item.source.path) {
+            mine << item;
+            ++next;
+        }
+    }
+    return mine;
+}
+
+} // namespace
 
 // The FILE arguments as the list: folders walked, each file probed and cut, then the share of
 // this process taken. Ends the mode when a name cannot be opened or nothing is left to do.
@@ -28,6 +46,7 @@ std::optional<int> ConvertMode::listSources()
     else if (linksLeftOut > 1)
         printErr(QStringLiteral("%1 links left out: they lead outside the folder")
                          .arg(linksLeftOut));
+    QList<SourceItem> listed;
     for (const BatchSource &entry : expanded) {
         const QString &file = entry.path;
         // A name whose bytes are not UTF-8 text reached us with stand-ins for those bytes, so
@@ -41,19 +60,21 @@ std::optional<int> ConvertMode::listSources()
         const QString path = QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath());
         MediaInfo info;
         ProbeMediaFile(path, 0, 0, info);
-        m_listed << withCopyCut(
-                cutSource(BatchSource{path, info.durationSeconds,
-                                      MediaFacts::fromMediaInfo(path, info), entry.addedFrom},
-                          m_cuts));
+        SourceItem item;
+        item.source = withCopyCut(BatchSource{path, info.durationSeconds,
+                                              MediaFacts::fromMediaInfo(path, info), entry.addedFrom,
+                                              m_cuts});
+        listed << item;
     }
-    m_sources = library.share(m_listed);
+    m_listed.append(listed);
+    m_sources.append(shareOf(listed, library.share(m_listed.runSources())));
     // A subtitle file left out is said before anything runs: the output will lack it.
-    for (const BatchSource &source : m_sources) {
-        for (const QString &leftOut : source.facts.tracks.leftOut)
-            printErr(QStringLiteral("%1: %2").arg(source.path, leftOut));
+    for (const SourceItem &item : m_sources.items()) {
+        for (const QString &leftOut : item.source.facts.tracks.leftOut)
+            printErr(QStringLiteral("%1: %2").arg(item.source.path, leftOut));
     }
-    if (m_sources.isEmpty()) {
-        if (m_listed.isEmpty()) {
+    if (m_sources.count() == 0) {
+        if (m_listed.count() == 0) {
             printErr(QStringLiteral("No video file in the folders given."));
             return 1;
         }

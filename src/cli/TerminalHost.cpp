@@ -3,13 +3,14 @@
 #include <unistd.h>
 
 #include "cli/ConvertOptionText.h"
+#include "entries/EntryList.h"
 #include "sources/MediaFacts.h"
 #include "sources/RecordingDate.h"
 #include "engine/batch/BatchProgress.h"
 #include "platform/PlatformPaths.h"
 #include "profiles/ProfileSession.h"
 
-TerminalHost::TerminalHost(ProfileSession &session, const QList<BatchSource> &sources,
+TerminalHost::TerminalHost(ProfileSession &session, const EntryList &sources,
                            const QString &outputFolder, bool deletePartial)
     : m_session(session)
     , m_sources(sources)
@@ -21,7 +22,7 @@ TerminalHost::TerminalHost(ProfileSession &session, const QList<BatchSource> &so
 
 int TerminalHost::sourceCount()
 {
-    return int(m_sources.size());
+    return m_sources.count();
 }
 
 QString TerminalHost::outputFolder()
@@ -51,9 +52,10 @@ void TerminalHost::selectSource(int position)
 
 std::optional<BatchSource> TerminalHost::sourceAt(int position)
 {
-    if (position < 0 || position >= m_sources.size())
+    const std::optional<SourceItem> item = m_sources.at(position);
+    if (!item)
         return std::nullopt;
-    return m_sources.at(position);
+    return item->forRun();
 }
 
 SourceFacts TerminalHost::inspect(const QString &path)
@@ -181,9 +183,8 @@ void TerminalHost::printLine(bool final)
                        .arg(percent, 3);
     } else {
         // The run starts at the first file named, so file n is the n-th of them.
-        const QString name = m_fileNumber <= m_sources.size()
-                                     ? PlatformPaths::fileName(m_sources.at(m_fileNumber - 1).path)
-                                     : QString();
+        const std::optional<SourceItem> item = m_sources.at(m_fileNumber - 1);
+        const QString name = item ? PlatformPaths::fileName(item->source.path) : QString();
         line = QStringLiteral("file %1/%2 %3  %4%  speed %5x")
                        .arg(m_fileNumber)
                        .arg(m_fileCount)

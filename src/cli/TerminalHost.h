@@ -10,11 +10,12 @@
 #include "engine/batch/ConvertCommand.h"
 #include "engine/batch/RunReport.h"
 
+class EntryList;
 class ProfileSession;
 
 /**
- * A conversion run in a terminal: the files named on the command line stand for the source
- * list, the profile session for the option pages, and a progress line for the bar (one per
+ * A conversion run in a terminal: the entries of the files named on the command line (an
+ * EntryList, as the window's) stand for the source list, the profile session for the option pages, and a progress line for the bar (one per
  * change of the files being converted). It answers the question after a stop itself (delete
  * the partial file or keep it); nothing about the progress follows that answer, nor a failed
  * file.
@@ -22,7 +23,7 @@ class ProfileSession;
 class TerminalHost final : public ConversionHost, public ConvertCommand::Form
 {
 public:
-    TerminalHost(ProfileSession &session, const QList<BatchSource> &sources,
+    TerminalHost(ProfileSession &session, const EntryList &sources,
                  const QString &outputFolder, bool deletePartial);
 
     // ConvertCommand::Form
@@ -72,7 +73,7 @@ private:
     void eraseLine();
 
     ProfileSession &m_session;
-    QList<BatchSource> m_sources;
+    const EntryList &m_sources;
     QString m_outputFolder;
     bool m_copyFitting = true;
     EncoderSpeed m_speed = EncoderSpeed::Balanced;

@@ -13,8 +13,8 @@
 #include <QTimer>
 #include <QUrl>
 
-#include "engine/cut/CutRanges.h"
 #include "platform/UserMessages.h"
+#include "sources/MediaFacts.h"
 #include "sources/ProbeMediaFile.h"
 #include "sources/SourceDisplayText.h"
 
@@ -30,6 +30,7 @@ constexpr int MaxShownAtOnce = 64;
 
 CVideoFileListBox::CVideoFileListBox(QWidget *parent)
     : CListBoxST(parent)
+    , m_entries(new EntryList(this))
     , m_progressTimer(new QTimer(this))
     , m_showTimer(new QTimer(this))
     , m_keptProbes(new KeptEntryProbes(ThumbnailSize, this))
@@ -44,11 +45,26 @@ CVideoFileListBox::CVideoFileListBox(QWidget *parent)
     m_showTimer->setSingleShot(true);
     connect(m_showTimer, &QTimer::timeout, this, &CVideoFileListBox::showProbed);
     connect(m_keptProbes, &KeptEntryProbes::probed, this,
-            [this](int sourceItem, const QString &path, const MediaInfo &info) {
-                takeProbed({path, info, sourceItem});
+            [this](int entry, const QString &path, const MediaInfo &info) {
+                takeProbed({path, info, entry});
             });
     connect(m_keptProbes, &KeptEntryProbes::finished, this,
             &CVideoFileListBox::restoreProbesFinished);
+    // The rows follow the entries.
+    connect(m_entries, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex &, int first, int last) { showInserted(first, last); });
+    connect(m_entries, &QAbstractItemModel::rowsRemoved, this,
+            [this](const QModelIndex &, int first, int last) { showRemoved(first, last); });
+    connect(m_entries, &QAbstractItemModel::rowsMoved, this,
+            [this](const QModelIndex &, int from, int, const QModelIndex &, int before) {
+                showMoved(from, before);
+            });
+    connect(m_entries, &QAbstractItemModel::modelReset, this, &CVideoFileListBox::showCleared);
+    connect(m_entries, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex &top, const QModelIndex &bottom) {
+                for (int pos = top.row(); pos <= bottom.row(); ++pos)
+                    showStatus(pos);
+            });
 }
 
 CVideoFileListBox::~CVideoFileListBox()
@@ -57,6 +73,8 @@ CVideoFileListBox::~CVideoFileListBox()
     delete m_scan;         // waits for the folder reading
     delete m_batch;        // waits for probes still running
     delete m_keptProbes;   // the same for the kept entries
+    // The rows go with the widget; the entries need not tell them.
+    m_entries->disconnect(this);
 }
 
 void CVideoFileListBox::AddSourceFile(const QString &path)
@@ -66,67 +84,92 @@ void CVideoFileListBox::AddSourceFile(const QString &path)
         m_probe(path, ThumbnailSize.width(), ThumbnailSize.height(), info, nullptr);
     else
         ProbeMediaFile(path, ThumbnailSize.width(), ThumbnailSize.height(), info);
-    const int entry = appendProbed(path, info);
-    Q_EMIT keptStateChanged();
-    Q_EMIT entriesProbed({entry});
+    Q_EMIT entriesProbed(appendProbed({Probed{path, info}}));
 }
 
-int CVideoFileListBox::appendProbed(const QString &path, const MediaInfo &info)
+QList<int> CVideoFileListBox::appendProbed(const QList<Probed> &probed)
 {
-    const int slot = m_thumbnails.count();
-    m_thumbnails.setImageCount(slot + 1);
-    m_thumbnails.replace(slot, info.thumbnail);
+    QList<SourceItem> items;
+    for (const Probed &p : probed) {
+        SourceItem item;
+        item.source = BatchSource{p.path, p.info.durationSeconds,
+                                  MediaFacts::fromMediaInfo(p.path, p.info), m_addedFrom.take(p.path)};
+        items << item;
+        m_incoming << Shown{sourceDisplayText(p.path, p.info), p.info.thumbnail};
+    }
+    const int first = m_entries->append(items);
+    m_incoming.clear();
+    QList<int> positions;
+    for (int pos = first; pos < first + items.size(); ++pos)
+        positions << pos;
+    return positions;
+}
 
-    const int entry = addEntry(sourceDisplayText(path, info));
-    SetEntryFields(entry, 0, nullptr, slot, 0, AllFields);
-    // The title may be shortened to fit; the whole path is a hover away.
-    item(entry)->setToolTip(path);
-    MediaInfo facts = info;
-    facts.thumbnail = QImage();
-    m_sourceItems.append(SourceItem{path, info.durationSeconds, facts});
-    m_sourceItems.last().addedFrom = m_addedFrom.take(path);
-    SetEntryValue(entry, int(m_sourceItems.size()) - 1);
-    showStatus(entry);
-    return entry;
+void CVideoFileListBox::showInserted(int first, int last)
+{
+    QList<int> waiting;
+    QStringList paths;
+    for (int pos = first; pos <= last; ++pos) {
+        const std::optional<SourceItem> entry = m_entries->at(pos);
+        if (!entry)
+            continue;
+        // The name alone until a probe tells the rest.
+        const Shown shown = m_incoming.isEmpty()
+                                    ? Shown{sourceFileTitle(entry->source.path) + QLatin1Char('|'), {}}
+                                    : m_incoming.takeFirst();
+        const int slot = m_thumbnails.count();
+        m_thumbnails.setImageCount(slot + 1);
+        m_thumbnails.replace(slot, shown.thumbnail);
+        // Entries are only ever appended.
+        const int row = addEntry(shown.text);
+        SetEntryFields(row, entry->id, nullptr, slot, 0, AllFields);
+        // The title may be shortened to fit; the whole path is a hover away.
+        item(row)->setToolTip(entry->source.path);
+        showStatus(row);
+        if (!entry->probed) {
+            waiting << entry->id;
+            paths << entry->source.path;
+        }
+    }
+    if (waiting.isEmpty())
+        return;
+    if (m_probe)
+        m_keptProbes->setProbeFunction(m_probe);
+    m_keptProbes->setWorkerCount(m_workerCount);
+    m_keptProbes->probe(waiting, paths);
+}
+
+void CVideoFileListBox::showRemoved(int first, int last)
+{
+    for (int pos = last; pos >= first; --pos)
+        DeleteEntry(pos);
+}
+
+void CVideoFileListBox::showMoved(int from, int before)
+{
+    MoveEntry(from, before > from ? before - 1 : before);
+}
+
+void CVideoFileListBox::showCleared()
+{
+    // Probes of entries that are gone must not fill in entries that come later.
+    stopRestoring();
+    m_probed.clear();
+    {
+        SilentSelection silent(this);
+        clear();
+    }
+    m_thumbnails.clear();
+    viewport()->update();
 }
 
 void CVideoFileListBox::restoreEntries(const QList<KeptEntry> &entries, int selected)
 {
     if (entries.isEmpty())
         return;
-    const int first = entryCount();
-    // A SourceItem and its thumbnail share their position in the two sequences.
-    m_thumbnails.setImageCount(int(m_sourceItems.size() + entries.size()));
-    QList<int> items;
-    for (const KeptEntry &kept : entries) {
-        SourceItem source;
-        source.path = kept.path;
-        source.status = kept.status;
-        source.cuts = kept.cuts;
-        source.tracks = kept.tracks;
-        // A run that was cut off by the end of the program did not finish the entry.
-        if (source.status.state == EntryStatus::State::Converting)
-            source.status = EntryStatus{};
-        source.missing = !QFileInfo::exists(kept.path);
-        source.probed = false;
-        m_sourceItems.append(source);
-        const int sourceItem = int(m_sourceItems.size()) - 1;
-        // The name alone until the probe tells the rest.
-        const int entry = addEntry(sourceFileTitle(kept.path) + QLatin1Char('|'));
-        SetEntryFields(entry, sourceItem, nullptr, sourceItem, 0, AllFields);
-        showStatus(entry);
-        items << sourceItem;
-    }
+    const int first = m_entries->restore(entries);
     if (selected >= 0 && selected < entries.size())
         selectEntry(first + selected);
-    Q_EMIT keptStateChanged();
-    QStringList paths;
-    for (const KeptEntry &kept : entries)
-        paths << kept.path;
-    if (m_probe)
-        m_keptProbes->setProbeFunction(m_probe);
-    m_keptProbes->setWorkerCount(m_workerCount);
-    m_keptProbes->probe(items, paths);
 }
 
 void CVideoFileListBox::restoreProbesFinished()
@@ -140,7 +183,7 @@ void CVideoFileListBox::stopRestoring()
     if (!m_keptProbes->isRunning())
         return;
     m_keptProbes->stop();
-    m_probed.removeIf([](const Probed &probed) { return probed.sourceItem >= 0; });
+    m_probed.removeIf([](const Probed &probed) { return probed.entry >= 0; });
     Q_EMIT restoreProbed();
 }
 
@@ -168,111 +211,51 @@ void CVideoFileListBox::showProbed()
         probed.resize(MaxShownAtOnce);
         m_showTimer->start(0);
     }
-    // Where the kept entries stand now: the user may have moved or removed some meanwhile.
+    // Where the entries waiting for these stand now: the user may have moved or removed some
+    // meanwhile.
     QHash<int, int> positions;
-    if (std::any_of(probed.cbegin(), probed.cend(),
-                    [](const Probed &p) { return p.sourceItem >= 0; })) {
-        for (int pos = 0; pos < entryCount(); ++pos) {
-            if (const std::optional<ListBoxItemData> data = entryData(pos))
-                positions.insert(data->userValue, pos);
-        }
+    QList<Probed> added;
+    QList<Probed> filled;
+    for (const Probed &p : probed)
+        (p.entry < 0 ? added : filled) << p;
+    if (!filled.isEmpty()) {
+        const QList<SourceItem> items = m_entries->items();
+        for (int pos = 0; pos < items.size(); ++pos)
+            positions.insert(items.at(pos).id, pos);
     }
     QList<int> shown;
-    bool added = false;
-    for (const Probed &p : probed) {
-        if (p.sourceItem < 0) {
-            shown << appendProbed(p.path, p.info);
-            added = true;
-            continue;
-        }
-        SourceItem &source = m_sourceItems[p.sourceItem];
-        source.info = p.info;
-        source.info.thumbnail = QImage();
-        source.durationSeconds = p.info.durationSeconds;
-        source.probed = true;
-        m_thumbnails.replace(p.sourceItem, p.info.thumbnail);
-        if (const int pos = positions.value(p.sourceItem, -1); pos >= 0) {
-            setEntryText(pos, sourceDisplayText(p.path, p.info));
-            shown << pos;
-        }
-    }
+    fillProbed(filled, positions, shown);
+    if (!added.isEmpty())
+        shown << appendProbed(added);
     viewport()->update();
-    if (added)
-        Q_EMIT keptStateChanged();
     if (!shown.isEmpty())
         Q_EMIT entriesProbed(shown);
 }
 
+void CVideoFileListBox::fillProbed(const QList<Probed> &probed, const QHash<int, int> &positions,
+                                   QList<int> &shown)
+{
+    for (const Probed &p : probed) {
+        const int pos = positions.value(p.entry, -1);
+        if (pos < 0)
+            continue;
+        if (const std::optional<ListBoxItemData> data = entryData(pos))
+            m_thumbnails.replace(data->imageIndex, p.info.thumbnail);
+        setEntryText(pos, sourceDisplayText(p.path, p.info));
+        m_entries->setProbed(pos, MediaFacts::fromMediaInfo(p.path, p.info), p.info.durationSeconds);
+        shown << pos;
+    }
+}
+
 void CVideoFileListBox::showStatus(int pos)
 {
-    const std::optional<ListBoxItemData> data = entryData(pos);
-    if (!data || data->userValue < 0 || data->userValue >= m_sourceItems.size())
+    const std::optional<SourceItem> entry = m_entries->at(pos);
+    if (!entry || !item(pos))
         return;
-    const SourceItem &source = m_sourceItems.at(data->userValue);
-    const QString text = source.status.text(source.planNote, source.missing);
-    setEntryStatus(pos, text, source.status.colour(source.missing));
-    item(pos)->setToolTip(text.isEmpty() ? source.path : source.path + QLatin1Char('\n') + text);
-}
-
-void CVideoFileListBox::setEntryState(int pos, const EntryStatus &status)
-{
-    const std::optional<ListBoxItemData> data = entryData(pos);
-    if (!data || data->userValue < 0 || data->userValue >= m_sourceItems.size())
-        return;
-    SourceItem &source = m_sourceItems[data->userValue];
-    if (source.status == status)
-        return;
-    const bool kept =
-            source.status.state != status.state || status.state != EntryStatus::State::Converting;
-    source.status = status;
-    if (status.state != EntryStatus::State::Waiting)
-        source.missing = false;
-    showStatus(pos);
-    // The percent of a running entry is not worth a write; where it stands is.
-    if (kept)
-        Q_EMIT keptStateChanged();
-}
-
-void CVideoFileListBox::setPlanNote(int pos, const QString &note)
-{
-    const std::optional<ListBoxItemData> data = entryData(pos);
-    if (!data || data->userValue < 0 || data->userValue >= m_sourceItems.size())
-        return;
-    SourceItem &source = m_sourceItems[data->userValue];
-    if (source.planNote == note)
-        return;
-    source.planNote = note;
-    showStatus(pos);
-}
-
-void CVideoFileListBox::setEntryCuts(int pos, const CutRangeList &cuts)
-{
-    const std::optional<ListBoxItemData> data = entryData(pos);
-    if (!data || data->userValue < 0 || data->userValue >= m_sourceItems.size())
-        return;
-    SourceItem &source = m_sourceItems[data->userValue];
-    if (source.cuts == cuts)
-        return;
-    source.cuts = cuts;
-    // The plan's note told of the old ranges; the new ones show at once, the rest of the
-    // note follows when the entry is planned again.
-    source.planNote = CutRanges::entryText(cuts);
-    showStatus(pos);
-    Q_EMIT entryCutsChanged(pos);
-    Q_EMIT keptStateChanged();
-}
-
-void CVideoFileListBox::setEntryTracks(int pos, const std::optional<TrackChoice> &tracks)
-{
-    const std::optional<ListBoxItemData> data = entryData(pos);
-    if (!data || data->userValue < 0 || data->userValue >= m_sourceItems.size())
-        return;
-    SourceItem &source = m_sourceItems[data->userValue];
-    if (source.tracks == tracks)
-        return;
-    source.tracks = tracks;
-    Q_EMIT entryTracksChanged(pos);
-    Q_EMIT keptStateChanged();
+    const QString text = entry->status.text(entry->planNote, entry->missing);
+    setEntryStatus(pos, text, entry->status.colour(entry->missing));
+    const QString &path = entry->source.path;
+    item(pos)->setToolTip(text.isEmpty() ? path : path + QLatin1Char('\n') + text);
 }
 
 bool CVideoFileListBox::refuseWhileConverting()
@@ -290,74 +273,52 @@ int CVideoFileListBox::clearConverted()
     if (refuseWhileConverting())
         return 0;
     int removed = 0;
-    for (int pos = entryCount() - 1; pos >= 0; --pos) {
-        const std::optional<SourceItem> source = sourceItemAt(pos);
-        if (source && source->status.state == EntryStatus::State::Converted) {
-            DeleteEntry(pos);
+    for (int pos = m_entries->count() - 1; pos >= 0; --pos) {
+        const std::optional<SourceItem> entry = m_entries->at(pos);
+        if (entry && entry->status.state == EntryStatus::State::Converted && m_entries->remove(pos))
             ++removed;
-        }
     }
-    if (removed > 0)
-        Q_EMIT keptStateChanged();
     return removed;
 }
 
 void CVideoFileListBox::moveEntryToTop(int pos)
 {
-    if (pos > 0 && MoveEntry(pos, 0) == 0)
-        Q_EMIT keptStateChanged();
+    if (pos > 0)
+        m_entries->move(pos, 0);
 }
 
 void CVideoFileListBox::moveSelectedUp()
 {
     const int selected = selectedEntry();
-    if (selected > 0 && MoveEntry(selected, selected - 1) >= 0)
-        Q_EMIT keptStateChanged();
+    if (selected > 0)
+        m_entries->move(selected, selected - 1);
 }
 
 void CVideoFileListBox::moveSelectedDown()
 {
-    // Without a selection the move is refused by MoveEntry (-1 is no position).
+    // Without a selection the move is refused (-1 is no position).
     const int selected = selectedEntry();
-    if (selected < entryCount() - 1 && MoveEntry(selected, selected + 1) >= 0)
-        Q_EMIT keptStateChanged();
+    if (selected < entryCount() - 1)
+        m_entries->move(selected, selected + 1);
 }
 
 void CVideoFileListBox::clearAll()
 {
     // The user wants an empty list: files still being probed are not added afterwards.
     cancelAdding();
-    stopRestoring();
-    m_probed.clear();
-    {
-        SilentSelection silent(this);
-        clear();
-    }
-    m_sourceItems.clear();
-    m_thumbnails.clear();
-    viewport()->update();
-    Q_EMIT keptStateChanged();
+    m_entries->clear();
 }
 
 void CVideoFileListBox::OnRemoveButtonClicked(int index)
 {
     if (refuseWhileConverting())
         return;
-    DeleteEntry(index);
+    m_entries->remove(index);
     if (index > 0)
         selectEntry(index - 1);
-    Q_EMIT keptStateChanged();
 }
 
 void CVideoFileListBox::setConvertingCheck(std::function<bool()> isConverting)
 {
     m_isConverting = std::move(isConverting);
-}
-
-std::optional<SourceItem> CVideoFileListBox::sourceItemAt(int pos) const
-{
-    const std::optional<ListBoxItemData> data = entryData(pos);
-    if (!data || data->userValue < 0 || data->userValue >= m_sourceItems.size())
-        return std::nullopt;
-    return m_sourceItems.at(data->userValue);
 }

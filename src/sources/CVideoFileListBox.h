@@ -10,23 +10,24 @@
 #include <QProgressDialog>
 #include <QStringList>
 
+#include "entries/EntryList.h"
+#include "entries/kept/KeptEntry.h"
 #include "sources/CListBoxST.h"
 #include "sources/ImageList.h"
-#include "sources/KeptEntry.h"
 #include "sources/KeptEntryProbes.h"
 #include "sources/ListedFiles.h"
 #include "sources/ProbeBatch.h"
 #include "sources/SourceFileScan.h"
-#include "sources/SourceItem.h"
 
 class QTimer;
 
 /**
- * The source list: one entry per added file with its thumbnail, its name as the title and
- * what the probe learned as details. Behind the entries it keeps, in the order of adding,
- * the SourceItem and the thumbnail of every file added since the last clear; an entry names
- * both by position (its record's userValue and imageIndex), so removing or moving entries
- * never invalidates another entry. Only clearAll() empties the two sequences.
+ * The source list as the window shows it: a view over an EntryList (entries()), one row per
+ * entry with its thumbnail, its name as the title and what the probe learned as details.
+ * Adding, removing, reordering and every change of an entry go through the entry list; the
+ * rows follow its signals. The widget keeps only what drawing needs: each row's text, and the
+ * thumbnails of every file listed since the last clear (a row's record names its entry's id
+ * and its thumbnail), so removing or moving entries never invalidates another row.
  *
  * Files added in a group (dialog, drop, command line) are probed in parallel off the
  * window's thread and appended in the order given, a group of them at a time (the list is
@@ -37,7 +38,8 @@ class QTimer;
  * cannot be opened: they are left out, and one box at the end of the add names them. The
  * end of an add also tells how many files were in the list already and how many files of
  * the folders were left out as no video (addNote()): with those names, or else in a box the
- * user need not answer.
+ * user need not answer. Entries that join the list unprobed (brought back from the kept list)
+ * are probed here too, in the background.
  */
 class CVideoFileListBox : public CListBoxST
 {
@@ -48,6 +50,10 @@ public:
 
     explicit CVideoFileListBox(QWidget *parent = nullptr);
     ~CVideoFileListBox() override;
+
+    /// The entries the rows show; read from any thread, changed on the window's.
+    EntryList &entries() { return *m_entries; }
+    const EntryList &entries() const { return *m_entries; }
 
     /// Probes the file here and now and appends its entry.
     void AddSourceFile(const QString &path);
@@ -75,27 +81,15 @@ public:
     /// progress dialog; the facts and thumbnails come in groups (entriesProbed). A file that
     /// is gone is listed as missing.
     void restoreEntries(const QList<KeptEntry> &entries, int selected);
-    /// Whether entries brought back by restoreEntries() still wait for their probe.
+    /// Whether entries brought back unprobed still wait for their probe.
     bool isRestoring() const { return m_keptProbes->isRunning(); }
 
-    /// An entry's state after (or during) a run; its line under the details follows.
-    void setEntryState(int pos, const EntryStatus &status);
-    /// What a run would do with the entry, shown while it waits.
-    void setPlanNote(int pos, const QString &note);
-    /// The stretches of an entry to keep (empty: all of it); kept with the list. Until the
-    /// entry's plan is made again its line names the ranges alone.
-    void setEntryCuts(int pos, const CutRangeList &cuts);
-    /// The tracks chosen for an entry (none: it follows the profile's rule); kept with the list.
-    void setEntryTracks(int pos, const std::optional<TrackChoice> &tracks);
     /// Removes every converted entry in one step (refused while converting, as a removal
     /// is); returns how many went.
     int clearConverted();
     /// Moves an entry to the top of the list and selects it.
     void moveEntryToTop(int pos);
 
-    /// The SourceItem of the entry at a list position; empty when there is no such entry.
-    std::optional<SourceItem> sourceItemAt(int pos) const;
-    const QList<SourceItem> &sourceItems() const { return m_sourceItems; }
     const ImageList &thumbnails() const { return m_thumbnails; }
 
     /// What the last add told besides its files ("2 files already in the list; 3 files left
@@ -115,18 +109,11 @@ public:
 Q_SIGNALS:
     /// An add ended: every queued file is listed, or the add was cancelled.
     void addingFinished(bool cancelled);
-    /// Something worth keeping changed: the entries, their order, their states or the
-    /// selection.
-    void keptStateChanged();
     /// Entries whose facts are new: added, or brought back and probed since. The positions
     /// hold while the signal is handled.
     void entriesProbed(const QList<int> &positions);
-    /// Every entry brought back by restoreEntries() is probed, or the probing was stopped.
+    /// Every entry that joined unprobed is probed, or the probing was stopped.
     void restoreProbed();
-    /// The user changed the ranges kept of an entry.
-    void entryCutsChanged(int pos);
-    /// The tracks chosen for an entry changed.
-    void entryTracksChanged(int pos);
 
 protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
@@ -139,10 +126,21 @@ private:
     {
         QString path;
         MediaInfo info;
-        int sourceItem = -1; ///< a kept entry's SourceItem to fill in; -1 for a new entry
+        int entry = -1; ///< the id of a listed entry to fill in; -1 for a new entry
+    };
+    /// What a row of an entry about to be appended shows.
+    struct Shown
+    {
+        QString text;
+        QImage thumbnail;
     };
 
-    int appendProbed(const QString &path, const MediaInfo &info);
+    QList<int> appendProbed(const QList<Probed> &probed);
+    void showInserted(int first, int last);
+    void showRemoved(int first, int last);
+    void showMoved(int from, int before);
+    void showCleared();
+    void fillProbed(const QList<Probed> &probed, const QHash<int, int> &positions, QList<int> &shown);
     void takeProbed(Probed probed);
     void showProbed();
     void showAllProbed();
@@ -158,8 +156,10 @@ private:
     void showStatus(int pos);
     bool refuseWhileConverting();
 
-    QList<SourceItem> m_sourceItems;
+    EntryList *m_entries;
     ImageList m_thumbnails{ThumbnailSize};
+    // The rows of the entries being appended, in order (none for entries others append).
+    QList<Shown> m_incoming;
     std::function<bool()> m_isConverting;
     ProbeBatch::ProbeFunction m_probe;
     int m_workerCount = 0; // 0: as many as the machine has cores (at most four)

@@ -138,10 +138,8 @@ void CVideoFileListBox::startProbing(const QStringList &asked, const SourceFileS
 {
     // Every earlier add is listed whole by now, so the list tells what is in it already.
     ListedFiles listed;
-    for (int pos = 0; pos < entryCount(); ++pos) {
-        if (const std::optional<SourceItem> source = sourceItemAt(pos))
-            listed.insert(source->path);
-    }
+    for (const QString &path : m_entries->paths())
+        listed.insert(path);
     QStringList files;
     for (const QString &file : found.files) {
         if (listed.insert(file))
@@ -186,7 +184,7 @@ void CVideoFileListBox::batchFinished(bool cancelled)
     m_batch = nullptr;
     // A cancelled add lists nothing more; a finished one is listed whole before it ends.
     if (cancelled)
-        m_probed.removeIf([](const Probed &probed) { return probed.sourceItem < 0; });
+        m_probed.removeIf([](const Probed &probed) { return probed.entry < 0; });
     else
         showAllProbed();
     addStepFinished(cancelled);

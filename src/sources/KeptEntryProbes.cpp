@@ -13,7 +13,7 @@ KeptEntryProbes::~KeptEntryProbes()
     delete m_batch;
 }
 
-void KeptEntryProbes::probe(const QList<int> &sourceItems, const QStringList &paths)
+void KeptEntryProbes::probe(const QList<int> &entries, const QStringList &paths)
 {
     // One batch at a time: what a running one has not reported yet goes first in the new one.
     QList<int> items;
@@ -23,7 +23,7 @@ void KeptEntryProbes::probe(const QList<int> &sourceItems, const QStringList &pa
         files = m_paths.mid(m_batch->deliveredCount());
         dropBatch();
     }
-    m_items = items + sourceItems;
+    m_items = items + entries;
     m_paths = files + paths;
     m_batch = new ProbeBatch(m_paths, m_thumbnailSize, this);
     if (m_probe)

@@ -1,4 +1,4 @@
-#include "app/keptlist/ListFile.h"
+#include "entries/kept/ListFile.h"
 
 #include <climits>
 #include <limits>
@@ -12,7 +12,7 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
-#include "app/keptlist/EntryTracksJson.h"
+#include "entries/kept/EntryTracksJson.h"
 #include "engine/cut/CutRanges.h"
 #include "profiles/ProfileNames.h"
 

@@ -5,33 +5,34 @@
 #include <QObject>
 #include <QString>
 
-#include "app/keptlist/ListFile.h"
+#include "entries/kept/ListFile.h"
 
-class CVideoFileListBox;
+class EntryList;
 class ProfileSession;
 class QTimer;
-class QWidget;
 
 /**
  * Keeps the window's list between starts: the entries with their states, the selection, the
  * profile and the option texts are written to the list file as they change (a burst of
  * changes within a tenth of a second makes one write), and brought back at the next start.
- * A kept list comes back whole at once (its files are probed afterwards), so whatever is
- * written from then on holds every entry.
+ * A kept list comes back whole at once (its files are probed afterwards, by whatever shows
+ * the entries), so whatever is written from then on holds every entry. The selection is a
+ * view's: it is read and set through the functions given to keepSelection(), and a view tells
+ * its changes through changed(), as the owner of the option boxes does.
  */
 class ListKeeper final : public QObject
 {
     Q_OBJECT
 public:
     /// selectProfile picks a profile as the gallery does.
-    ListKeeper(CVideoFileListBox &list, ProfileSession &profiles,
+    ListKeeper(EntryList &entries, ProfileSession &profiles,
                std::function<void(int)> selectProfile, const QString &path,
                QObject *parent = nullptr);
 
     QString path() const { return m_path; }
 
-    /// Watches the option boxes under the widget (the option sheet) for changes.
-    void watchOptions(QWidget *sheet);
+    /// How the selected entry is read (-1: none) and set (a position of the entries).
+    void keepSelection(std::function<int()> selected, std::function<void(int)> select);
 
     /// Brings the kept list back (the profile, the options and the entries at once; the
     /// entries' files are probed afterwards) and starts keeping. A list file not taken whole
@@ -54,7 +55,9 @@ public:
 private:
     void apply(const ListFile &list);
 
-    CVideoFileListBox &m_list;
+    EntryList &m_entries;
+    std::function<int()> m_selected;
+    std::function<void(int)> m_select;
     ProfileSession &m_profiles;
     std::function<void(int)> m_selectProfile;
     QString m_path;

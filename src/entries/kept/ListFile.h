@@ -8,7 +8,7 @@
 #include <QStringList>
 
 #include "profiles/ProfileSession.h"
-#include "sources/KeptEntry.h"
+#include "entries/kept/KeptEntry.h"
 
 /**
  * The list as it is kept between starts: the entries in their order with their states, the

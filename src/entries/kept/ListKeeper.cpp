@@ -1,14 +1,12 @@
-#include "app/keptlist/ListKeeper.h"
+#include "entries/kept/ListKeeper.h"
 
-#include <QComboBox>
 #include <QDir>
 #include <QFile>
-#include <QLineEdit>
 #include <QTimer>
 
+#include "entries/EntryList.h"
 #include "platform/PlatformPaths.h"
 #include "profiles/ProfileSession.h"
-#include "sources/CVideoFileListBox.h"
 
 namespace {
 
@@ -16,10 +14,10 @@ constexpr int WriteDelayMs = 100;
 
 } // namespace
 
-ListKeeper::ListKeeper(CVideoFileListBox &list, ProfileSession &profiles,
+ListKeeper::ListKeeper(EntryList &entries, ProfileSession &profiles,
                        std::function<void(int)> selectProfile, const QString &path, QObject *parent)
     : QObject(parent)
-    , m_list(list)
+    , m_entries(entries)
     , m_profiles(profiles)
     , m_selectProfile(std::move(selectProfile))
     , m_path(path)
@@ -29,17 +27,13 @@ ListKeeper::ListKeeper(CVideoFileListBox &list, ProfileSession &profiles,
     // Changes that come in a burst (a large add, a run's entries) make one write, not one each.
     m_writeTimer->setInterval(WriteDelayMs);
     connect(m_writeTimer, &QTimer::timeout, this, &ListKeeper::writeNow);
-    connect(&m_list, &CVideoFileListBox::keptStateChanged, this, &ListKeeper::changed);
-    connect(&m_list, &CListBoxST::entrySelectionChanged, this, &ListKeeper::changed);
+    connect(&m_entries, &EntryList::keptStateChanged, this, &ListKeeper::changed);
 }
 
-void ListKeeper::watchOptions(QWidget *sheet)
+void ListKeeper::keepSelection(std::function<int()> selected, std::function<void(int)> select)
 {
-    for (QComboBox *box : sheet->findChildren<QComboBox *>()) {
-        connect(box, &QComboBox::currentTextChanged, this, &ListKeeper::changed);
-        if (box->isEditable())
-            connect(box, &QComboBox::editTextChanged, this, &ListKeeper::changed);
-    }
+    m_selected = std::move(selected);
+    m_select = std::move(select);
 }
 
 QString ListKeeper::restore()
@@ -69,7 +63,12 @@ QString ListKeeper::restore()
     // Every kept entry is listed at once (and probed later), so the list in the window is
     // whole from here on: written back as the good one (so that a damaged file or entries left
     // out are told once, not at every start).
-    m_list.restoreEntries(loaded.list->entries, loaded.list->selected);
+    if (!loaded.list->entries.isEmpty()) {
+        const int first = m_entries.restore(loaded.list->entries);
+        const int selected = loaded.list->selected;
+        if (m_select && selected >= 0 && selected < loaded.list->entries.size())
+            m_select(first + selected);
+    }
     if (!loaded.list->entries.isEmpty() || !loaded.message.isEmpty())
         changed();
     return message;
@@ -133,10 +132,7 @@ ListFile ListKeeper::current() const
     ListFile list;
     list.profile = m_profiles.currentProfile();
     list.options = m_profiles.texts();
-    list.selected = m_list.selectedEntry();
-    for (int pos = 0; pos < m_list.entryCount(); ++pos) {
-        if (const std::optional<SourceItem> item = m_list.sourceItemAt(pos))
-            list.entries << KeptEntry{item->path, item->status, item->cuts, item->tracks};
-    }
+    list.selected = m_selected ? m_selected() : -1;
+    list.entries = m_entries.kept();
     return list;
 }

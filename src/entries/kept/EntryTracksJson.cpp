@@ -1,4 +1,4 @@
-#include "app/keptlist/EntryTracksJson.h"
+#include "entries/kept/EntryTracksJson.h"
 
 #include <QJsonArray>
 
