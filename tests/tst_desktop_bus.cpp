@@ -17,7 +17,7 @@
 #include "app/MainWindowHost.h"
 #include "platform/FileManager.h"
 #include "platform/SleepInhibitor.h"
-#include "sources/EntryStatus.h"
+#include "entries/EntryStatus.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "engine/batch/ConversionHost.h"
 #include "engine/batch/ConvertCommand.h"
 
-#include "sources/EntryStatus.h"
+#include "entries/EntryStatus.h"
 
 class ConvertButton;
 class CVideoFileListBox;

@@ -6,7 +6,7 @@
 
 #include "engine/BatchSource.h"
 #include "engine/ConversionSettings.h"
-#include "sources/EntryStatus.h"
+#include "entries/EntryStatus.h"
 
 /**
  * One entry of the source list: the file as a run would take it (BatchSource: its path, what

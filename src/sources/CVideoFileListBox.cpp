@@ -20,6 +20,25 @@
 
 namespace {
 
+// The colour of an entry's status line.
+QColor statusColour(const EntryStatus &status, bool missing)
+{
+    if (missing && status.state != EntryStatus::State::Converting)
+        return QColor(0xb0, 0x50, 0x00);
+    switch (status.state) {
+    case EntryStatus::State::Converted:
+        return QColor(0x1e, 0x7a, 0x1e);
+    case EntryStatus::State::Failed:
+        return QColor(0xc0, 0x1c, 0x1c);
+    case EntryStatus::State::Stopped:
+        return QColor(0xb0, 0x50, 0x00);
+    case EntryStatus::State::Waiting:
+    case EntryStatus::State::Converting:
+        break;
+    }
+    return QColor(0x55, 0x55, 0x55);
+}
+
 constexpr int EmptyListPictureId = 168;
 // How long probed files wait to be shown together (the list is laid out once per group), and
 // the most shown in one go, so that the window answers in between.
@@ -253,7 +272,7 @@ void CVideoFileListBox::showStatus(int pos)
     if (!entry || !item(pos))
         return;
     const QString text = entry->status.text(entry->planNote, entry->missing);
-    setEntryStatus(pos, text, entry->status.colour(entry->missing));
+    setEntryStatus(pos, text, statusColour(entry->status, entry->missing));
     const QString &path = entry->source.path;
     item(pos)->setToolTip(text.isEmpty() ? path : path + QLatin1Char('\n') + text);
 }

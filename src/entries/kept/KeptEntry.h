@@ -6,7 +6,7 @@
 
 #include "engine/TrackChoice.h"
 #include "engine/CutRange.h"
-#include "sources/EntryStatus.h"
+#include "entries/EntryStatus.h"
 
 /// One entry of a list kept from an earlier start: the file's name and the state it had.
 struct KeptEntry

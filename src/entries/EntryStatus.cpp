@@ -1,6 +1,6 @@
-#include "sources/EntryStatus.h"
+#include "entries/EntryStatus.h"
 
-#include "sources/SourceDisplayText.h"
+#include "platform/PlatformPaths.h"
 
 namespace {
 
@@ -59,7 +59,7 @@ QString EntryStatus::text(const QString &planNote, bool missing) const
         return QStringLiteral("Converting: %1%").arg(percent);
     case State::Converted: {
         QString line = QStringLiteral("Converted: %1, %2")
-                               .arg(sourceFileTitle(outputPath), bytesText(outputBytes));
+                               .arg(PlatformPaths::fileName(outputPath), bytesText(outputBytes));
         if (!detail.isEmpty())
             line += QStringLiteral(" \u00b7 ") + detail;
         return line;
@@ -70,25 +70,7 @@ QString EntryStatus::text(const QString &planNote, bool missing) const
     case State::Stopped:
         return outputPath.isEmpty() ? QStringLiteral("Stopped")
                                     : QStringLiteral("Stopped: the partial file %1 is kept")
-                                              .arg(sourceFileTitle(outputPath));
+                                              .arg(PlatformPaths::fileName(outputPath));
     }
     return {};
-}
-
-QColor EntryStatus::colour(bool missing) const
-{
-    if (missing && state != State::Converting)
-        return QColor(0xb0, 0x50, 0x00);
-    switch (state) {
-    case State::Converted:
-        return QColor(0x1e, 0x7a, 0x1e);
-    case State::Failed:
-        return QColor(0xc0, 0x1c, 0x1c);
-    case State::Stopped:
-        return QColor(0xb0, 0x50, 0x00);
-    case State::Waiting:
-    case State::Converting:
-        break;
-    }
-    return QColor(0x55, 0x55, 0x55);
 }

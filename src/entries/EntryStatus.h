@@ -2,7 +2,6 @@
 
 #include <optional>
 
-#include <QColor>
 #include <QString>
 
 /**
@@ -32,8 +31,6 @@ struct EntryStatus
     /// do with a waiting entry ("will copy the picture, about 12 MB"); `missing`, that its
     /// file is gone since it was listed.
     QString text(const QString &planNote = {}, bool missing = false) const;
-    /// The colour of that line.
-    QColor colour(bool missing = false) const;
 
     /// "12.3 MB", "850 KB", "1.4 GB".
     static QString bytesText(qint64 bytes);
