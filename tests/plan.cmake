@@ -8,3 +8,7 @@ cv_add_qtest(tst_printed_commands SOURCES tst_printed_commands.cpp LIBS cv_profi
 target_compile_definitions(tst_printed_commands PRIVATE
   CV_PRINTED_COMMANDS="${CMAKE_CURRENT_SOURCE_DIR}/data/printed-commands.txt")
 add_dependencies(tst_printed_commands Cindervale)
+
+# What the program knows of each encoder, against the shipped data files and the figures the
+# plan has always used.
+cv_add_qtest(tst_encoders SOURCES tst_encoders.cpp LIBS cv_profiles cv_engine)

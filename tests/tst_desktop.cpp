@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QMouseEvent>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QStandardPaths>
@@ -91,16 +92,41 @@ bool realPointer(const QPoint &onScreen, const QString &button = {})
     return TestMedia::run(QStringLiteral("xdotool"), steps) == 0;
 }
 
+/// Counts the presses of the left button that reach a window.
+class PressCount final : public QObject
+{
+public:
+    explicit PressCount(QWindow *window) : m_window(window) { m_window->installEventFilter(this); }
+    ~PressCount() override { m_window->removeEventFilter(this); }
+    int count() const { return m_count; }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress &&
+            static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
+            ++m_count;
+        return false;
+    }
+
+private:
+    QWindow *m_window = nullptr;
+    int m_count = 0;
+};
+
 /// Dragged as the user drags an edge: pressed at one point, moved to another until the
 /// window manager, which takes over the pointer once it has the request, has given the
 /// window that size, then released.
 bool realDragTo(const QWidget *window, const QPoint &from, const QPoint &to, const QSize &size)
 {
+    const PressCount presses(window->windowHandle());
     if (!realPointer(from, QStringLiteral("mousedown")))
         return false;
     // The window asks the window manager to take over where the pointer is when it handles
-    // the press: the pointer moves on only once it has.
-    if (!QTest::qWaitFor([] { return bool(QGuiApplication::mouseButtons() & Qt::LeftButton); }, 5000))
+    // the press: the pointer moves on only once it has. This very press, not the toolkit's
+    // idea of the buttons: the release that ended the last drag went to the window manager,
+    // so the toolkit may still think the button is down from then.
+    if (!QTest::qWaitFor([&presses] { return presses.count() > 0; }, 5000))
         return false;
     bool reached = false;
     for (QDeadlineTimer deadline(10000); !reached && !deadline.hasExpired();) {

@@ -6,7 +6,8 @@
 #include <QStringList>
 
 /// How much time the encoder may take for a smaller file at the same quality. Balanced is
-/// what the profiles are written for; the other two move the encoder's own speed setting.
+/// what the profiles are written for; the other two move the encoder's own speed setting
+/// (encoders/EncoderSpeedOption).
 enum class EncoderSpeed { Faster, Balanced, SmallerFile };
 
 namespace EncoderSpeeds {
@@ -16,9 +17,5 @@ QString name(EncoderSpeed speed);
 QStringList names();
 /// A name in any letter case; nothing when it names none.
 std::optional<EncoderSpeed> fromName(const QString &name);
-
-/// The codec arguments with the encoder's speed setting moved for the choice: x264/x265
-/// "-preset", VP9 "-cpu-used", SVT-AV1 "-preset". Balanced and other encoders: unchanged.
-QString apply(const QString &codecArgs, EncoderSpeed speed);
 
 } // namespace EncoderSpeeds

@@ -11,6 +11,7 @@
 
 #include "engine/cut/CutRanges.h"
 #include "engine/cut/CutSource.h"
+#include "engine/encoders/EncoderCatalogue.h"
 #include "engine/encoders/X264Options.h"
 
 extern "C" {
@@ -169,7 +170,7 @@ QList<QByteArray> parameterSets(const uint8_t *data, int size)
 // program would open it for a stretch written to a file with global headers.
 QList<QByteArray> madeParameterSets(const AVStream *st, const QString &params)
 {
-    const AVCodec *codec = avcodec_find_encoder_by_name("libx264");
+    const AVCodec *codec = avcodec_find_encoder_by_name(X264Options::encoder().id);
     if (!codec)
         return {};
     std::unique_ptr<AVCodecContext, Closer> enc(avcodec_alloc_context3(codec));
@@ -191,7 +192,8 @@ QList<QByteArray> madeParameterSets(const AVStream *st, const QString &params)
     enc->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     AVDictionary *options = nullptr;
     // Quiet: x264 would tell the log of every trial.
-    av_dict_set(&options, "x264-params", (params + QStringLiteral(":log=-1")).toUtf8().constData(), 0);
+    av_dict_set(&options, X264Options::encoder().parametersName().toLatin1().constData(),
+                (params + QStringLiteral(":log=-1")).toUtf8().constData(), 0);
     av_dict_set(&options, "threads", "1", 0);
     const int opened = avcodec_open2(enc.get(), codec, &options);
     av_dict_free(&options);
@@ -383,7 +385,7 @@ CopyCutFacts readFromFile(const QString &path, const CutRangeList &ranges)
         return refuse(QStringLiteral("its keyframes near the cut cannot be read"));
     facts.ranges = *places;
     facts.joinable = true;
-    facts.encoderWords = QStringLiteral("-vcodec libx264 -x264-params ") + params;
+    facts.encoderWords = X264Options::encoderWords(params);
     return facts;
 }
 

@@ -113,21 +113,29 @@ const std::vector<EncoderInfo> &rows()
             sound("ac3", "ac3"),
             sound("mp2", "mp2"),
             sound("libvorbis", "vorbis"),
+            sound("alac", "alac"),
+            sound("pcm_s16le", "pcm_s16le"),
     };
     return table;
 }
 
 } // namespace
 
-QString EncoderInfo::parametersOption() const
+QString EncoderInfo::parametersName() const
 {
     switch (parameters) {
-    case Parameters::X264: return QStringLiteral("-x264-params");
-    case Parameters::X265: return QStringLiteral("-x265-params");
-    case Parameters::SvtAv1: return QStringLiteral("-svtav1-params");
+    case Parameters::X264: return QStringLiteral("x264-params");
+    case Parameters::X265: return QStringLiteral("x265-params");
+    case Parameters::SvtAv1: return QStringLiteral("svtav1-params");
     case Parameters::None: break;
     }
     return {};
+}
+
+QString EncoderInfo::parametersOption() const
+{
+    const QString name = parametersName();
+    return name.isEmpty() ? name : QLatin1Char('-') + name;
 }
 
 QString EncoderInfo::qualityAt(int level) const
@@ -146,6 +154,22 @@ const EncoderInfo *find(const QString &id)
             return &e;
     }
     return nullptr;
+}
+
+const EncoderInfo *takingParameters(EncoderInfo::Parameters parameters)
+{
+    if (parameters == EncoderInfo::Parameters::None)
+        return nullptr;
+    for (const EncoderInfo &e : rows()) {
+        if (e.parameters == parameters)
+            return &e;
+    }
+    return nullptr;
+}
+
+const std::vector<EncoderInfo> &all()
+{
+    return rows();
 }
 
 QString codecOf(const QString &id)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <vector>
 
 #include <QString>
 
@@ -48,6 +49,8 @@ struct EncoderInfo
     bool hasQualityScale() const { return qualityWords != nullptr; }
     /// The parameter option's name ("-x264-params"); empty for none.
     QString parametersOption() const;
+    /// The same option as the encoder library names it, without the dash ("x264-params").
+    QString parametersName() const;
     /// The quality words at a level (0 high, 1 standard, 2 low); empty without a scale.
     QString qualityAt(int level) const;
 };
@@ -56,7 +59,12 @@ namespace EncoderCatalogue {
 
 /// The row of an encoder by its name; nothing for one the table does not hold.
 const EncoderInfo *find(const QString &id);
-/// The stream an encoder makes ("libx264" → "h264"); the name itself when it is not held.
+/// The encoder that takes its own parameters in this style (X264: libx264); nothing for None.
+const EncoderInfo *takingParameters(EncoderInfo::Parameters parameters);
+/// Every row, pictures first.
+const std::vector<EncoderInfo> &all();
+/// The stream an encoder makes ("libx264" → "h264"); the name itself when it is not held, so
+/// "copy" (the stream kept as it is) stays "copy".
 QString codecOf(const QString &id);
 
 } // namespace EncoderCatalogue

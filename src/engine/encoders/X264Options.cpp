@@ -3,6 +3,8 @@
 #include <QMap>
 #include <QRegularExpression>
 
+#include "engine/encoders/EncoderCatalogue.h"
+
 namespace X264Options {
 
 namespace {
@@ -65,6 +67,19 @@ constexpr Renamed Plain[] = {
 };
 
 } // namespace
+
+const EncoderInfo &encoder()
+{
+    static const EncoderInfo *const x264 = EncoderCatalogue::takingParameters(EncoderInfo::Parameters::X264);
+    Q_ASSERT(x264);
+    return *x264;
+}
+
+QString encoderWords(const QString &params)
+{
+    return QStringLiteral("-vcodec ") + QLatin1String(encoder().id) + QLatin1Char(' ') +
+           encoder().parametersOption() + QLatin1Char(' ') + params;
+}
 
 QString fromPacket(const QByteArray &packet)
 {

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+struct EncoderInfo;
+
 /**
  * An x264 stream's own record of how it was made (the "options: cabac=1 ref=3 …" text it
  * carries in a user-data SEI) turned back into x264's parameters, so that another stretch
@@ -25,5 +27,10 @@ std::optional<QString> params(const QString &options, int level, int chromaShift
 
 /// The shifts of the chroma QP offset worth trying, most likely first.
 QList<int> chromaShifts(const QString &options);
+
+/// The encoder that takes these parameters, as the encoder catalogue holds it.
+const EncoderInfo &encoder();
+/// The encoder's words that make a stretch with the parameters: "-vcodec libx264 -x264-params …".
+QString encoderWords(const QString &params);
 
 } // namespace X264Options

@@ -5,6 +5,7 @@
 #include <QSizeF>
 
 #include "engine/encoders/CodecArgs.h"
+#include "engine/encoders/EncoderCatalogue.h"
 #include "engine/plan/OptionValues.h"
 #include "engine/plan/ProfileTarget.h"
 #include "engine/cut/CutRanges.h"
@@ -20,22 +21,10 @@ constexpr double ContainerShare = 1.02;
 // camera footage and screen recordings at 720p and 1080p (bench/bench_quality.sh).
 double bitsPerPixel(const QString &encoder, int quality)
 {
-    struct Row
-    {
-        const char *encoder;
-        double bpp[3];
-    };
-    static const Row rows[] = {
-            {"libx264", {0.16, 0.10, 0.05}},  {"libx265", {0.09, 0.055, 0.03}},
-            {"libvpx-vp9", {0.10, 0.06, 0.03}}, {"libsvtav1", {0.08, 0.05, 0.025}},
-            {"mpeg4", {0.30, 0.18, 0.09}},    {"mpeg2video", {0.35, 0.22, 0.11}},
-            {"gif", {2.0, 2.0, 2.0}},
-    };
-    for (const Row &r : rows) {
-        if (encoder == QLatin1String(r.encoder))
-            return r.bpp[std::clamp(quality, 0, 2)];
-    }
-    return 0.15;
+    const EncoderInfo *e = EncoderCatalogue::find(encoder);
+    if (!e || e->bitsPerPixel[0] == 0)
+        return 0.15;
+    return e->bitsPerPixel[std::clamp(quality, 0, 2)];
 }
 
 // The picture the encoder writes: the box or size of the options applied to the source.

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/EncoderSpeed.h"
+#include "engine/encoders/EncoderSpeedOption.h"
 #include "engine/plan/ProfileTarget.h"
 #include "engine/plan/PictureWords.h"
 
@@ -167,7 +168,7 @@ EncodePlan planPicture(const PlanContext &context, EncodePlan plan)
     for (StreamPlan &video : plan.streams) {
         if (video.kind != StreamPlan::Kind::Video || video.action == StreamPlan::Action::Copy)
             continue;
-        video.codecOptions = EncoderSpeeds::apply(s.strVideoCodecOptions, s.speed);
+        video.codecOptions = EncoderSpeedOption::apply(s.strVideoCodecOptions, s.speed);
         if (!context.target.video.present)
             continue;
         video.filters = pictureFilters(context);

@@ -3,26 +3,9 @@
 #include <cmath>
 
 #include "engine/encoders/CodecArgs.h"
+#include "engine/encoders/EncoderCatalogue.h"
 
 namespace {
-
-QString streamCodecOf(const QString &encoder)
-{
-    static const std::pair<const char *, const char *> table[] = {
-            {"libx264", "h264"},     {"libx265", "hevc"},      {"libvpx-vp9", "vp9"},
-            {"libsvtav1", "av1"},    {"libaom-av1", "av1"},    {"mpeg4", "mpeg4"},
-            {"libxvid", "mpeg4"},    {"mpeg2video", "mpeg2video"}, {"h263", "h263"},
-            {"flv", "flv1"},         {"gif", "gif"},           {"libvpx", "vp8"},
-            {"aac", "aac"},          {"libmp3lame", "mp3"},    {"libopus", "opus"},
-            {"flac", "flac"},        {"ac3", "ac3"},           {"mp2", "mp2"},
-            {"libvorbis", "vorbis"}, {"copy", "copy"},
-    };
-    for (const auto &[name, codec] : table) {
-        if (encoder == QLatin1String(name))
-            return QString::fromLatin1(codec);
-    }
-    return encoder;
-}
 
 // "4.1", "41" and "4" all mean level 4.1 / 4.1 / 4.0 in tenths.
 int levelTenths(const QString &text)
@@ -173,7 +156,7 @@ ProfileTarget ProfileTarget::from(const ConversionSettings &s)
     const QStringList v = CodecArgs::split(s.strVideoCodecOptions);
     t.video.present = !CodecArgs::has(v, "-vn");
     t.video.encoder = CodecArgs::videoEncoder(v);
-    t.video.codec = streamCodecOf(t.video.encoder);
+    t.video.codec = EncoderCatalogue::codecOf(t.video.encoder);
     t.video.profile = CodecArgs::value(v, {"-profile:v", "-profile", "-vprofile"}).toLower();
     t.video.maxLevel = levelTenths(CodecArgs::value(v, {"-level:v", "-level"}));
     if (t.video.maxLevel == 0)
@@ -191,7 +174,7 @@ ProfileTarget ProfileTarget::from(const ConversionSettings &s)
     const QStringList a = CodecArgs::split(s.strAudioCodecOptions);
     t.audio.present = !CodecArgs::has(a, "-an");
     t.audio.encoder = CodecArgs::audioEncoder(a);
-    t.audio.codec = streamCodecOf(t.audio.encoder);
+    t.audio.codec = EncoderCatalogue::codecOf(t.audio.encoder);
     t.audio.channels = CodecArgs::value(a, {"-ac", "-ac:a"}).toInt();
     t.audio.sampleRate = OptionValues::parseSampleRate(s.strSampleRate).value_or(0);
     if (t.audio.sampleRate == 0)
