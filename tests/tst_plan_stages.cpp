@@ -8,6 +8,7 @@
 #include "engine/plan/PlanContext.h"
 #include "engine/plan/PlanRenderer.h"
 #include "engine/plan/PlanStages.h"
+#include "engine/plan/StreamWords.h"
 
 Q_DECLARE_METATYPE(SourceFacts)
 Q_DECLARE_METATYPE(ConversionSettings)
@@ -170,10 +171,10 @@ void TestPlanStages::chooseStreams()
     QCOMPARE(described(plan.first(Kind::Audio)), audio);
     // A copy carries its words from here on; what a conversion takes is for the later stages.
     for (const StreamPlan &stream : plan.streams) {
-        QCOMPARE(stream.codecOptions.startsWith(stream.kind == Kind::Video ? "-vcodec copy"
-                                                                           : "-acodec copy"),
+        QCOMPARE(StreamWords::codec(stream.codec)
+                         .startsWith(stream.kind == Kind::Video ? "-vcodec copy" : "-acodec copy"),
                  stream.action == Action::Copy);
-        QVERIFY(stream.filters.isEmpty() && stream.rate.isEmpty() && stream.sampleRate.isEmpty());
+        QVERIFY(stream.filters.isEmpty() && stream.rate.isOwn() && stream.sampleRate == 0);
     }
     QVERIFY(plan.container.muxer.isEmpty() && plan.steps.isEmpty());
 }
@@ -277,16 +278,16 @@ void TestPlanStages::picture()
     const EncodePlan plan = planUpTo(PlanStages::planPicture, settings, facts);
     const StreamPlan *video = plan.first(Kind::Video);
     QVERIFY(video);
-    QCOMPARE(video->codecOptions, codecOptions);
-    QCOMPARE(video->filters, filters);
-    QCOMPARE(video->size, size);
-    QCOMPARE(video->rate, rate);
-    QCOMPARE(video->frameRate, frameRate);
-    QCOMPARE(video->tags, tags);
+    QCOMPARE(StreamWords::codec(video->codec), codecOptions);
+    QCOMPARE(StreamWords::filters(video->filters), filters.join(','));
+    QCOMPARE(StreamWords::size(video->size), size);
+    QCOMPARE(StreamWords::videoRate(*video), rate);
+    QCOMPARE(StreamWords::frameRate(video->frameRate), frameRate);
+    QCOMPARE(StreamWords::options(video->tags), tags);
     QCOMPARE(plan.toneMaps, filters.contains(EncodePlanner::toneMapFilter()));
     // The sound is the next stage's.
     const StreamPlan *audio = plan.first(Kind::Audio);
-    QVERIFY(audio->filters.isEmpty() && audio->rate.isEmpty() && audio->sampleRate.isEmpty());
+    QVERIFY(audio->filters.isEmpty() && audio->rate.isOwn() && audio->sampleRate == 0);
 }
 
 void TestPlanStages::sound_data()
@@ -344,12 +345,12 @@ void TestPlanStages::sound()
     const EncodePlan plan = planUpTo(PlanStages::planSound, settings, facts);
     const StreamPlan *audio = plan.first(Kind::Audio);
     QVERIFY(audio);
-    QCOMPARE(audio->codecOptions, codecOptions);
-    QCOMPARE(audio->filters, filters);
-    QCOMPARE(audio->rate, rate);
-    QCOMPARE(audio->sampleRate, sampleRate);
+    QCOMPARE(StreamWords::codec(audio->codec), codecOptions);
+    QCOMPARE(StreamWords::filters(audio->filters), filters.join(','));
+    QCOMPARE(StreamWords::audioRate(*audio), rate);
+    QCOMPARE(StreamWords::sampleRate(audio->sampleRate), sampleRate);
     // The picture as the stage before left it.
-    QCOMPARE(plan.first(Kind::Video)->codecOptions, before.first(Kind::Video)->codecOptions);
+    QCOMPARE(plan.first(Kind::Video)->codec, before.first(Kind::Video)->codec);
     QCOMPARE(plan.first(Kind::Video)->filters, before.first(Kind::Video)->filters);
 }
 
@@ -419,9 +420,9 @@ void TestPlanStages::containerAndPasses()
     QCOMPARE(plan.problem, problem);
     // The rates that fit are the streams' from here on.
     if (videoKbps > 0)
-        QCOMPARE(plan.first(Kind::Video)->rate, QStringLiteral("-b %1k").arg(videoKbps));
+        QCOMPARE(plan.first(Kind::Video)->rate, RateChoice::kbps(videoKbps));
     if (soundKbps > 0 && !twoPasses)
-        QCOMPARE(plan.first(Kind::Audio)->rate, QStringLiteral("-ab %1k").arg(soundKbps));
+        QCOMPARE(plan.first(Kind::Audio)->rate, RateChoice::kbps(soundKbps));
     // Rendering is the planner's last step, after every stage.
     QVERIFY(plan.steps.isEmpty());
 }
@@ -434,15 +435,15 @@ void TestPlanStages::rendersStreamsInTheirPlaces()
     plan.workPath = "/out/a clip.mp4.part";
     plan.container.muxer = "mp4";
     StreamPlan video = converted(Kind::Video);
-    video.codecOptions = "-vcodec libx264 -preset fast";
-    video.filters = {"fps=30", "scale=640:360,setsar=1"};
-    video.rate = "-b 900k";
-    video.tags = "-color_trc bt709";
+    video.codec = CodecChoice::readVideo("-vcodec libx264 -preset fast");
+    video.filters = {{"fps", "30", {}, {}}, {"scale", "640:360", {}, {}}, {"setsar", "1", {}, {}}};
+    video.rate = RateChoice::kbps(900);
+    video.tags = {{"-color_trc", "bt709"}};
     StreamPlan audio = converted(Kind::Audio);
-    audio.codecOptions = "-acodec aac";
-    audio.filters = {"volume=2", "aresample=async=1"};
-    audio.rate = "-ab 96k";
-    audio.sampleRate = "-ar 44100";
+    audio.codec = CodecChoice::readAudio("-acodec aac");
+    audio.filters = {{"volume", "2", {}, {}}, {"aresample", "async=1", {}, {}}};
+    audio.rate = RateChoice::kbps(96);
+    audio.sampleRate = 44100;
     plan.streams = {video, audio};
 
     const QList<EncodeStep> steps = PlanRenderer::render(plan);
@@ -492,13 +493,13 @@ void TestPlanStages::rendersTwoPasses()
     plan.workPath = "/out/a.mp4.part";
     plan.container.muxer = "mp4";
     StreamPlan video = converted(Kind::Video);
-    video.codecOptions = "-vcodec libx264";
-    video.size = "640x360";
-    video.rate = "-b 900k";
+    video.codec = CodecChoice::readVideo("-vcodec libx264");
+    video.size = QSize(640, 360);
+    video.rate = RateChoice::kbps(900);
     StreamPlan audio = converted(Kind::Audio);
-    audio.codecOptions = "-acodec aac";
-    audio.filters = {"aresample=async=1"};
-    audio.rate = "-ab 96k";
+    audio.codec = CodecChoice::readAudio("-acodec aac");
+    audio.filters = {{"aresample", "async=1", {}, {}}};
+    audio.rate = RateChoice::kbps(96);
     plan.streams = {video, audio};
     plan.passes = {true, 0.4, "/tmp/log"};
 

@@ -1,6 +1,6 @@
 // Streams copied in process: the file written is the one the encoder writes for the same copy
 // command, a stop or a source that cannot be read to its end leaves nothing behind, and a
-// command that asks for more than a copy is left to the encoder.
+// plan's copy is built from its values, a run that asks for more than a copy left to the encoder.
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -14,17 +14,64 @@
 #include "engine/batch/BatchJob.h"
 #include "engine/batch/ConversionHost.h"
 #include "engine/run/StreamCopier.h"
+#include "engine/plan/EncodePlanner.h"
 #include "engine/plan/StreamCopyCommand.h"
 #include "sources/MediaFacts.h"
 
 namespace {
 
-// What an MP4 device profile's copy says between the source and the output.
-const QStringList kMp4Copy{"-f", "mp4", "-vcodec", "copy", "-movflags", "+faststart", "-sn",
-                           "-acodec", "copy", "-sn", "-map", "0:V:0", "-map", "0:a:0",
-                           "-map_metadata", "0", "-y", "-scodec", "copy"};
-const QStringList kPlaceCleared{"-metadata", "location=", "-metadata", "location-eng=", "-metadata",
-                                "com.apple.quicktime.location.ISO6709="};
+using Map = StreamCopyCommand::Map;
+
+// A copy of one file's streams into a container.
+StreamCopyCommand copyOf(const QString &muxer, const QList<Map> &maps)
+{
+    StreamCopyCommand copy;
+    copy.inputs = {StreamCopyCommand::Input{}};
+    copy.muxer = muxer;
+    copy.maps = maps;
+    return copy;
+}
+
+// What an MP4 device profile's copy asks between the source and the output.
+StreamCopyCommand mp4Copy()
+{
+    StreamCopyCommand copy = copyOf("mp4", {Map{'V', 0, 0}, Map{'a', 0, 0}});
+    copy.movflags = "+faststart";
+    copy.subtitlesOff = true;
+    return copy;
+}
+
+QString seconds(qint64 us)
+{
+    return QStringLiteral("%1.%2").arg(us / 1000000).arg(us % 1000000, 6, 10, QLatin1Char('0'));
+}
+
+// The encoder's words for the same copy, the output's name apart: its inputs with their own
+// words, every stream copied, the maps, the tags.
+QStringList encoderWords(const StreamCopyCommand &copy)
+{
+    QStringList words;
+    for (const StreamCopyCommand::Input &input : copy.inputs) {
+        if (!input.format.isEmpty())
+            words << "-f" << input.format;
+        for (const auto &[key, value] : input.options)
+            words << "-" + key << value;
+        if (input.seekUs != 0)
+            words << "-ss" << seconds(input.seekUs);
+        words << "-i" << input.url;
+    }
+    words << "-f" << copy.muxer << "-c" << "copy";
+    if (!copy.movflags.isEmpty())
+        words << "-movflags" << copy.movflags;
+    if (copy.subtitlesOff)
+        words << "-sn";
+    for (const Map &map : copy.maps)
+        words << "-map" << QStringLiteral("%1:%2:%3").arg(map.input).arg(QChar::fromLatin1(map.kind)).arg(map.number);
+    words << "-map_metadata" << QString::number(copy.tagsFrom);
+    for (const auto &[key, value] : copy.tags)
+        words << "-metadata" << key + "=" + value;
+    return words << "-y";
+}
 
 QString writeText(const QString &name, const QByteArray &text)
 {
@@ -128,22 +175,19 @@ QString firstDifference(const QJsonValue &a, const QJsonValue &b, const QString 
                                         b.toVariant().toString();
 }
 
-// One copy command carried out by the encoder and in process (its inputs and words, the
-// output's name apart): the first place the two files differ, packet by packet, or why one of
-// them was not written; empty when they are alike.
-QString copiedAlike(const QStringList &command, const QString &byEncoder, const QString &inProcess)
+// One copy carried out by the encoder and in process, the output's name apart: the first place
+// the two files differ, packet by packet, or why one of them was not written; empty when they
+// are alike.
+QString copiedAlike(StreamCopyCommand copy, const QString &byEncoder, const QString &inProcess)
 {
     QByteArray messages;
-    if (TestMedia::run("ffmpeg", QStringList{"-v", "error", "-nostdin"} + command + QStringList{byEncoder},
+    if (TestMedia::run("ffmpeg", QStringList{"-v", "error", "-nostdin"} + encoderWords(copy) + QStringList{byEncoder},
                        &messages) != 0)
         return QStringLiteral("the encoder failed: ") + QString::fromUtf8(messages);
-    const std::optional<StreamCopyCommand> copy =
-            StreamCopyCommand::fromArguments(QStringList{"vc"} + command + QStringList{inProcess});
-    if (!copy)
-        return QStringLiteral("not taken for a copy");
+    copy.output = inProcess;
     RunFlags flags;
     StreamCopier copier(flags);
-    if (copier.copy(*copy) != 1)
+    if (copier.copy(copy) != 1)
         return QStringLiteral("not copied: ") + copier.error();
     const QJsonObject expected = fullProbe(byEncoder);
     const QJsonObject written = fullProbe(inProcess);
@@ -203,6 +247,9 @@ private:
 
 } // namespace
 
+Q_DECLARE_METATYPE(StreamCopyCommand)
+Q_DECLARE_METATYPE(PlanRequest)
+
 class TestStreamCopy : public QObject
 {
     Q_OBJECT
@@ -211,8 +258,8 @@ private Q_SLOTS:
     void writesWhatTheEncoderWrites();
     void joinsWhatTheEncoderJoins_data();
     void joinsWhatTheEncoderJoins();
-    void moreThanACopyIsLeftToTheEncoder_data();
-    void moreThanACopyIsLeftToTheEncoder();
+    void aCopyIsMadeOfThePlan_data();
+    void aCopyIsMadeOfThePlan();
     void aRunCopiesInProcessAndEndsCleanly_data();
     void aRunCopiesInProcessAndEndsCleanly();
 };
@@ -220,34 +267,28 @@ private Q_SLOTS:
 void TestStreamCopy::writesWhatTheEncoderWrites_data()
 {
     QTest::addColumn<QString>("source");
-    QTest::addColumn<QStringList>("words");
+    QTest::addColumn<StreamCopyCommand>("copy");
     QTest::addColumn<QString>("extension");
-    QTest::newRow("MP4 H.264 and AAC") << "plain" << kMp4Copy << "mp4";
+    QTest::newRow("MP4 H.264 and AAC") << "plain" << mp4Copy() << "mp4";
     QTest::newRow("MKV: two sound tracks, subtitles, chapters")
-            << "tracks"
-            << QStringList{"-f", "matroska", "-vcodec", "copy", "-acodec", "copy", "-map", "0:V:0", "-map", "0:a:0",
-                           "-map", "0:a:1", "-map", "0:s:0", "-map_metadata", "0", "-y", "-scodec", "copy"}
+            << "tracks" << copyOf("matroska", {Map{'V', 0, 0}, Map{'a', 0, 0}, Map{'a', 1, 0}, Map{'s', 0, 0}})
             << "mkv";
-    QTest::newRow("MKV with -sn leaves the subtitles out")
-            << "tracks"
-            << QStringList{"-f", "matroska", "-vcodec", "copy", "-sn", "-acodec", "copy", "-map", "0:V:0",
-                           "-map", "0:a:1", "-map", "0:s:0", "-map_metadata", "0", "-y", "-scodec", "copy"}
-            << "mkv";
+    StreamCopyCommand noSubtitles = copyOf("matroska", {Map{'V', 0, 0}, Map{'a', 1, 0}, Map{'s', 0, 0}});
+    noSubtitles.subtitlesOff = true;
+    QTest::newRow("MKV with -sn leaves the subtitles out") << "tracks" << noSubtitles << "mkv";
     QTest::newRow("one picture mapped twice")
-            << "plain"
-            << QStringList{"-f", "matroska", "-c", "copy", "-map", "0:V:0", "-map", "0:v:0", "-map", "0:a:0",
-                           "-map_metadata", "0", "-y"}
-            << "mkv";
-    QTest::newRow("date, place and turn kept") << "placed" << kMp4Copy << "mp4";
-    QTest::newRow("place stripped") << "placed" << kMp4Copy.mid(0, 16) + kPlaceCleared + kMp4Copy.mid(16)
-                                    << "mp4";
-    QTest::newRow("MOV to MP4") << "mov" << kMp4Copy << "mp4";
+            << "plain" << copyOf("matroska", {Map{'V', 0, 0}, Map{'v', 0, 0}, Map{'a', 0, 0}}) << "mkv";
+    QTest::newRow("date, place and turn kept") << "placed" << mp4Copy() << "mp4";
+    StreamCopyCommand placeCleared = mp4Copy();
+    placeCleared.tags = {{"location", ""}, {"location-eng", ""}, {"com.apple.quicktime.location.ISO6709", ""}};
+    QTest::newRow("place stripped") << "placed" << placeCleared << "mp4";
+    QTest::newRow("MOV to MP4") << "mov" << mp4Copy() << "mp4";
 }
 
 void TestStreamCopy::writesWhatTheEncoderWrites()
 {
     QFETCH(QString, source);
-    QFETCH(QStringList, words);
+    QFETCH(StreamCopyCommand, copy);
     QFETCH(QString, extension);
     const QString path = sourceOf(source);
     QVERIFY2(!path.isEmpty(), qPrintable(TestMedia::lastError()));
@@ -255,7 +296,8 @@ void TestStreamCopy::writesWhatTheEncoderWrites()
     const QString byEncoder = out.filePath("encoder." + extension);
     const QString inProcess = out.filePath("copied." + extension);
 
-    const QString difference = copiedAlike(QStringList{"-i", path} + words, byEncoder, inProcess);
+    copy.inputs.first().url = path;
+    const QString difference = copiedAlike(copy, byEncoder, inProcess);
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
     QString errors;
     QVERIFY2(TestMedia::decodesCleanly(inProcess, &errors), qPrintable(errors));
@@ -341,13 +383,15 @@ void TestStreamCopy::joinsWhatTheEncoderJoins()
                                                           "-c:a", "aac", "-f", "mp4", "-y", sound}),
              0);
 
-    const QStringList inputs{"-f", "concat", "-safe", "0", "-protocol_whitelist", "file,data", "-auto_convert", "0",
-                             "-i", "data:," + list, "-ss", seconds(ranges.first().first()), "-i", source, "-i", sound};
-    const QStringList words{"-f", "mp4", "-vcodec", "copy", "-movflags", "+faststart", "-sn", "-acodec", "copy",
-                            "-map", "0:V:0", "-map", "2:a:0", "-map_metadata", "1", "-y", "-scodec", "copy"};
+    StreamCopyCommand copy = mp4Copy();
+    copy.inputs = {{"data:," + list, "concat", {{"safe", "0"}, {"protocol_whitelist", "file,data"}, {"auto_convert", "0"}}, 0},
+                   {source, {}, {}, qRound64(ranges.first().first() * 1e6)},
+                   {sound, {}, {}, 0}};
+    copy.maps = {Map{'V', 0, 0}, Map{'a', 0, 2}};
+    copy.tagsFrom = 1;
     const QString byEncoder = out.filePath("encoder.mp4");
     const QString inProcess = out.filePath("copied.mp4");
-    const QString difference = copiedAlike(inputs + words, byEncoder, inProcess);
+    const QString difference = copiedAlike(copy, byEncoder, inProcess);
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
     const QJsonObject written = fullProbe(inProcess);
     // The join holds what it was made of: the ranges' length, the tags, the chapters moved.
@@ -360,38 +404,122 @@ void TestStreamCopy::joinsWhatTheEncoderJoins()
     QVERIFY(!written.value("chapters").toArray().isEmpty());
 }
 
-void TestStreamCopy::moreThanACopyIsLeftToTheEncoder_data()
+namespace {
+
+// A step as "kind", with its copy's inputs, maps and words: "copy /in/clip.mov > 0:V:0 0:a:0
+// tags 0 mp4 +faststart -sn".
+QString described(const EncodeStep &step)
 {
-    QTest::addColumn<QStringList>("words");
-    QTest::newRow("a copy") << QStringList{"-vcodec", "copy", "-acodec", "copy", "-map", "0:V:0", "-map", "0:a:0",
-                                           "-map_metadata", "0"};
-    QTest::newRow("sound encoded") << QStringList{"-vcodec", "copy", "-acodec", "aac", "-map", "0:V:0", "-map",
-                                                  "0:a:0", "-map_metadata", "0"};
-    QTest::newRow("no codec word for the sound")
-            << QStringList{"-vcodec", "copy", "-map", "0:V:0", "-map", "0:a:0", "-map_metadata", "0"};
-    QTest::newRow("a filter") << QStringList{"-vcodec", "copy", "-vf", "scale=2:2", "-map", "0:V:0",
-                                             "-map_metadata", "0"};
-    QTest::newRow("streams left to the encoder") << QStringList{"-c", "copy", "-map_metadata", "0"};
-    QTest::newRow("tags left to the encoder") << QStringList{"-c", "copy", "-map", "0:V:0"};
-    QTest::newRow("sound of a second input read from a point")
-            << QStringList{"-ss", "1", "-i", "more.m4a", "-c", "copy", "-map", "0:V:0", "-map", "1:a:0",
-                           "-map_metadata", "0"};
-    QTest::newRow("tags of an input that is not there")
-            << QStringList{"-c", "copy", "-map", "0:V:0", "-map_metadata", "1"};
-    QTest::newRow("subtitles from a file of their own") << QStringList{"-i", "more.srt", "-c", "copy", "-map", "0:V:0", "-map", "1:s:0",
-                                                   "-map_metadata", "0"};
+    static const char *const kinds[] = {"encode", "copy", "join"};
+    QString text = QLatin1String(kinds[int(step.kind)]);
+    if (!step.copy)
+        return text;
+    const StreamCopyCommand &copy = *step.copy;
+    for (const StreamCopyCommand::Input &input : copy.inputs) {
+        text += ' ' + (input.format.isEmpty() ? input.url : input.format);
+        if (input.seekUs != 0)
+            text += '@' + seconds(input.seekUs);
+    }
+    text += " >";
+    for (const Map &map : copy.maps)
+        text += QStringLiteral(" %1:%2:%3").arg(map.input).arg(QChar::fromLatin1(map.kind)).arg(map.number);
+    text += QStringLiteral(" tags %1 %2").arg(copy.tagsFrom).arg(copy.muxer);
+    if (!copy.movflags.isEmpty())
+        text += ' ' + copy.movflags;
+    if (copy.subtitlesOff)
+        text += " -sn";
+    for (const auto &[key, value] : copy.tags)
+        text += ' ' + key + '=' + value;
+    return text + " to " + copy.output;
 }
 
-void TestStreamCopy::moreThanACopyIsLeftToTheEncoder()
+} // namespace
+
+void TestStreamCopy::aCopyIsMadeOfThePlan_data()
 {
-    QFETCH(QStringList, words);
-    const bool copy = QString::fromLatin1(QTest::currentDataTag()) == QLatin1String("a copy");
-    QCOMPARE(StreamCopyCommand::fromArguments(QStringList{"vc", "-i", "in.mp4"} + words + QStringList{"out.mp4"})
-                     .has_value(),
-             copy);
-    // A cut reads from a point of the source.
-    QVERIFY(!StreamCopyCommand::fromArguments(QStringList{"vc", "-ss", "2", "-i", "in.mp4"} + words +
-                                              QStringList{"out.mp4"}));
+    using namespace PlanFixtures;
+    QTest::addColumn<PlanRequest>("request");
+    QTest::addColumn<QStringList>("steps");
+    const ConversionSettings device = deviceSettings();
+    const PlanRequest copies = requestFor(device, phoneClip());
+    const QString whole = "copy /in/clip.mov > 0:V:0 0:a:0 tags 0 mp4 +faststart -sn to /out/clip.mp4.part";
+    QTest::newRow("streams that fit") << copies << QStringList{whole};
+    {
+        PlanRequest r = copies;
+        r.settings.tracks.stripPlace = true;
+        r.source.tracks.location = "+48.8577+002.2950/";
+        QTest::newRow("the place stripped")
+                << r << QStringList{QString(whole).replace(" to ", " location= location-eng= "
+                                                                   "com.apple.quicktime.location.ISO6709= to ")};
+    }
+    {
+        PlanRequest r = copies;
+        r.settings.strVideoBitrate = "140 MB";
+        QTest::newRow("a size the file is within") << r << QStringList{whole};
+        r.settings.strVideoBitrate = "40 MB";
+        QTest::newRow("a size to fit: two passes") << r << QStringList{"encode", "encode"};
+    }
+    {
+        PlanRequest r = copies;
+        r.mayCopyAudio = false;
+        QTest::newRow("the sound encoded") << r << QStringList{"encode"};
+        r = copies;
+        r.mayCopyVideo = false;
+        QTest::newRow("the picture encoded") << r << QStringList{"encode"};
+    }
+    {
+        PlanRequest r = copies;
+        r.cuts = {CutRange{2000, 5000}};
+        QTest::newRow("a cut, encoded") << r << QStringList{"encode"};
+        // Copied between keyframes at 3 s and 4 s: the ends encoded, the sound apart, the join a copy
+        // of the three, the source read from the cut's start for its tags alone.
+        CopyCutRange range;
+        range.inUs = 2'000'000;
+        range.outUs = 5'000'000;
+        range.copyFromUs = 3'000'000;
+        range.copyToUs = 4'000'000;
+        range.copyToDtsUs = 3'966'667;
+        range.headFrames = 30;
+        range.tailFrames = 30;
+        r.copyCut = CopyCutFacts{true, {}, "-vcodec libx264", {range}};
+        QTest::newRow("a cut copied between keyframes")
+                << r << QStringList{"encode", "encode", "encode",
+                                    "join concat /in/clip.mov@2.000000 /tmp/cv-pass-cut-sound.m4a > 0:V:0 2:a:0 "
+                                    "tags 1 mp4 +faststart -sn to /out/clip.mp4.part"};
+    }
+    {
+        PlanRequest r = copies;
+        SourceTrack english;
+        english.codec = "subrip";
+        english.language = "eng";
+        r.source.tracks.subtitles = {english};
+        QTest::newRow("subtitles kept, written anew") << r << QStringList{"encode"};
+    }
+    {
+        PlanRequest r = copies;
+        r.settings.strVideoCodecOptions = "-vcodec libx264 -movflags +faststart -tag:v avc1";
+        QTest::newRow("a tag the copy does not write") << r << QStringList{"encode"};
+    }
+}
+
+void TestStreamCopy::aCopyIsMadeOfThePlan()
+{
+    // The copy made in process is built from the plan's values, beside the encoder's words for
+    // the same run; a run that does more than copy is the encoder's.
+    QFETCH(PlanRequest, request);
+    QFETCH(QStringList, steps);
+    const EncodePlan plan = EncodePlanner::plan(request);
+    QVERIFY2(plan.problem.isEmpty(), qPrintable(plan.problem));
+    QStringList made;
+    for (const EncodeStep &step : plan.steps)
+        made << described(step);
+    QCOMPARE(made, steps);
+    // Where there is a copy, the encoder's words say the same: streams copied, nothing encoded.
+    for (const EncodeStep &step : plan.steps) {
+        if (step.copy)
+            QVERIFY2(!step.arguments.contains("-af") && !step.arguments.contains("-vf"),
+                     qPrintable(step.displayText));
+    }
 }
 
 void TestStreamCopy::aRunCopiesInProcessAndEndsCleanly_data()

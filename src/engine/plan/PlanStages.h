@@ -14,12 +14,14 @@ using Stage = EncodePlan (*)(const PlanContext &context, EncodePlan plan);
 
 /// One stream per kind, copied where it fits and may be copied, converted, or dropped (the
 /// profile keeps none, or the source has none), each with the source's stream it comes from.
-/// Under a size target only a whole file already within the size is copied.
+/// Under a size target only a whole file already within the size is copied. A stream that
+/// fits is converted all the same where ForcedConversion says so (a cut's ends, a burned
+/// subtitle, sound tracks that differ); a cut whose picture is copied between keyframes is
+/// decided here too.
 EncodePlan chooseStreams(const PlanContext &context, EncodePlan plan);
 
 /// Every sound and subtitle track, the chapters and the recording's tags the target holds
-/// and the user keeps, mapped one by one; what it cannot hold named. A sound copied as the
-/// first track was checked is converted when the tracks kept differ from it.
+/// and the user keeps, mapped one by one; what it cannot hold named.
 EncodePlan planTracks(const PlanContext &context, EncodePlan plan);
 
 /// The picture of a stream that is not copied: the codec's words at the chosen speed, and
@@ -35,13 +37,12 @@ EncodePlan planSound(const PlanContext &context, EncodePlan plan);
 /// passes over a picture.
 EncodePlan planContainerAndPasses(const PlanContext &context, EncodePlan plan);
 
-/// The ranges of a cut, within the source; a stream that would be copied is converted instead,
-/// as a copy can only start at a keyframe.
+/// The ranges of a cut, within the source.
 EncodePlan cutStreams(const PlanContext &context, EncodePlan plan);
 
 /// The order: streams first, as every later stage works on the streams chosen, and a cut
-/// right after them, as it may turn a copy into a conversion; the container and passes last,
-/// as a size target shares out what the streams take.
+/// right after them, as the tracks' stage drops what a cut cannot carry; the container and
+/// passes last, as a size target shares out what the streams take.
 inline constexpr Stage InOrder[] = {chooseStreams, cutStreams, planTracks, planPicture,
                                     planSound, planContainerAndPasses};
 
