@@ -1,12 +1,11 @@
 // The plan's stages one at a time, with no process: what each stage decides for a few sources
-// and profiles, that it leaves what later stages decide alone, and how the renderer lays a
-// plan out as the encoder's arguments.
+// and profiles, and that it leaves what later stages decide alone. (How the renderer lays a
+// plan out: tst_plan_values.)
 #include <QTest>
 
 #include "PlanFixtures.h"
 #include "engine/plan/EncodePlanner.h"
 #include "engine/plan/PlanContext.h"
-#include "engine/plan/PlanRenderer.h"
 #include "engine/plan/PlanStages.h"
 #include "engine/plan/StreamWords.h"
 
@@ -49,16 +48,6 @@ QString described(const StreamPlan *stream)
     return text;
 }
 
-// The source's first stream of a kind, encoded.
-StreamPlan converted(Kind kind)
-{
-    StreamPlan stream;
-    stream.kind = kind;
-    stream.sourceStream = 0;
-    stream.action = Action::Convert;
-    return stream;
-}
-
 ConversionSettings withoutCopies(ConversionSettings s)
 {
     s.bMayCopyVideo = false;
@@ -80,8 +69,6 @@ private Q_SLOTS:
     void sound();
     void containerAndPasses_data();
     void containerAndPasses();
-    void rendersStreamsInTheirPlaces();
-    void rendersTwoPasses();
     void anOptionThatCannotBeUsedStopsThePlan();
 };
 
@@ -425,106 +412,6 @@ void TestPlanStages::containerAndPasses()
         QCOMPARE(plan.first(Kind::Audio)->rate, RateChoice::kbps(soundKbps));
     // Rendering is the planner's last step, after every stage.
     QVERIFY(plan.steps.isEmpty());
-}
-
-void TestPlanStages::rendersStreamsInTheirPlaces()
-{
-    EncodePlan plan;
-    plan.encoder = "/p/vc";
-    plan.sourcePath = "/in/a clip.mkv";
-    plan.workPath = "/out/a clip.mp4.part";
-    plan.container.muxer = "mp4";
-    StreamPlan video = converted(Kind::Video);
-    video.codec = CodecChoice::readVideo("-vcodec libx264 -preset fast");
-    video.filters = {{"fps", "30", {}, {}}, {"scale", "640:360", {}, {}}, {"setsar", "1", {}, {}}};
-    video.rate = RateChoice::kbps(900);
-    video.tags = {{"-color_trc", "bt709"}};
-    StreamPlan audio = converted(Kind::Audio);
-    audio.codec = CodecChoice::readAudio("-acodec aac");
-    audio.filters = {{"volume", "2", {}, {}}, {"aresample", "async=1", {}, {}}};
-    audio.rate = RateChoice::kbps(96);
-    audio.sampleRate = 44100;
-    plan.streams = {video, audio};
-
-    const QList<EncodeStep> steps = PlanRenderer::render(plan);
-    QCOMPARE(steps.size(), 1);
-    QCOMPARE(steps.first().arguments, QStringList({"/p/vc",
-                                                   "-i",
-                                                   "/in/a clip.mkv",
-                                                   "-f",
-                                                   "mp4",
-                                                   "-vcodec",
-                                                   "libx264",
-                                                   "-preset",
-                                                   "fast",
-                                                   "-vf",
-                                                   "fps=30,scale=640:360,setsar=1",
-                                                   "-b",
-                                                   "900k",
-                                                   "-color_trc",
-                                                   "bt709",
-                                                   "-acodec",
-                                                   "aac",
-                                                   "-af",
-                                                   "volume=2,aresample=async=1",
-                                                   "-ab",
-                                                   "96k",
-                                                   "-ar",
-                                                   "44100",
-                                                   "-y",
-                                                   "-scodec",
-                                                   "copy",
-                                                   "/out/a clip.mp4.part"}));
-    QCOMPARE(steps.first().displayText,
-             QStringLiteral(
-                     "\"/p/vc\" -i \"/in/a clip.mkv\" -f mp4 -vcodec libx264 -preset fast -vf "
-                     "\"fps=30,scale=640:360,setsar=1\" -b 900k -color_trc bt709 -acodec aac -af "
-                     "\"volume=2,aresample=async=1\" -ab 96k -ar 44100 -y -scodec copy \"/out/a "
-                     "clip.mp4.part\""));
-    QCOMPARE(steps.first().progressShare, 1.0);
-    QVERIFY(steps.first().writesOutput);
-}
-
-void TestPlanStages::rendersTwoPasses()
-{
-    EncodePlan plan;
-    plan.encoder = "/p/vc";
-    plan.sourcePath = "/in/a.mkv";
-    plan.workPath = "/out/a.mp4.part";
-    plan.container.muxer = "mp4";
-    StreamPlan video = converted(Kind::Video);
-    video.codec = CodecChoice::readVideo("-vcodec libx264");
-    video.size = QSize(640, 360);
-    video.rate = RateChoice::kbps(900);
-    StreamPlan audio = converted(Kind::Audio);
-    audio.codec = CodecChoice::readAudio("-acodec aac");
-    audio.filters = {{"aresample", "async=1", {}, {}}};
-    audio.rate = RateChoice::kbps(96);
-    plan.streams = {video, audio};
-    plan.passes = {true, 0.4, "/tmp/log"};
-
-    const QList<EncodeStep> steps = PlanRenderer::render(plan);
-    QCOMPARE(steps.size(), 2);
-    // The first pass only learns the picture: no sound, no file.
-    QCOMPARE(steps.at(0).arguments,
-             QStringList({"/p/vc",   "-i",           "/in/a.mkv",   "-f",      "null",
-                          "-vcodec", "libx264",      "-s",          "640x360", "-b",
-                          "900k",    "-fps_mode",    "passthrough", "-pass",   "1",
-                          "-an",     "-passlogfile", "/tmp/log",    "-y",      "-scodec",
-                          "copy",    "/dev/null"}));
-    QCOMPARE(steps.at(1).arguments, QStringList({"/p/vc",        "-i",       "/in/a.mkv",
-                                                 "-f",           "mp4",      "-vcodec",
-                                                 "libx264",      "-s",       "640x360",
-                                                 "-b",           "900k",     "-acodec",
-                                                 "aac",          "-af",      "aresample=async=1",
-                                                 "-ab",          "96k",      "-fps_mode",
-                                                 "passthrough",  "-pass",    "2",
-                                                 "-passlogfile", "/tmp/log", "-y",
-                                                 "-scodec",      "copy",     "/out/a.mp4.part"}));
-    QCOMPARE(steps.at(0).progressShare, 0.4);
-    QCOMPARE(steps.at(1).progressShare, 0.6);
-    QVERIFY(!steps.at(0).writesOutput);
-    QVERIFY(steps.at(1).writesOutput);
 }
 
 void TestPlanStages::anOptionThatCannotBeUsedStopsThePlan()

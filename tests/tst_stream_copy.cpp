@@ -1,6 +1,6 @@
 // Streams copied in process: the file written is the one the encoder writes for the same copy
-// command, a stop or a source that cannot be read to its end leaves nothing behind, and a
-// plan's copy is built from its values, a run that asks for more than a copy left to the encoder.
+// command, and a stop or a source that cannot be read to its end leaves nothing behind.
+// (Which runs a plan copies, and how: tst_plan_values.)
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -14,7 +14,6 @@
 #include "engine/batch/BatchJob.h"
 #include "engine/batch/ConversionHost.h"
 #include "engine/run/StreamCopier.h"
-#include "engine/plan/EncodePlanner.h"
 #include "engine/plan/StreamCopyCommand.h"
 #include "sources/MediaFacts.h"
 
@@ -248,7 +247,6 @@ private:
 } // namespace
 
 Q_DECLARE_METATYPE(StreamCopyCommand)
-Q_DECLARE_METATYPE(PlanRequest)
 
 class TestStreamCopy : public QObject
 {
@@ -258,8 +256,6 @@ private Q_SLOTS:
     void writesWhatTheEncoderWrites();
     void joinsWhatTheEncoderJoins_data();
     void joinsWhatTheEncoderJoins();
-    void aCopyIsMadeOfThePlan_data();
-    void aCopyIsMadeOfThePlan();
     void aRunCopiesInProcessAndEndsCleanly_data();
     void aRunCopiesInProcessAndEndsCleanly();
 };
@@ -402,124 +398,6 @@ void TestStreamCopy::joinsWhatTheEncoderJoins()
     QCOMPARE(written.value("format").toObject().value("tags").toObject().value("location").toString(),
              QStringLiteral("+48.8584+002.2945/"));
     QVERIFY(!written.value("chapters").toArray().isEmpty());
-}
-
-namespace {
-
-// A step as "kind", with its copy's inputs, maps and words: "copy /in/clip.mov > 0:V:0 0:a:0
-// tags 0 mp4 +faststart -sn".
-QString described(const EncodeStep &step)
-{
-    static const char *const kinds[] = {"encode", "copy", "join"};
-    QString text = QLatin1String(kinds[int(step.kind)]);
-    if (!step.copy)
-        return text;
-    const StreamCopyCommand &copy = *step.copy;
-    for (const StreamCopyCommand::Input &input : copy.inputs) {
-        text += ' ' + (input.format.isEmpty() ? input.url : input.format);
-        if (input.seekUs != 0)
-            text += '@' + seconds(input.seekUs);
-    }
-    text += " >";
-    for (const Map &map : copy.maps)
-        text += QStringLiteral(" %1:%2:%3").arg(map.input).arg(QChar::fromLatin1(map.kind)).arg(map.number);
-    text += QStringLiteral(" tags %1 %2").arg(copy.tagsFrom).arg(copy.muxer);
-    if (!copy.movflags.isEmpty())
-        text += ' ' + copy.movflags;
-    if (copy.subtitlesOff)
-        text += " -sn";
-    for (const auto &[key, value] : copy.tags)
-        text += ' ' + key + '=' + value;
-    return text + " to " + copy.output;
-}
-
-} // namespace
-
-void TestStreamCopy::aCopyIsMadeOfThePlan_data()
-{
-    using namespace PlanFixtures;
-    QTest::addColumn<PlanRequest>("request");
-    QTest::addColumn<QStringList>("steps");
-    const ConversionSettings device = deviceSettings();
-    const PlanRequest copies = requestFor(device, phoneClip());
-    const QString whole = "copy /in/clip.mov > 0:V:0 0:a:0 tags 0 mp4 +faststart -sn to /out/clip.mp4.part";
-    QTest::newRow("streams that fit") << copies << QStringList{whole};
-    {
-        PlanRequest r = copies;
-        r.settings.tracks.stripPlace = true;
-        r.source.tracks.location = "+48.8577+002.2950/";
-        QTest::newRow("the place stripped")
-                << r << QStringList{QString(whole).replace(" to ", " location= location-eng= "
-                                                                   "com.apple.quicktime.location.ISO6709= to ")};
-    }
-    {
-        PlanRequest r = copies;
-        r.settings.strVideoBitrate = "140 MB";
-        QTest::newRow("a size the file is within") << r << QStringList{whole};
-        r.settings.strVideoBitrate = "40 MB";
-        QTest::newRow("a size to fit: two passes") << r << QStringList{"encode", "encode"};
-    }
-    {
-        PlanRequest r = copies;
-        r.mayCopyAudio = false;
-        QTest::newRow("the sound encoded") << r << QStringList{"encode"};
-        r = copies;
-        r.mayCopyVideo = false;
-        QTest::newRow("the picture encoded") << r << QStringList{"encode"};
-    }
-    {
-        PlanRequest r = copies;
-        r.cuts = {CutRange{2000, 5000}};
-        QTest::newRow("a cut, encoded") << r << QStringList{"encode"};
-        // Copied between keyframes at 3 s and 4 s: the ends encoded, the sound apart, the join a copy
-        // of the three, the source read from the cut's start for its tags alone.
-        CopyCutRange range;
-        range.inUs = 2'000'000;
-        range.outUs = 5'000'000;
-        range.copyFromUs = 3'000'000;
-        range.copyToUs = 4'000'000;
-        range.copyToDtsUs = 3'966'667;
-        range.headFrames = 30;
-        range.tailFrames = 30;
-        r.copyCut = CopyCutFacts{true, {}, "-vcodec libx264", {range}};
-        QTest::newRow("a cut copied between keyframes")
-                << r << QStringList{"encode", "encode", "encode",
-                                    "join concat /in/clip.mov@2.000000 /tmp/cv-pass-cut-sound.m4a > 0:V:0 2:a:0 "
-                                    "tags 1 mp4 +faststart -sn to /out/clip.mp4.part"};
-    }
-    {
-        PlanRequest r = copies;
-        SourceTrack english;
-        english.codec = "subrip";
-        english.language = "eng";
-        r.source.tracks.subtitles = {english};
-        QTest::newRow("subtitles kept, written anew") << r << QStringList{"encode"};
-    }
-    {
-        PlanRequest r = copies;
-        r.settings.strVideoCodecOptions = "-vcodec libx264 -movflags +faststart -tag:v avc1";
-        QTest::newRow("a tag the copy does not write") << r << QStringList{"encode"};
-    }
-}
-
-void TestStreamCopy::aCopyIsMadeOfThePlan()
-{
-    // The copy made in process is built from the plan's values, beside the encoder's words for
-    // the same run; a run that does more than copy is the encoder's.
-    QFETCH(PlanRequest, request);
-    QFETCH(QStringList, steps);
-    const EncodePlan plan = EncodePlanner::plan(request);
-    QVERIFY2(plan.problem.isEmpty(), qPrintable(plan.problem));
-    QStringList made;
-    for (const EncodeStep &step : plan.steps)
-        made << described(step);
-    QCOMPARE(made, steps);
-    // Where there is a copy, the encoder's words say the same: streams copied, nothing encoded.
-    for (const EncodeStep &step : plan.steps) {
-        if (step.copy)
-            QVERIFY2(!step.arguments.contains("-af") && !step.arguments.contains("-vf"),
-                     qPrintable(step.displayText));
-    }
 }
 
 void TestStreamCopy::aRunCopiesInProcessAndEndsCleanly_data()

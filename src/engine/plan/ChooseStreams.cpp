@@ -130,6 +130,7 @@ EncodePlan chooseStreams(const PlanContext &context, EncodePlan plan)
     const ForcedConversion forced = ForcedConversion::of(context);
     if (copyVideo && forced.copiesCut) {
         plan.copyCut = request.copyCut;
+        plan.stretchCodec = context.stretchCodec;
         plan.workPrefix = request.passLogPrefix;
     }
     if (copyVideo && !forced.picture.isEmpty()) {

@@ -1,6 +1,5 @@
 #include "engine/plan/CopyCutCommand.h"
 
-#include "engine/encoders/CodecArgs.h"
 #include "engine/encoders/ShellQuote.h"
 #include "engine/cut/CutRanges.h"
 #include "engine/plan/CutCommand.h"
@@ -44,8 +43,7 @@ EncodeStep encodeStep(const EncodePlan &plan, const QString &encoder, const Stre
                      QStringLiteral("-map"), QStringLiteral("0:V:0"), QStringLiteral("-an"), QStringLiteral("-sn"),
                      QStringLiteral("-dn"), QStringLiteral("-fps_mode"), QStringLiteral("passthrough"),
                      QStringLiteral("-frames:v"), QString::number(stretch.frames)};
-    // The probe's words for the source's own encoding, given as the profiles' are.
-    args << CodecArgs::split(plan.copyCut.encoderWords);
+    args << StreamWords::codecWords(plan.stretchCodec);
     args << QStringLiteral("-f") << QStringLiteral("mp4") << QStringLiteral("-y") << stretch.file;
     return EncodeStep{args, ShellQuote::join(args), share, true};
 }

@@ -125,6 +125,8 @@ struct EncodePlan
     /// A cut whose picture is copied between keyframes, with the stretches on either side
     /// encoded to match: joinable when that is the plan.
     CopyCutFacts copyCut;
+    /// How the stretches at its ends are encoded: the source's own encoder options, as values.
+    CodecChoice stretchCodec;
     /// Where those files go: a path prefix in the run's own folder (the passes' log prefix).
     QString workPrefix;
     /// The files the steps make on the way and the last one joins: gone with the run's folder.

@@ -59,6 +59,7 @@ std::optional<PlanContext> PlanContext::from(const PlanRequest &request, QString
     c.videoCodec = CodecChoice::readVideo(s.strVideoCodecOptions);
     c.audioCodec = CodecChoice::readAudio(s.strAudioCodecOptions);
     c.audioFilters = filtersOf(c.audioCodec);
+    c.stretchCodec = CodecChoice::readVideo(request.copyCut.encoderWords);
     c.isGif = s.strFormat == QLatin1String("gif") || c.target.video.encoder == QLatin1String("gif");
     c.sizeTarget = c.videoRate.kind == OptionValues::VideoRate::Kind::TargetSize;
     // A cut's output lasts as long as its ranges: rates that fill a size are shared out over that.

@@ -27,6 +27,8 @@ struct PlanContext
     CodecChoice videoCodec;
     CodecChoice audioCodec;
     FilterChain audioFilters; ///< the chains its filter options ("-af") name, in order
+    /// The options that encode a copied cut's ends like the source (CopyCutFacts).
+    CodecChoice stretchCodec;
     bool isGif = false;
     bool sizeTarget = false; ///< the video rate is a size for the whole file
 

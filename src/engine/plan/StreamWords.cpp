@@ -17,6 +17,11 @@ void append(QStringList &words, const CodecOption &option)
 
 QString codec(const CodecChoice &codec)
 {
+    return codecWords(codec).join(QLatin1Char(' '));
+}
+
+QStringList codecWords(const CodecChoice &codec)
+{
     QStringList words;
     for (qsizetype i = 0; i <= codec.options.size(); ++i) {
         if (i == codec.encoderPlace && !codec.codecOption.isEmpty())
@@ -24,7 +29,7 @@ QString codec(const CodecChoice &codec)
         if (i < codec.options.size())
             append(words, codec.options.at(i));
     }
-    return words.join(QLatin1Char(' '));
+    return words;
 }
 
 QString options(const QList<CodecOption> &options)

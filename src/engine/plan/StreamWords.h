@@ -12,6 +12,8 @@ namespace StreamWords {
 
 /// The encoder's options in the order the profile gave them: "-vcodec libx264 -preset fast".
 QString codec(const CodecChoice &codec);
+/// The same, one argument each.
+QStringList codecWords(const CodecChoice &codec);
 /// One filter argument: "fps=30,scale=640:360", branches as "split[a][b];[a]…".
 QString filters(const FilterChain &chain);
 /// "-b 900k", or the encoder's quality words ("-crf 23").
