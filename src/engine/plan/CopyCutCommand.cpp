@@ -115,6 +115,61 @@ QList<StreamCopyCommand::Input> joinReads(const EncodePlan &plan, const QString 
     return {list, StreamCopyCommand::Input{plan.sourcePath, {}, {}, sourceSeekUs}};
 }
 
+// The join when the sound was cut apart: nothing in it but copies of the three files.
+EncodeStep joinWithSoundApart(const EncodePlan &plan, CommandLine::CommandParts parts, const CopyStep::RunStreams &run,
+                              const QString &concat, const QString &sound)
+{
+    // Read from the first range's start, as the join that converts the sound reads it: the
+    // tags are the same, and the chapters move with it.
+    parts.sourceReads = QStringList{QStringLiteral("-ss ") + CutRanges::encoderSeconds(plan.cuts.first().inMs)};
+    parts.extraInputs = QStringList{sound};
+    parts.extraInputReads.clear();
+    CopyStep::RunStreams joined = run;
+    joined.audio.codec = CodecChoice::copy(false);
+    joined.audio.filters.clear();
+    joined.audio.rate = {};
+    joined.audio.sampleRate = 0;
+    parts.audioCodecOptions = StreamWords::codec(joined.audio.codec);
+    parts.audioFilters.clear();
+    parts.audioRate.clear();
+    parts.sampleRate.clear();
+    parts.trackOptions = copyJoinTracks(plan.tracks);
+    EncodeStep join{CommandLine::arguments(parts), CommandLine::displayText(parts), 0.1, true};
+    join.kind = EncodeStep::Kind::Join;
+    QList<StreamCopyCommand::Input> reads = joinReads(plan, concat, plan.cuts.first().inMs * 1000);
+    reads << StreamCopyCommand::Input{sound, {}, {}, 0};
+    join.copy = CopyStep::withSoundOf(plan, joined, reads, 1, 2);
+    return join;
+}
+
+// The join that cuts and converts the sound itself, reading the source once per range.
+EncodeStep joinCuttingSound(const EncodePlan &plan, CommandLine::CommandParts parts, const CopyStep::RunStreams &run,
+                            const QString &concat, double share)
+{
+    CutCommand::apply(parts, plan, true, 1);
+    const int reads = int(parts.sourceReads.size());
+    const bool graph = !parts.filterGraph.isEmpty();
+    const TrackInputs inputs = joinInputs(reads, graph);
+    const StreamPlan *audio = plan.first(StreamPlan::Kind::Audio);
+    if (graph) {
+        // Several ranges: the sound is the graph's, the picture the joined input's.
+        parts.trackOptions = plan.tracks.explicitMaps ? TrackWords::of(plan.tracks, inputs) : QString();
+        parts.maps = QStringLiteral("-map 0:V:0 ") + parts.maps;
+    } else if (!plan.tracks.explicitMaps) {
+        parts.trackOptions = QStringLiteral("-map 0:V:0");
+        if (audio && audio->convertsSourceStream())
+            parts.trackOptions += QStringLiteral(" -map %1:a:%2").arg(inputs.source).arg(audio->sourceStream);
+    } else {
+        parts.trackOptions = TrackWords::of(plan.tracks, inputs);
+    }
+    EncodeStep join{CommandLine::arguments(parts), CommandLine::displayText(parts), share, true};
+    join.kind = EncodeStep::Kind::Join;
+    // Only a join that cuts no sound is a copy: a join reading the source from a point is a cut.
+    if (reads == 0 && !graph)
+        join.copy = CopyStep::of(plan, run, joinReads(plan, concat, 0), inputs);
+    return join;
+}
+
 } // namespace
 
 QList<EncodeStep> steps(const EncodePlan &plan, CommandLine::CommandParts parts, const CopyStep::RunStreams &run,
@@ -169,52 +224,8 @@ QList<EncodeStep> steps(const EncodePlan &plan, CommandLine::CommandParts parts,
     parts.leadingReadWords = QStringLiteral("-f concat -safe 0 -protocol_whitelist file,data -auto_convert 0");
     parts.leadingInput = QStringLiteral("data:,") + concat;
 
-    if (soundApart) {
-        // Read from the first range's start, as the join that converts the sound reads it: the
-        // tags are the same, and the chapters move with it.
-        parts.sourceReads = QStringList{QStringLiteral("-ss ") + CutRanges::encoderSeconds(plan.cuts.first().inMs)};
-        parts.extraInputs = QStringList{sound};
-        parts.extraInputReads.clear();
-        CopyStep::RunStreams joined = run;
-        joined.audio.codec = CodecChoice::copy(false);
-        joined.audio.filters.clear();
-        joined.audio.rate = {};
-        joined.audio.sampleRate = 0;
-        parts.audioCodecOptions = StreamWords::codec(joined.audio.codec);
-        parts.audioFilters.clear();
-        parts.audioRate.clear();
-        parts.sampleRate.clear();
-        parts.trackOptions = copyJoinTracks(plan.tracks);
-        EncodeStep join{CommandLine::arguments(parts), CommandLine::displayText(parts), 0.1, true};
-        join.kind = EncodeStep::Kind::Join;
-        QList<StreamCopyCommand::Input> reads = joinReads(plan, concat, plan.cuts.first().inMs * 1000);
-        reads << StreamCopyCommand::Input{sound, {}, {}, 0};
-        join.copy = CopyStep::withSoundOf(plan, joined, reads, 1, 2);
-        list << join;
-        return list;
-    }
-    CutCommand::apply(parts, plan, true, 1);
-    const int reads = int(parts.sourceReads.size());
-    const bool graph = !parts.filterGraph.isEmpty();
-    const TrackInputs inputs = joinInputs(reads, graph);
-    const StreamPlan *audio = plan.first(StreamPlan::Kind::Audio);
-    if (graph) {
-        // Several ranges: the sound is the graph's, the picture the joined input's.
-        parts.trackOptions = plan.tracks.explicitMaps ? TrackWords::of(plan.tracks, inputs) : QString();
-        parts.maps = QStringLiteral("-map 0:V:0 ") + parts.maps;
-    } else if (!plan.tracks.explicitMaps) {
-        parts.trackOptions = QStringLiteral("-map 0:V:0");
-        if (audio && audio->convertsSourceStream())
-            parts.trackOptions += QStringLiteral(" -map %1:a:%2").arg(inputs.source).arg(audio->sourceStream);
-    } else {
-        parts.trackOptions = TrackWords::of(plan.tracks, inputs);
-    }
-    EncodeStep join{CommandLine::arguments(parts), CommandLine::displayText(parts), list.isEmpty() ? 1.0 : 0.5, true};
-    join.kind = EncodeStep::Kind::Join;
-    // Only a join that cuts no sound is a copy: a join reading the source from a point is a cut.
-    if (reads == 0 && !graph)
-        join.copy = CopyStep::of(plan, run, joinReads(plan, concat, 0), inputs);
-    list << join;
+    list << (soundApart ? joinWithSoundApart(plan, parts, run, concat, sound)
+                        : joinCuttingSound(plan, parts, run, concat, list.isEmpty() ? 1.0 : 0.5));
     return list;
 }
 
