@@ -24,13 +24,14 @@ EncodePlan chooseStreams(const PlanContext &context, EncodePlan plan);
 /// and the user keeps, mapped one by one; what it cannot hold named.
 EncodePlan planTracks(const PlanContext &context, EncodePlan plan);
 
-/// The picture of a stream that is not copied: the codec's words at the chosen speed, and
+/// The picture of a stream that is not copied: the encoder's options at the chosen speed, and
 /// where the profile makes a picture, the filters (fields, rate cap, tone map, size, GIF
-/// palette), the exact size, the rate or quality, the frame rate and the colour tags.
+/// palette), the exact size, the rate or quality on the encoder's scale, the frame-rate rule
+/// and the colour tags.
 EncodePlan planPicture(const PlanContext &context, EncodePlan plan);
 
-/// The sound of a stream that is not copied: the codec's words, the rate and sample rate, and
-/// for a converted stream the filter chain that keeps it in step.
+/// The sound of a stream that is not copied: the encoder's options, the rate and sample rate,
+/// and for a converted stream the filter chain that keeps it in step.
 EncodePlan planSound(const PlanContext &context, EncodePlan plan);
 
 /// The container, and for a size target the rates that fit it: one run for sound alone, two
