@@ -1,13 +1,12 @@
 // The in-process stream copy on arbitrary bytes, as a source that already fits its profile:
-// the bytes are a file, copied to another in the scratch folder by the command the plan would
-// render for it. The first byte picks the source's extension (bits 0-1), the output's
+// the bytes are a file, copied to another in the scratch folder by the command a plan would
+// build for it. The first byte picks the source's extension (bits 0-1), the output's
 // container (bits 2-3), the streams mapped (bits 4-6: picture, sound, subtitles; none set
 // maps the picture) and whether subtitles are dropped (bit 7); the rest is the file. The copy
 // must succeed or fail with a reason, and never take a stop it was not given.
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 
 extern "C" {
 #include <libavutil/log.h>
@@ -59,31 +58,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const Container &container = kContainers[(choice >> 2) & 0x03];
     const QString output = scratch.folder() + QStringLiteral("/copy") + QLatin1String(container.extension);
 
-    // The words the plan renders for a copy, read back as the runner reads them.
-    QStringList words{QStringLiteral("vc"), QStringLiteral("-i"), source};
+    // The copy a plan builds for such a source: its streams mapped one by one, its tags kept.
+    StreamCopyCommand command;
+    command.inputs = {StreamCopyCommand::Input{source, {}, {}, 0}};
+    command.output = output;
+    command.muxer = QLatin1String(container.muxer);
+    command.movflags = QLatin1String(container.movflags);
     const int kinds = (choice >> 4) & 0x07;
     if (kinds == 0 || (kinds & 1))
-        words << QStringLiteral("-map") << QStringLiteral("0:V:0") << QStringLiteral("-vcodec")
-              << QStringLiteral("copy");
+        command.maps << StreamCopyCommand::Map{'V', 0, 0};
     if (kinds & 2)
-        words << QStringLiteral("-map") << QStringLiteral("0:a:0") << QStringLiteral("-acodec")
-              << QStringLiteral("copy");
+        command.maps << StreamCopyCommand::Map{'a', 0, 0};
     if (kinds & 4)
-        words << QStringLiteral("-map") << QStringLiteral("0:s:0") << QStringLiteral("-scodec")
-              << QStringLiteral("copy");
-    if (choice & 0x80)
-        words << QStringLiteral("-sn");
-    words << QStringLiteral("-map_metadata") << QStringLiteral("0") << QStringLiteral("-f")
-          << QLatin1String(container.muxer);
-    if (*container.movflags)
-        words << QStringLiteral("-movflags") << QLatin1String(container.movflags);
-    words << QStringLiteral("-y") << output;
-    const std::optional<StreamCopyCommand> command = StreamCopyCommand::fromArguments(words);
-    FUZZ_CHECK(command.has_value());
+        command.maps << StreamCopyCommand::Map{'s', 0, 0};
+    command.subtitlesOff = (choice & 0x80) != 0;
 
     RunFlags flags;
     StreamCopier copier(flags);
-    const int result = copier.copy(*command);
+    const int result = copier.copy(command);
     FUZZ_CHECK(result == 0 || result == 1);
     if (result == 0)
         FUZZ_CHECK(!copier.error().isEmpty());

@@ -1,5 +1,6 @@
 # The plan's stages one at a time, and the renderer, with no process.
 cv_add_qtest(tst_plan_stages SOURCES tst_plan_stages.cpp support/PlanFixtures.h LIBS cv_engine)
+cv_add_qtest(tst_plan_values SOURCES tst_plan_values.cpp support/PlanFixtures.h LIBS cv_engine)
 
 # What --print-commands prints for every profile, from sources of many shapes and with typed
 # options, against the lines kept in tests/data: what a run decides to do changes only on

@@ -8,7 +8,6 @@
 
 #include "engine/encoders/CodecArgs.h"
 #include "engine/encoders/EncoderCatalogue.h"
-#include "engine/encoders/EncoderSpeedOption.h"
 #include "engine/encoders/X264Options.h"
 #include "profiles/ProfileNames.h"
 #include "profiles/ProfileReaders.h"
@@ -147,14 +146,6 @@ void TestEncoders::speedWords()
     QCOMPARE(QString::fromLatin1(row->speedOption), option);
     QCOMPARE(QString::fromLatin1(row->speedFaster), faster);
     QCOMPARE(QString::fromLatin1(row->speedSmaller), smaller);
-    // And the words the plan gets: the option added where the profile has none, its value
-    // replaced where it has one, the profile's own kept for Balanced.
-    const QString bare = QStringLiteral("-vcodec %1 -sn").arg(encoder);
-    QCOMPARE(EncoderSpeedOption::apply(bare, EncoderSpeed::Faster), bare + ' ' + option + ' ' + faster);
-    const QString own = QStringLiteral("-vcodec %1 %2 7 -sn").arg(encoder, option);
-    QCOMPARE(EncoderSpeedOption::apply(own, EncoderSpeed::SmallerFile),
-             QStringLiteral("-vcodec %1 %2 %3 -sn").arg(encoder, option, smaller));
-    QCOMPARE(EncoderSpeedOption::apply(own, EncoderSpeed::Balanced), own);
 }
 
 void TestEncoders::onlyTheseFourMoveTheirSpeed()
@@ -167,8 +158,6 @@ void TestEncoders::onlyTheseFourMoveTheirSpeed()
         }
     }
     QCOMPARE(moving, (QStringList{"libx264", "libx265", "libvpx-vp9", "libsvtav1"}));
-    const QString mpeg4 = QStringLiteral("-vcodec mpeg4 -vtag XVID");
-    QCOMPARE(EncoderSpeedOption::apply(mpeg4, EncoderSpeed::Faster), mpeg4);
 }
 
 void TestEncoders::streamOfEncoder_data()

@@ -6,7 +6,6 @@
 #include "PlanFixtures.h"
 #include "engine/encoders/CodecArgs.h"
 #include "engine/encoders/CommandLine.h"
-#include "engine/encoders/EncoderSpeedOption.h"
 #include "engine/plan/EncodePlanner.h"
 #include "engine/EncoderSpeed.h"
 #include "engine/run/FailureReason.h"
@@ -846,7 +845,6 @@ void TestPlan::speedChoice()
     QFETCH(QString, args);
     QFETCH(int, speed);
     QFETCH(QString, expected);
-    QCOMPARE(EncoderSpeedOption::apply(args, EncoderSpeed(speed)), expected);
     ConversionSettings s = deviceSettings();
     s.strVideoCodecOptions = args;
     s.speed = EncoderSpeed(speed);

@@ -1,13 +1,13 @@
 // The plan's stages one at a time, with no process: what each stage decides for a few sources
-// and profiles, that it leaves what later stages decide alone, and how the renderer lays a
-// plan out as the encoder's arguments.
+// and profiles, and that it leaves what later stages decide alone. (How the renderer lays a
+// plan out: tst_plan_values.)
 #include <QTest>
 
 #include "PlanFixtures.h"
 #include "engine/plan/EncodePlanner.h"
 #include "engine/plan/PlanContext.h"
-#include "engine/plan/PlanRenderer.h"
 #include "engine/plan/PlanStages.h"
+#include "engine/plan/StreamWords.h"
 
 Q_DECLARE_METATYPE(SourceFacts)
 Q_DECLARE_METATYPE(ConversionSettings)
@@ -48,16 +48,6 @@ QString described(const StreamPlan *stream)
     return text;
 }
 
-// The source's first stream of a kind, encoded.
-StreamPlan converted(Kind kind)
-{
-    StreamPlan stream;
-    stream.kind = kind;
-    stream.sourceStream = 0;
-    stream.action = Action::Convert;
-    return stream;
-}
-
 ConversionSettings withoutCopies(ConversionSettings s)
 {
     s.bMayCopyVideo = false;
@@ -79,8 +69,6 @@ private Q_SLOTS:
     void sound();
     void containerAndPasses_data();
     void containerAndPasses();
-    void rendersStreamsInTheirPlaces();
-    void rendersTwoPasses();
     void anOptionThatCannotBeUsedStopsThePlan();
 };
 
@@ -170,10 +158,10 @@ void TestPlanStages::chooseStreams()
     QCOMPARE(described(plan.first(Kind::Audio)), audio);
     // A copy carries its words from here on; what a conversion takes is for the later stages.
     for (const StreamPlan &stream : plan.streams) {
-        QCOMPARE(stream.codecOptions.startsWith(stream.kind == Kind::Video ? "-vcodec copy"
-                                                                           : "-acodec copy"),
+        QCOMPARE(StreamWords::codec(stream.codec)
+                         .startsWith(stream.kind == Kind::Video ? "-vcodec copy" : "-acodec copy"),
                  stream.action == Action::Copy);
-        QVERIFY(stream.filters.isEmpty() && stream.rate.isEmpty() && stream.sampleRate.isEmpty());
+        QVERIFY(stream.filters.isEmpty() && stream.rate.isOwn() && stream.sampleRate == 0);
     }
     QVERIFY(plan.container.muxer.isEmpty() && plan.steps.isEmpty());
 }
@@ -277,16 +265,16 @@ void TestPlanStages::picture()
     const EncodePlan plan = planUpTo(PlanStages::planPicture, settings, facts);
     const StreamPlan *video = plan.first(Kind::Video);
     QVERIFY(video);
-    QCOMPARE(video->codecOptions, codecOptions);
-    QCOMPARE(video->filters, filters);
-    QCOMPARE(video->size, size);
-    QCOMPARE(video->rate, rate);
-    QCOMPARE(video->frameRate, frameRate);
-    QCOMPARE(video->tags, tags);
+    QCOMPARE(StreamWords::codec(video->codec), codecOptions);
+    QCOMPARE(StreamWords::filters(video->filters), filters.join(','));
+    QCOMPARE(StreamWords::size(video->size), size);
+    QCOMPARE(StreamWords::videoRate(*video), rate);
+    QCOMPARE(StreamWords::frameRate(video->frameRate), frameRate);
+    QCOMPARE(StreamWords::options(video->tags), tags);
     QCOMPARE(plan.toneMaps, filters.contains(EncodePlanner::toneMapFilter()));
     // The sound is the next stage's.
     const StreamPlan *audio = plan.first(Kind::Audio);
-    QVERIFY(audio->filters.isEmpty() && audio->rate.isEmpty() && audio->sampleRate.isEmpty());
+    QVERIFY(audio->filters.isEmpty() && audio->rate.isOwn() && audio->sampleRate == 0);
 }
 
 void TestPlanStages::sound_data()
@@ -344,12 +332,12 @@ void TestPlanStages::sound()
     const EncodePlan plan = planUpTo(PlanStages::planSound, settings, facts);
     const StreamPlan *audio = plan.first(Kind::Audio);
     QVERIFY(audio);
-    QCOMPARE(audio->codecOptions, codecOptions);
-    QCOMPARE(audio->filters, filters);
-    QCOMPARE(audio->rate, rate);
-    QCOMPARE(audio->sampleRate, sampleRate);
+    QCOMPARE(StreamWords::codec(audio->codec), codecOptions);
+    QCOMPARE(StreamWords::filters(audio->filters), filters.join(','));
+    QCOMPARE(StreamWords::audioRate(*audio), rate);
+    QCOMPARE(StreamWords::sampleRate(audio->sampleRate), sampleRate);
     // The picture as the stage before left it.
-    QCOMPARE(plan.first(Kind::Video)->codecOptions, before.first(Kind::Video)->codecOptions);
+    QCOMPARE(plan.first(Kind::Video)->codec, before.first(Kind::Video)->codec);
     QCOMPARE(plan.first(Kind::Video)->filters, before.first(Kind::Video)->filters);
 }
 
@@ -419,111 +407,11 @@ void TestPlanStages::containerAndPasses()
     QCOMPARE(plan.problem, problem);
     // The rates that fit are the streams' from here on.
     if (videoKbps > 0)
-        QCOMPARE(plan.first(Kind::Video)->rate, QStringLiteral("-b %1k").arg(videoKbps));
+        QCOMPARE(plan.first(Kind::Video)->rate, RateChoice::kbps(videoKbps));
     if (soundKbps > 0 && !twoPasses)
-        QCOMPARE(plan.first(Kind::Audio)->rate, QStringLiteral("-ab %1k").arg(soundKbps));
+        QCOMPARE(plan.first(Kind::Audio)->rate, RateChoice::kbps(soundKbps));
     // Rendering is the planner's last step, after every stage.
     QVERIFY(plan.steps.isEmpty());
-}
-
-void TestPlanStages::rendersStreamsInTheirPlaces()
-{
-    EncodePlan plan;
-    plan.encoder = "/p/vc";
-    plan.sourcePath = "/in/a clip.mkv";
-    plan.workPath = "/out/a clip.mp4.part";
-    plan.container.muxer = "mp4";
-    StreamPlan video = converted(Kind::Video);
-    video.codecOptions = "-vcodec libx264 -preset fast";
-    video.filters = {"fps=30", "scale=640:360,setsar=1"};
-    video.rate = "-b 900k";
-    video.tags = "-color_trc bt709";
-    StreamPlan audio = converted(Kind::Audio);
-    audio.codecOptions = "-acodec aac";
-    audio.filters = {"volume=2", "aresample=async=1"};
-    audio.rate = "-ab 96k";
-    audio.sampleRate = "-ar 44100";
-    plan.streams = {video, audio};
-
-    const QList<EncodeStep> steps = PlanRenderer::render(plan);
-    QCOMPARE(steps.size(), 1);
-    QCOMPARE(steps.first().arguments, QStringList({"/p/vc",
-                                                   "-i",
-                                                   "/in/a clip.mkv",
-                                                   "-f",
-                                                   "mp4",
-                                                   "-vcodec",
-                                                   "libx264",
-                                                   "-preset",
-                                                   "fast",
-                                                   "-vf",
-                                                   "fps=30,scale=640:360,setsar=1",
-                                                   "-b",
-                                                   "900k",
-                                                   "-color_trc",
-                                                   "bt709",
-                                                   "-acodec",
-                                                   "aac",
-                                                   "-af",
-                                                   "volume=2,aresample=async=1",
-                                                   "-ab",
-                                                   "96k",
-                                                   "-ar",
-                                                   "44100",
-                                                   "-y",
-                                                   "-scodec",
-                                                   "copy",
-                                                   "/out/a clip.mp4.part"}));
-    QCOMPARE(steps.first().displayText,
-             QStringLiteral(
-                     "\"/p/vc\" -i \"/in/a clip.mkv\" -f mp4 -vcodec libx264 -preset fast -vf "
-                     "\"fps=30,scale=640:360,setsar=1\" -b 900k -color_trc bt709 -acodec aac -af "
-                     "\"volume=2,aresample=async=1\" -ab 96k -ar 44100 -y -scodec copy \"/out/a "
-                     "clip.mp4.part\""));
-    QCOMPARE(steps.first().progressShare, 1.0);
-    QVERIFY(steps.first().writesOutput);
-}
-
-void TestPlanStages::rendersTwoPasses()
-{
-    EncodePlan plan;
-    plan.encoder = "/p/vc";
-    plan.sourcePath = "/in/a.mkv";
-    plan.workPath = "/out/a.mp4.part";
-    plan.container.muxer = "mp4";
-    StreamPlan video = converted(Kind::Video);
-    video.codecOptions = "-vcodec libx264";
-    video.size = "640x360";
-    video.rate = "-b 900k";
-    StreamPlan audio = converted(Kind::Audio);
-    audio.codecOptions = "-acodec aac";
-    audio.filters = {"aresample=async=1"};
-    audio.rate = "-ab 96k";
-    plan.streams = {video, audio};
-    plan.passes = {true, 0.4, "/tmp/log"};
-
-    const QList<EncodeStep> steps = PlanRenderer::render(plan);
-    QCOMPARE(steps.size(), 2);
-    // The first pass only learns the picture: no sound, no file.
-    QCOMPARE(steps.at(0).arguments,
-             QStringList({"/p/vc",   "-i",           "/in/a.mkv",   "-f",      "null",
-                          "-vcodec", "libx264",      "-s",          "640x360", "-b",
-                          "900k",    "-fps_mode",    "passthrough", "-pass",   "1",
-                          "-an",     "-passlogfile", "/tmp/log",    "-y",      "-scodec",
-                          "copy",    "/dev/null"}));
-    QCOMPARE(steps.at(1).arguments, QStringList({"/p/vc",        "-i",       "/in/a.mkv",
-                                                 "-f",           "mp4",      "-vcodec",
-                                                 "libx264",      "-s",       "640x360",
-                                                 "-b",           "900k",     "-acodec",
-                                                 "aac",          "-af",      "aresample=async=1",
-                                                 "-ab",          "96k",      "-fps_mode",
-                                                 "passthrough",  "-pass",    "2",
-                                                 "-passlogfile", "/tmp/log", "-y",
-                                                 "-scodec",      "copy",     "/out/a.mp4.part"}));
-    QCOMPARE(steps.at(0).progressShare, 0.4);
-    QCOMPARE(steps.at(1).progressShare, 0.6);
-    QVERIFY(!steps.at(0).writesOutput);
-    QVERIFY(steps.at(1).writesOutput);
 }
 
 void TestPlanStages::anOptionThatCannotBeUsedStopsThePlan()

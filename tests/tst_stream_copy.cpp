@@ -1,6 +1,6 @@
 // Streams copied in process: the file written is the one the encoder writes for the same copy
-// command, a stop or a source that cannot be read to its end leaves nothing behind, and a
-// command that asks for more than a copy is left to the encoder.
+// command, and a stop or a source that cannot be read to its end leaves nothing behind.
+// (Which runs a plan copies, and how: tst_plan_values.)
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -19,12 +19,58 @@
 
 namespace {
 
-// What an MP4 device profile's copy says between the source and the output.
-const QStringList kMp4Copy{"-f", "mp4", "-vcodec", "copy", "-movflags", "+faststart", "-sn",
-                           "-acodec", "copy", "-sn", "-map", "0:V:0", "-map", "0:a:0",
-                           "-map_metadata", "0", "-y", "-scodec", "copy"};
-const QStringList kPlaceCleared{"-metadata", "location=", "-metadata", "location-eng=", "-metadata",
-                                "com.apple.quicktime.location.ISO6709="};
+using Map = StreamCopyCommand::Map;
+
+// A copy of one file's streams into a container.
+StreamCopyCommand copyOf(const QString &muxer, const QList<Map> &maps)
+{
+    StreamCopyCommand copy;
+    copy.inputs = {StreamCopyCommand::Input{}};
+    copy.muxer = muxer;
+    copy.maps = maps;
+    return copy;
+}
+
+// What an MP4 device profile's copy asks between the source and the output.
+StreamCopyCommand mp4Copy()
+{
+    StreamCopyCommand copy = copyOf("mp4", {Map{'V', 0, 0}, Map{'a', 0, 0}});
+    copy.movflags = "+faststart";
+    copy.subtitlesOff = true;
+    return copy;
+}
+
+QString seconds(qint64 us)
+{
+    return QStringLiteral("%1.%2").arg(us / 1000000).arg(us % 1000000, 6, 10, QLatin1Char('0'));
+}
+
+// The encoder's words for the same copy, the output's name apart: its inputs with their own
+// words, every stream copied, the maps, the tags.
+QStringList encoderWords(const StreamCopyCommand &copy)
+{
+    QStringList words;
+    for (const StreamCopyCommand::Input &input : copy.inputs) {
+        if (!input.format.isEmpty())
+            words << "-f" << input.format;
+        for (const auto &[key, value] : input.options)
+            words << "-" + key << value;
+        if (input.seekUs != 0)
+            words << "-ss" << seconds(input.seekUs);
+        words << "-i" << input.url;
+    }
+    words << "-f" << copy.muxer << "-c" << "copy";
+    if (!copy.movflags.isEmpty())
+        words << "-movflags" << copy.movflags;
+    if (copy.subtitlesOff)
+        words << "-sn";
+    for (const Map &map : copy.maps)
+        words << "-map" << QStringLiteral("%1:%2:%3").arg(map.input).arg(QChar::fromLatin1(map.kind)).arg(map.number);
+    words << "-map_metadata" << QString::number(copy.tagsFrom);
+    for (const auto &[key, value] : copy.tags)
+        words << "-metadata" << key + "=" + value;
+    return words << "-y";
+}
 
 QString writeText(const QString &name, const QByteArray &text)
 {
@@ -128,22 +174,19 @@ QString firstDifference(const QJsonValue &a, const QJsonValue &b, const QString 
                                         b.toVariant().toString();
 }
 
-// One copy command carried out by the encoder and in process (its inputs and words, the
-// output's name apart): the first place the two files differ, packet by packet, or why one of
-// them was not written; empty when they are alike.
-QString copiedAlike(const QStringList &command, const QString &byEncoder, const QString &inProcess)
+// One copy carried out by the encoder and in process, the output's name apart: the first place
+// the two files differ, packet by packet, or why one of them was not written; empty when they
+// are alike.
+QString copiedAlike(StreamCopyCommand copy, const QString &byEncoder, const QString &inProcess)
 {
     QByteArray messages;
-    if (TestMedia::run("ffmpeg", QStringList{"-v", "error", "-nostdin"} + command + QStringList{byEncoder},
+    if (TestMedia::run("ffmpeg", QStringList{"-v", "error", "-nostdin"} + encoderWords(copy) + QStringList{byEncoder},
                        &messages) != 0)
         return QStringLiteral("the encoder failed: ") + QString::fromUtf8(messages);
-    const std::optional<StreamCopyCommand> copy =
-            StreamCopyCommand::fromArguments(QStringList{"vc"} + command + QStringList{inProcess});
-    if (!copy)
-        return QStringLiteral("not taken for a copy");
+    copy.output = inProcess;
     RunFlags flags;
     StreamCopier copier(flags);
-    if (copier.copy(*copy) != 1)
+    if (copier.copy(copy) != 1)
         return QStringLiteral("not copied: ") + copier.error();
     const QJsonObject expected = fullProbe(byEncoder);
     const QJsonObject written = fullProbe(inProcess);
@@ -203,6 +246,8 @@ private:
 
 } // namespace
 
+Q_DECLARE_METATYPE(StreamCopyCommand)
+
 class TestStreamCopy : public QObject
 {
     Q_OBJECT
@@ -211,8 +256,6 @@ private Q_SLOTS:
     void writesWhatTheEncoderWrites();
     void joinsWhatTheEncoderJoins_data();
     void joinsWhatTheEncoderJoins();
-    void moreThanACopyIsLeftToTheEncoder_data();
-    void moreThanACopyIsLeftToTheEncoder();
     void aRunCopiesInProcessAndEndsCleanly_data();
     void aRunCopiesInProcessAndEndsCleanly();
 };
@@ -220,34 +263,28 @@ private Q_SLOTS:
 void TestStreamCopy::writesWhatTheEncoderWrites_data()
 {
     QTest::addColumn<QString>("source");
-    QTest::addColumn<QStringList>("words");
+    QTest::addColumn<StreamCopyCommand>("copy");
     QTest::addColumn<QString>("extension");
-    QTest::newRow("MP4 H.264 and AAC") << "plain" << kMp4Copy << "mp4";
+    QTest::newRow("MP4 H.264 and AAC") << "plain" << mp4Copy() << "mp4";
     QTest::newRow("MKV: two sound tracks, subtitles, chapters")
-            << "tracks"
-            << QStringList{"-f", "matroska", "-vcodec", "copy", "-acodec", "copy", "-map", "0:V:0", "-map", "0:a:0",
-                           "-map", "0:a:1", "-map", "0:s:0", "-map_metadata", "0", "-y", "-scodec", "copy"}
+            << "tracks" << copyOf("matroska", {Map{'V', 0, 0}, Map{'a', 0, 0}, Map{'a', 1, 0}, Map{'s', 0, 0}})
             << "mkv";
-    QTest::newRow("MKV with -sn leaves the subtitles out")
-            << "tracks"
-            << QStringList{"-f", "matroska", "-vcodec", "copy", "-sn", "-acodec", "copy", "-map", "0:V:0",
-                           "-map", "0:a:1", "-map", "0:s:0", "-map_metadata", "0", "-y", "-scodec", "copy"}
-            << "mkv";
+    StreamCopyCommand noSubtitles = copyOf("matroska", {Map{'V', 0, 0}, Map{'a', 1, 0}, Map{'s', 0, 0}});
+    noSubtitles.subtitlesOff = true;
+    QTest::newRow("MKV with -sn leaves the subtitles out") << "tracks" << noSubtitles << "mkv";
     QTest::newRow("one picture mapped twice")
-            << "plain"
-            << QStringList{"-f", "matroska", "-c", "copy", "-map", "0:V:0", "-map", "0:v:0", "-map", "0:a:0",
-                           "-map_metadata", "0", "-y"}
-            << "mkv";
-    QTest::newRow("date, place and turn kept") << "placed" << kMp4Copy << "mp4";
-    QTest::newRow("place stripped") << "placed" << kMp4Copy.mid(0, 16) + kPlaceCleared + kMp4Copy.mid(16)
-                                    << "mp4";
-    QTest::newRow("MOV to MP4") << "mov" << kMp4Copy << "mp4";
+            << "plain" << copyOf("matroska", {Map{'V', 0, 0}, Map{'v', 0, 0}, Map{'a', 0, 0}}) << "mkv";
+    QTest::newRow("date, place and turn kept") << "placed" << mp4Copy() << "mp4";
+    StreamCopyCommand placeCleared = mp4Copy();
+    placeCleared.tags = {{"location", ""}, {"location-eng", ""}, {"com.apple.quicktime.location.ISO6709", ""}};
+    QTest::newRow("place stripped") << "placed" << placeCleared << "mp4";
+    QTest::newRow("MOV to MP4") << "mov" << mp4Copy() << "mp4";
 }
 
 void TestStreamCopy::writesWhatTheEncoderWrites()
 {
     QFETCH(QString, source);
-    QFETCH(QStringList, words);
+    QFETCH(StreamCopyCommand, copy);
     QFETCH(QString, extension);
     const QString path = sourceOf(source);
     QVERIFY2(!path.isEmpty(), qPrintable(TestMedia::lastError()));
@@ -255,7 +292,8 @@ void TestStreamCopy::writesWhatTheEncoderWrites()
     const QString byEncoder = out.filePath("encoder." + extension);
     const QString inProcess = out.filePath("copied." + extension);
 
-    const QString difference = copiedAlike(QStringList{"-i", path} + words, byEncoder, inProcess);
+    copy.inputs.first().url = path;
+    const QString difference = copiedAlike(copy, byEncoder, inProcess);
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
     QString errors;
     QVERIFY2(TestMedia::decodesCleanly(inProcess, &errors), qPrintable(errors));
@@ -341,13 +379,15 @@ void TestStreamCopy::joinsWhatTheEncoderJoins()
                                                           "-c:a", "aac", "-f", "mp4", "-y", sound}),
              0);
 
-    const QStringList inputs{"-f", "concat", "-safe", "0", "-protocol_whitelist", "file,data", "-auto_convert", "0",
-                             "-i", "data:," + list, "-ss", seconds(ranges.first().first()), "-i", source, "-i", sound};
-    const QStringList words{"-f", "mp4", "-vcodec", "copy", "-movflags", "+faststart", "-sn", "-acodec", "copy",
-                            "-map", "0:V:0", "-map", "2:a:0", "-map_metadata", "1", "-y", "-scodec", "copy"};
+    StreamCopyCommand copy = mp4Copy();
+    copy.inputs = {{"data:," + list, "concat", {{"safe", "0"}, {"protocol_whitelist", "file,data"}, {"auto_convert", "0"}}, 0},
+                   {source, {}, {}, qRound64(ranges.first().first() * 1e6)},
+                   {sound, {}, {}, 0}};
+    copy.maps = {Map{'V', 0, 0}, Map{'a', 0, 2}};
+    copy.tagsFrom = 1;
     const QString byEncoder = out.filePath("encoder.mp4");
     const QString inProcess = out.filePath("copied.mp4");
-    const QString difference = copiedAlike(inputs + words, byEncoder, inProcess);
+    const QString difference = copiedAlike(copy, byEncoder, inProcess);
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
     const QJsonObject written = fullProbe(inProcess);
     // The join holds what it was made of: the ranges' length, the tags, the chapters moved.
@@ -358,40 +398,6 @@ void TestStreamCopy::joinsWhatTheEncoderJoins()
     QCOMPARE(written.value("format").toObject().value("tags").toObject().value("location").toString(),
              QStringLiteral("+48.8584+002.2945/"));
     QVERIFY(!written.value("chapters").toArray().isEmpty());
-}
-
-void TestStreamCopy::moreThanACopyIsLeftToTheEncoder_data()
-{
-    QTest::addColumn<QStringList>("words");
-    QTest::newRow("a copy") << QStringList{"-vcodec", "copy", "-acodec", "copy", "-map", "0:V:0", "-map", "0:a:0",
-                                           "-map_metadata", "0"};
-    QTest::newRow("sound encoded") << QStringList{"-vcodec", "copy", "-acodec", "aac", "-map", "0:V:0", "-map",
-                                                  "0:a:0", "-map_metadata", "0"};
-    QTest::newRow("no codec word for the sound")
-            << QStringList{"-vcodec", "copy", "-map", "0:V:0", "-map", "0:a:0", "-map_metadata", "0"};
-    QTest::newRow("a filter") << QStringList{"-vcodec", "copy", "-vf", "scale=2:2", "-map", "0:V:0",
-                                             "-map_metadata", "0"};
-    QTest::newRow("streams left to the encoder") << QStringList{"-c", "copy", "-map_metadata", "0"};
-    QTest::newRow("tags left to the encoder") << QStringList{"-c", "copy", "-map", "0:V:0"};
-    QTest::newRow("sound of a second input read from a point")
-            << QStringList{"-ss", "1", "-i", "more.m4a", "-c", "copy", "-map", "0:V:0", "-map", "1:a:0",
-                           "-map_metadata", "0"};
-    QTest::newRow("tags of an input that is not there")
-            << QStringList{"-c", "copy", "-map", "0:V:0", "-map_metadata", "1"};
-    QTest::newRow("subtitles from a file of their own") << QStringList{"-i", "more.srt", "-c", "copy", "-map", "0:V:0", "-map", "1:s:0",
-                                                   "-map_metadata", "0"};
-}
-
-void TestStreamCopy::moreThanACopyIsLeftToTheEncoder()
-{
-    QFETCH(QStringList, words);
-    const bool copy = QString::fromLatin1(QTest::currentDataTag()) == QLatin1String("a copy");
-    QCOMPARE(StreamCopyCommand::fromArguments(QStringList{"vc", "-i", "in.mp4"} + words + QStringList{"out.mp4"})
-                     .has_value(),
-             copy);
-    // A cut reads from a point of the source.
-    QVERIFY(!StreamCopyCommand::fromArguments(QStringList{"vc", "-ss", "2", "-i", "in.mp4"} + words +
-                                              QStringList{"out.mp4"}));
 }
 
 void TestStreamCopy::aRunCopiesInProcessAndEndsCleanly_data()

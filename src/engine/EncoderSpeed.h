@@ -7,7 +7,7 @@
 
 /// How much time the encoder may take for a smaller file at the same quality. Balanced is
 /// what the profiles are written for; the other two move the encoder's own speed setting
-/// (encoders/EncoderSpeedOption).
+/// (its option in the encoder catalogue).
 enum class EncoderSpeed { Faster, Balanced, SmallerFile };
 
 namespace EncoderSpeeds {

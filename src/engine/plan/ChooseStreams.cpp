@@ -1,5 +1,6 @@
 #include "engine/plan/PlanStages.h"
 
+#include "engine/plan/ForcedConversion.h"
 #include "engine/plan/ProfileTarget.h"
 
 namespace {
@@ -22,21 +23,18 @@ bool copyableAudio(const QString &codec)
 }
 
 // A copied stream keeps what only tells the container how to store it.
-QString copyOptions(const QString &copyWords, const QStringList &words)
+CodecChoice copyOptions(bool picture, const CodecChoice &profile)
 {
-    QStringList kept{copyWords};
-    for (qsizetype i = 0; i < words.size(); ++i) {
-        const QString &w = words.at(i);
-        if (w == QLatin1String("-sn") || w == QLatin1String("-dn")) {
-            kept << w;
-        } else if ((w == QLatin1String("-tag:v") || w == QLatin1String("-movflags") ||
-                    w == QLatin1String("-brand")) &&
-                   i + 1 < words.size()) {
-            kept << w << words.at(i + 1);
-            ++i;
-        }
+    CodecChoice kept = CodecChoice::copy(picture);
+    for (const CodecOption &option : profile.options) {
+        if (option.name == QLatin1String("-sn") || option.name == QLatin1String("-dn"))
+            kept.options.append({option.name, {}});
+        else if ((option.name == QLatin1String("-tag:v") || option.name == QLatin1String("-movflags") ||
+                  option.name == QLatin1String("-brand")) &&
+                 !option.isSwitch())
+            kept.options.append(option);
     }
-    return kept.join(QLatin1Char(' '));
+    return kept;
 }
 
 // What a copy of one kind of stream would have to get past; empty when nothing stands in its
@@ -128,14 +126,30 @@ EncodePlan chooseStreams(const PlanContext &context, EncodePlan plan)
             audioRefusal = sizeRefusal;
     }
 
+    // What asks for a conversion of a stream that fits, the one rule for every stage after.
+    const ForcedConversion forced = ForcedConversion::of(context);
+    if (copyVideo && forced.copiesCut) {
+        plan.copyCut = request.copyCut;
+        plan.stretchCodec = context.stretchCodec;
+        plan.workPrefix = request.passLogPrefix;
+    }
+    if (copyVideo && !forced.picture.isEmpty()) {
+        copyVideo = false;
+        videoRefusal = forced.picture;
+    }
+    if (copyAudio && !forced.sound.isEmpty()) {
+        copyAudio = false;
+        audioRefusal = forced.sound;
+    }
+
     StreamPlan picture = streamOf(Kind::Video, target.video.present, source.hasVideo, source.known,
                                   copyVideo, videoRefusal);
     if (copyVideo)
-        picture.codecOptions = copyOptions(QStringLiteral("-vcodec copy"), context.videoWords);
+        picture.codec = copyOptions(true, context.videoCodec);
     StreamPlan sound = streamOf(Kind::Audio, target.audio.present, source.hasAudio, source.known,
                                 copyAudio, audioRefusal);
     if (copyAudio)
-        sound.codecOptions = copyOptions(QStringLiteral("-acodec copy"), context.audioWords);
+        sound.codec = copyOptions(false, context.audioCodec);
     plan.streams = {picture, sound};
     return plan;
 }

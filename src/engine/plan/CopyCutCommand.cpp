@@ -1,10 +1,10 @@
 #include "engine/plan/CopyCutCommand.h"
 
-#include <functional>
-
 #include "engine/encoders/ShellQuote.h"
 #include "engine/cut/CutRanges.h"
 #include "engine/plan/CutCommand.h"
+#include "engine/plan/StreamWords.h"
+#include "engine/plan/TrackWords.h"
 
 namespace CopyCutCommand {
 
@@ -43,44 +43,9 @@ EncodeStep encodeStep(const EncodePlan &plan, const QString &encoder, const Stre
                      QStringLiteral("-map"), QStringLiteral("0:V:0"), QStringLiteral("-an"), QStringLiteral("-sn"),
                      QStringLiteral("-dn"), QStringLiteral("-fps_mode"), QStringLiteral("passthrough"),
                      QStringLiteral("-frames:v"), QString::number(stretch.frames)};
-    args << plan.copyCut.encoderWords.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    args << StreamWords::codecWords(plan.stretchCodec);
     args << QStringLiteral("-f") << QStringLiteral("mp4") << QStringLiteral("-y") << stretch.file;
     return EncodeStep{args, ShellQuote::join(args), share, true};
-}
-
-// The words that name inputs by number, for a run whose first input is the joined picture:
-// the source's first read is input 1, and a file beside it comes after all the reads.
-QString renumbered(const QString &trackOptions, int reads)
-{
-    QStringList words = trackOptions.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    for (qsizetype i = 0; i + 1 < words.size(); ++i) {
-        const QString &word = words.at(i);
-        if (word != QLatin1String("-map") && word != QLatin1String("-map_metadata"))
-            continue;
-        QString &mapped = words[i + 1];
-        const qsizetype colon = mapped.indexOf(QLatin1Char(':'));
-        const int input = (colon < 0 ? mapped : mapped.left(colon)).toInt();
-        if ((word == QLatin1String("-map") && input == 0 && mapped.startsWith(QLatin1String("0:V"))) ||
-            (input == 0 && reads == 0))
-            continue;
-        const int now = input == 0 ? 1 : input + reads;
-        mapped = QString::number(now) + (colon < 0 ? QString() : mapped.mid(colon));
-        ++i;
-    }
-    return words.join(QLatin1Char(' '));
-}
-
-// The words without the "-map" pairs whose stream `drops` picks.
-QString withoutMaps(const QString &trackOptions, const std::function<bool(const QString &)> &drops)
-{
-    QStringList words = trackOptions.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    for (qsizetype i = 0; i + 1 < words.size();) {
-        if (words.at(i) == QLatin1String("-map") && drops(words.at(i + 1)))
-            words.remove(i, 2);
-        else
-            ++i;
-    }
-    return words.join(QLatin1Char(' '));
 }
 
 // The sound is cut and converted in a run of its own, beside the stretches, into a file the
@@ -121,15 +86,94 @@ EncodeStep soundStep(const EncodePlan &plan, CommandLine::CommandParts parts, co
 // The join's words for streams and tags when the sound comes from its own file: the joined
 // picture (input 0) and that file's sound (input 2); the source, read once (input 1), gives
 // only its tags.
-QString copyJoinTracks(const QString &trackOptions)
+QString copyJoinTracks(const TrackPlan &tracks)
 {
-    return QStringLiteral("-map 0:V:0 -map 2:a:0 ") +
-           renumbered(withoutMaps(trackOptions, [](const QString &) { return true; }), 1);
+    TrackInputs inputs;
+    inputs.source = 1;
+    inputs.mapsStreams = false;
+    return QStringLiteral("-map 0:V:0 -map 2:a:0 ") + (tracks.explicitMaps ? TrackWords::of(tracks, inputs) : QString());
+}
+
+// The join's words for streams and tags when it cuts the sound itself: the joined picture is
+// input 0, the source's reads come next (the first gives the tags) and the files beside it last.
+TrackInputs joinInputs(int reads, bool graph)
+{
+    TrackInputs inputs;
+    inputs.source = reads > 0 ? 1 : 0;
+    inputs.firstFile = 1 + reads;
+    inputs.mapsStreams = !graph;
+    return inputs;
+}
+
+QList<StreamCopyCommand::Input> joinReads(const EncodePlan &plan, const QString &concat, qint64 sourceSeekUs)
+{
+    StreamCopyCommand::Input list{QStringLiteral("data:,") + concat, QStringLiteral("concat"),
+                                  {{QStringLiteral("safe"), QStringLiteral("0")},
+                                   {QStringLiteral("protocol_whitelist"), QStringLiteral("file,data")},
+                                   {QStringLiteral("auto_convert"), QStringLiteral("0")}},
+                                  0};
+    return {list, StreamCopyCommand::Input{plan.sourcePath, {}, {}, sourceSeekUs}};
+}
+
+// The join when the sound was cut apart: nothing in it but copies of the three files.
+EncodeStep joinWithSoundApart(const EncodePlan &plan, CommandLine::CommandParts parts, const CopyStep::RunStreams &run,
+                              const QString &concat, const QString &sound)
+{
+    // Read from the first range's start, as the join that converts the sound reads it: the
+    // tags are the same, and the chapters move with it.
+    parts.sourceReads = QStringList{QStringLiteral("-ss ") + CutRanges::encoderSeconds(plan.cuts.first().inMs)};
+    parts.extraInputs = QStringList{sound};
+    parts.extraInputReads.clear();
+    CopyStep::RunStreams joined = run;
+    joined.audio.codec = CodecChoice::copy(false);
+    joined.audio.filters.clear();
+    joined.audio.rate = {};
+    joined.audio.sampleRate = 0;
+    parts.audioCodecOptions = StreamWords::codec(joined.audio.codec);
+    parts.audioFilters.clear();
+    parts.audioRate.clear();
+    parts.sampleRate.clear();
+    parts.trackOptions = copyJoinTracks(plan.tracks);
+    EncodeStep join{CommandLine::arguments(parts), CommandLine::displayText(parts), 0.1, true};
+    join.kind = EncodeStep::Kind::Join;
+    QList<StreamCopyCommand::Input> reads = joinReads(plan, concat, plan.cuts.first().inMs * 1000);
+    reads << StreamCopyCommand::Input{sound, {}, {}, 0};
+    join.copy = CopyStep::withSoundOf(plan, joined, reads, 1, 2);
+    return join;
+}
+
+// The join that cuts and converts the sound itself, reading the source once per range.
+EncodeStep joinCuttingSound(const EncodePlan &plan, CommandLine::CommandParts parts, const CopyStep::RunStreams &run,
+                            const QString &concat, double share)
+{
+    CutCommand::apply(parts, plan, true, 1);
+    const int reads = int(parts.sourceReads.size());
+    const bool graph = !parts.filterGraph.isEmpty();
+    const TrackInputs inputs = joinInputs(reads, graph);
+    const StreamPlan *audio = plan.first(StreamPlan::Kind::Audio);
+    if (graph) {
+        // Several ranges: the sound is the graph's, the picture the joined input's.
+        parts.trackOptions = plan.tracks.explicitMaps ? TrackWords::of(plan.tracks, inputs) : QString();
+        parts.maps = QStringLiteral("-map 0:V:0 ") + parts.maps;
+    } else if (!plan.tracks.explicitMaps) {
+        parts.trackOptions = QStringLiteral("-map 0:V:0");
+        if (audio && audio->convertsSourceStream())
+            parts.trackOptions += QStringLiteral(" -map %1:a:%2").arg(inputs.source).arg(audio->sourceStream);
+    } else {
+        parts.trackOptions = TrackWords::of(plan.tracks, inputs);
+    }
+    EncodeStep join{CommandLine::arguments(parts), CommandLine::displayText(parts), share, true};
+    join.kind = EncodeStep::Kind::Join;
+    // Only a join that cuts no sound is a copy: a join reading the source from a point is a cut.
+    if (reads == 0 && !graph)
+        join.copy = CopyStep::of(plan, run, joinReads(plan, concat, 0), inputs);
+    return join;
 }
 
 } // namespace
 
-QList<EncodeStep> steps(const EncodePlan &plan, CommandLine::CommandParts parts, QStringList *workFiles)
+QList<EncodeStep> steps(const EncodePlan &plan, CommandLine::CommandParts parts, const CopyStep::RunStreams &run,
+                        QStringList *workFiles)
 {
     QStringList unused;
     if (!workFiles)
@@ -180,39 +224,8 @@ QList<EncodeStep> steps(const EncodePlan &plan, CommandLine::CommandParts parts,
     parts.leadingReadWords = QStringLiteral("-f concat -safe 0 -protocol_whitelist file,data -auto_convert 0");
     parts.leadingInput = QStringLiteral("data:,") + concat;
 
-    if (soundApart) {
-        // Read from the first range's start, as the join that converts the sound reads it: the
-        // tags are the same, and the chapters move with it.
-        parts.sourceReads = QStringList{QStringLiteral("-ss ") + CutRanges::encoderSeconds(plan.cuts.first().inMs)};
-        parts.extraInputs = QStringList{sound};
-        parts.extraInputReads.clear();
-        parts.audioCodecOptions = QStringLiteral("-acodec copy");
-        parts.audioFilters.clear();
-        parts.audioRate.clear();
-        parts.sampleRate.clear();
-        parts.trackOptions = copyJoinTracks(parts.trackOptions);
-        list << EncodeStep{CommandLine::arguments(parts), CommandLine::displayText(parts), 0.1, true};
-        return list;
-    }
-    CutCommand::apply(parts, plan, true, 1);
-    const int reads = int(parts.sourceReads.size());
-    if (!parts.filterGraph.isEmpty()) {
-        // Several ranges: the sound is the graph's, the picture the joined input's.
-        parts.trackOptions = withoutMaps(parts.trackOptions, [](const QString &stream) {
-            return stream.startsWith(QLatin1String("0:a")) || stream.startsWith(QLatin1String("0:V"));
-        });
-        parts.maps = QStringLiteral("-map 0:V:0 ") + parts.maps;
-    } else if (!parts.trackOptions.contains(QLatin1String("-map "))) {
-        const StreamPlan *audio = plan.first(StreamPlan::Kind::Audio);
-        parts.trackOptions = QStringLiteral("-map 0:V:0 ") +
-                             (audio && audio->convertsSourceStream()
-                                      ? QStringLiteral("-map 0:a:%1 ").arg(audio->sourceStream)
-                                      : QString()) +
-                             parts.trackOptions;
-    }
-    parts.trackOptions = renumbered(parts.trackOptions, reads);
-    list << EncodeStep{CommandLine::arguments(parts), CommandLine::displayText(parts), list.isEmpty() ? 1.0 : 0.5,
-                       true};
+    list << (soundApart ? joinWithSoundApart(plan, parts, run, concat, sound)
+                        : joinCuttingSound(plan, parts, run, concat, list.isEmpty() ? 1.0 : 0.5));
     return list;
 }
 

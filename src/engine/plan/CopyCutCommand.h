@@ -3,6 +3,7 @@
 #include <QList>
 
 #include "engine/encoders/CommandLine.h"
+#include "engine/plan/CopyStep.h"
 #include "engine/plan/EncodePlan.h"
 
 /**
@@ -15,7 +16,9 @@
  */
 namespace CopyCutCommand {
 
-/// The runs, the joining one last; `parts` are the plan's own for one run of the whole file.
-QList<EncodeStep> steps(const EncodePlan &plan, CommandLine::CommandParts parts, QStringList *workFiles);
+/// The runs, the joining one last; `parts` are the plan's own for one run of the whole file,
+/// `run` its streams as they give them.
+QList<EncodeStep> steps(const EncodePlan &plan, CommandLine::CommandParts parts, const CopyStep::RunStreams &run,
+                        QStringList *workFiles);
 
 } // namespace CopyCutCommand

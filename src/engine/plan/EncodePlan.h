@@ -10,11 +10,17 @@
 #include "engine/CopyCutFacts.h"
 #include "engine/CutRange.h"
 #include "engine/plan/StreamCopyCommand.h"
+#include "engine/plan/StreamValues.h"
 #include "engine/tracks/TrackPlan.h"
 
 /// One run of the encoder within the conversion of a source.
 struct EncodeStep
 {
+    enum class Kind {
+        Encode, ///< the encoder makes the file, or a first pass's log
+        Copy,   ///< the source's streams copied in process; the arguments the encoder's way
+        Join,   ///< the work files the steps before made, joined; in process when `copy` is set
+    };
     QStringList arguments;      ///< argv; [0] is the encoder
     QString displayText;        ///< the same command as a user reads it
     double progressShare = 1.0; ///< this step's part of the entry's progress bar
@@ -24,20 +30,21 @@ struct EncodeStep
     /// The same run as a copy of streams the program makes in process; the arguments are then
     /// the encoder's way to the same file, taken when the copy cannot be made.
     std::optional<StreamCopyCommand> copy = std::nullopt;
+    Kind kind = Kind::Encode;
 };
 
 /**
- * What becomes of one kind of the source's streams in the output. The words are the encoder's
- * own ("-vcodec libx264 …", "-crf 23"), as the renderer lays them out; a stream carries them
- * whatever its action, since the encoder has always been given the profile's words, and ignores
- * those for a stream the source does not have.
+ * What becomes of one kind of the source's streams in the output, as values: the encoder and
+ * its options, the filters, the rates. The renderer alone makes them words. A stream carries its
+ * codec options whatever its action, since the encoder has always been given the profile's
+ * words, and ignores those for a stream the source does not have.
  */
 struct StreamPlan
 {
     enum class Kind { Video, Audio };
     enum class Action {
         Copy,    ///< taken over as it is
-        Convert, ///< encoded with the words and filters below
+        Convert, ///< encoded with the values below
         Drop,    ///< not in the output: the profile keeps none, or the source has none
     };
 
@@ -49,16 +56,16 @@ struct StreamPlan
     /// Why it is dropped, or why it is converted rather than copied, in plain words.
     QString reason;
 
-    QString codecOptions; ///< the codec's words, or a copy's ("-vcodec copy -movflags …")
-    QStringList filters;  ///< the filter chain, in order; joined into one argument
-    QString size;         ///< an exact picture size ("722x406")
+    CodecChoice codec;   ///< the encoder and its options, or a copy's ("copy", "-movflags …")
+    FilterChain filters; ///< in order; one argument when laid out
+    QSize size;          ///< an exact picture size the encoder is told; invalid for none
     /// The stored size of the picture the encoder makes, as the size option and filters above
     /// decide it; invalid when the source's size is not known (or the stream is not encoded).
     QSize pictureSize;
-    QString rate;         ///< words of the bit rate or quality: "-crf 23", "-b 900k", "-ab 128k"
-    QString frameRate;    ///< words: "-r 25", "-fpsmax 30"
-    QString tags;         ///< words that label the output: colour tags
-    QString sampleRate;   ///< words: "-ar 48000"
+    RateChoice rate;
+    FrameRateRule frameRate;
+    QList<CodecOption> tags; ///< what labels the output: colour tags
+    int sampleRate = 0;      ///< Hz; 0: the codec's own
 
     /// Encodes a stream the source has (not one it lacks, nor one nothing is known of).
     bool convertsSourceStream() const { return action == Action::Convert && sourceStream >= 0; }
@@ -118,6 +125,8 @@ struct EncodePlan
     /// A cut whose picture is copied between keyframes, with the stretches on either side
     /// encoded to match: joinable when that is the plan.
     CopyCutFacts copyCut;
+    /// How the stretches at its ends are encoded: the source's own encoder options, as values.
+    CodecChoice stretchCodec;
     /// Where those files go: a path prefix in the run's own folder (the passes' log prefix).
     QString workPrefix;
     /// The files the steps make on the way and the last one joins: gone with the run's folder.

@@ -13,8 +13,10 @@
  * so far, and rendered into the encoder's arguments in one place (PlanRenderer). A new
  * capability is a new stage: a function `EncodePlan stage(const PlanContext &, EncodePlan)` that
  * adds or changes streams (or the container, the passes), put into PlanStages::InOrder where it
- * belongs; what it needs of the request goes into PlanContext, and what the encoder must be told
- * of it into the renderer.
+ * belongs; what it needs of the request goes into PlanContext (read there once into values), and
+ * what the encoder must be told of it into the renderer (StreamWords for a stream's values). What
+ * the plan knows of an encoder (speed option, quality scale, how it takes passes) is its row in
+ * EncoderCatalogue: a new encoder is a new row there.
  */
 namespace EncodePlanner {
 

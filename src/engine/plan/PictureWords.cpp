@@ -1,41 +1,22 @@
 #include "engine/plan/PictureWords.h"
 
-#include <algorithm>
+#include "engine/plan/StreamWords.h"
 
 namespace EncodePlanner {
 
-QString toneMapFilter()
+FilterChain toneMapChain()
 {
-    return QStringLiteral(
-            "zscale=t=linear:npl=100,format=gbrpf32le,zscale=p=bt709,"
-            "tonemap=tonemap=hable:desat=0,zscale=t=bt709:m=bt709:r=tv,format=yuv420p");
+    const auto f = [](const char *name, const char *options) {
+        return Filter{QLatin1String(name), QLatin1String(options), {}, {}};
+    };
+    return {f("zscale", "t=linear:npl=100"), f("format", "gbrpf32le"), f("zscale", "p=bt709"),
+            f("tonemap", "tonemap=hable:desat=0"), f("zscale", "t=bt709:m=bt709:r=tv"),
+            f("format", "yuv420p")};
 }
 
-QString qualityArguments(const QString &encoder, int quality)
+QString toneMapFilter()
 {
-    // Per encoder: high, standard, low. Standard is each encoder's own default where it has one.
-    struct Scale
-    {
-        const char *encoder;
-        int levels[3];
-        const char *format;
-    };
-    static const Scale scales[] = {
-            {"libx264", {20, 23, 28}, "-crf %1"},
-            {"libx265", {23, 27, 31}, "-crf %1"},
-            {"libvpx-vp9", {28, 33, 40}, "-crf %1 -b:v 0"},
-            {"libsvtav1", {28, 35, 43}, "-crf %1"},
-            {"mpeg4", {3, 5, 9}, "-q:v %1"},
-            {"libxvid", {3, 5, 9}, "-q:v %1"},
-            {"mpeg2video", {3, 5, 9}, "-q:v %1"},
-            {"flv", {3, 5, 9}, "-q:v %1"},
-            {"h263", {3, 5, 9}, "-q:v %1"},
-    };
-    for (const Scale &s : scales) {
-        if (encoder == QLatin1String(s.encoder))
-            return QString::fromLatin1(s.format).arg(s.levels[std::clamp(quality, 0, 2)]);
-    }
-    return {};
+    return StreamWords::filters(toneMapChain());
 }
 
 } // namespace EncodePlanner

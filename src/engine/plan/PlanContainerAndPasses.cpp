@@ -36,7 +36,7 @@ EncodePlan fitSoundAlone(const PlanContext &context, EncodePlan plan, double bud
     }
     plan.soundKbps =
             std::min(context.audioKbps > 0 ? context.audioKbps : DefaultSoundKbps, int(fitting));
-    audio->rate = QStringLiteral("-ab %1k").arg(plan.soundKbps);
+    audio->rate = RateChoice::kbps(plan.soundKbps);
     return plan;
 }
 
@@ -51,7 +51,7 @@ EncodePlan fitInTwoPasses(const PlanContext &context, EncodePlan plan, double bu
         soundKbps = context.audioKbps > 0 ? context.audioKbps : DefaultSoundKbps;
         if (soundKbps > budgetKbps * MaxSoundShare) {
             soundKbps = std::max(MinSoundKbps, int(budgetKbps * MaxSoundShare));
-            audio->rate = QStringLiteral("-ab %1k").arg(soundKbps);
+            audio->rate = RateChoice::kbps(soundKbps);
         }
     } else if (audio && audio->action == Action::Copy) {
         soundKbps = int(context.source().audio.bitRate / 1000);
@@ -64,7 +64,7 @@ EncodePlan fitInTwoPasses(const PlanContext &context, EncodePlan plan, double bu
                                .arg(std::lround(seconds));
         return plan;
     }
-    plan.first(Kind::Video)->rate = QStringLiteral("-b %1k").arg(plan.videoKbps);
+    plan.first(Kind::Video)->rate = RateChoice::kbps(plan.videoKbps);
     plan.passes.twoPasses = true;
     plan.passes.firstShare = FirstPassShare;
     plan.passes.logPrefix = context.request.passLogPrefix;

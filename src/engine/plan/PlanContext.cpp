@@ -2,8 +2,35 @@
 
 #include <algorithm>
 
-#include "engine/encoders/CodecArgs.h"
 #include "engine/cut/CutRanges.h"
+
+namespace {
+
+// A chain as the profile gives it ("volume=2,aresample=async=1"): filters apart at commas, each
+// name apart from its options at its first "=". Laid out again, it is the same text.
+FilterChain chainOf(const QString &text)
+{
+    FilterChain chain;
+    for (const QString &part : text.split(QLatin1Char(','))) {
+        const qsizetype equals = part.indexOf(QLatin1Char('='));
+        chain.append(equals < 0 ? Filter{part, {}, {}, {}}
+                                : Filter{part.left(equals), part.mid(equals + 1), {}, {}});
+    }
+    return chain;
+}
+
+// The first "-af" and the first "-filter:a", in that order, as the encoder was always given them.
+FilterChain filtersOf(const CodecChoice &sound)
+{
+    FilterChain chain;
+    for (const char *name : {"-af", "-filter:a"}) {
+        if (const QString given = sound.value(QLatin1String(name)); !given.isEmpty())
+            chain << chainOf(given);
+    }
+    return chain;
+}
+
+} // namespace
 
 std::optional<PlanContext> PlanContext::from(const PlanRequest &request, QString *problem)
 {
@@ -29,8 +56,10 @@ std::optional<PlanContext> PlanContext::from(const PlanRequest &request, QString
     c.frameRate = *frameRate;
     c.audioKbps = *audioKbps;
     c.sampleRate = *sampleRate;
-    c.videoWords = CodecArgs::split(s.strVideoCodecOptions);
-    c.audioWords = CodecArgs::split(s.strAudioCodecOptions);
+    c.videoCodec = CodecChoice::readVideo(s.strVideoCodecOptions);
+    c.audioCodec = CodecChoice::readAudio(s.strAudioCodecOptions);
+    c.audioFilters = filtersOf(c.audioCodec);
+    c.stretchCodec = CodecChoice::readVideo(request.copyCut.encoderWords);
     c.isGif = s.strFormat == QLatin1String("gif") || c.target.video.encoder == QLatin1String("gif");
     c.sizeTarget = c.videoRate.kind == OptionValues::VideoRate::Kind::TargetSize;
     // A cut's output lasts as long as its ranges: rates that fill a size are shared out over that.

@@ -8,10 +8,12 @@
 #include "engine/plan/OptionValues.h"
 #include "engine/plan/ProfileTarget.h"
 #include "engine/plan/PlanRequest.h"
+#include "engine/plan/StreamValues.h"
 
 /**
  * What every stage of a plan reads, worked out once from the request: the option texts as
- * values, the profile's target, and the codec words split as the encoder splits them.
+ * values, the profile's target, and the profile's codec texts read into the encoders and their
+ * options: the one place those texts are taken apart.
  */
 struct PlanContext
 {
@@ -22,8 +24,11 @@ struct PlanContext
     OptionValues::FrameRate frameRate;
     int audioKbps = 0;  ///< 0: the codec's own rate
     int sampleRate = 0; ///< 0: the codec's own
-    QStringList videoWords;
-    QStringList audioWords;
+    CodecChoice videoCodec;
+    CodecChoice audioCodec;
+    FilterChain audioFilters; ///< the chains its filter options ("-af") name, in order
+    /// The options that encode a copied cut's ends like the source (CopyCutFacts).
+    CodecChoice stretchCodec;
     bool isGif = false;
     bool sizeTarget = false; ///< the video rate is a size for the whole file
 

@@ -1,9 +1,10 @@
 #include "engine/plan/PlanStages.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/EncoderSpeed.h"
-#include "engine/encoders/EncoderSpeedOption.h"
+#include "engine/encoders/EncoderCatalogue.h"
 #include "engine/plan/ProfileTarget.h"
 #include "engine/plan/PictureWords.h"
 
@@ -25,13 +26,26 @@ int evenNearest(int value)
 
 // A field-stored picture for a target of whole frames: one frame per frame, each made whole
 // from both its fields; frames already whole are left alone.
-const QString Deinterlace = QStringLiteral("bwdif=mode=send_frame:deint=interlaced");
+Filter deinterlace()
+{
+    return {QStringLiteral("bwdif"), QStringLiteral("mode=send_frame:deint=interlaced"), {}, {}};
+}
 
-QString gifPalette()
+FilterChain gifPalette()
 {
     // A palette made for the clip; "diff" weighs what moves, where a GIF's eye goes.
-    return QStringLiteral("split[a][b];[a]palettegen=stats_mode=diff[p];[b][p]paletteuse=dither="
-                          "bayer:bayer_scale=3");
+    const QString a = QStringLiteral("a"), b = QStringLiteral("b"), p = QStringLiteral("p");
+    return {{QStringLiteral("split"), {}, {}, {a, b}},
+            {QStringLiteral("palettegen"), QStringLiteral("stats_mode=diff"), {a}, {p}},
+            {QStringLiteral("paletteuse"), QStringLiteral("dither=bayer:bayer_scale=3"), {b, p}, {}}};
+}
+
+FilterChain scaled(const QString &size, bool squarePixels)
+{
+    FilterChain chain{{QStringLiteral("scale"), size, {}, {}}};
+    if (squarePixels)
+        chain.append({QStringLiteral("setsar"), QStringLiteral("1"), {}, {}});
+    return chain;
 }
 
 // The picture's size is known, so filters can be chosen for it rather than left to the encoder.
@@ -67,8 +81,8 @@ QSize madeSize(const PlanContext &context)
     return {evenNearest(size.width()), evenNearest(size.height())};
 }
 
-// The filter that brings the picture to the size the options ask; empty when it already is.
-QString sizeFilter(const PlanContext &context)
+// The filters that bring the picture to the size the options ask; none when it already is.
+FilterChain sizeFilter(const PlanContext &context)
 {
     const SourceFacts &source = context.source();
     const Resolution &resolution = context.resolution;
@@ -80,15 +94,14 @@ QString sizeFilter(const PlanContext &context)
             const bool square = source.video.sarNum <= 0 || source.video.sarDen <= 0 ||
                                 source.video.sarNum == source.video.sarDen;
             if (fitted != TargetFit::turnedSize(source.video) || !square)
-                return QStringLiteral("scale=%1:%2,setsar=1")
-                        .arg(fitted.width())
-                        .arg(fitted.height());
+                return scaled(QStringLiteral("%1:%2").arg(fitted.width()).arg(fitted.height()), true);
             return {};
         }
-        return QStringLiteral("scale='min(%1,iw)':'min(%2,ih)':force_original_aspect_ratio=decrease"
-                              ":force_divisible_by=2,setsar=1")
-                .arg(resolution.width)
-                .arg(resolution.height);
+        return scaled(QStringLiteral("'min(%1,iw)':'min(%2,ih)':force_original_aspect_ratio=decrease"
+                                     ":force_divisible_by=2")
+                              .arg(resolution.width)
+                              .arg(resolution.height),
+                      true);
     case Resolution::Kind::Exact:
         // The encoder's own size option does it.
         return {};
@@ -96,7 +109,7 @@ QString sizeFilter(const PlanContext &context)
         if (known && !context.isGif) {
             const QSize size = madeSize(context);
             if (size != TargetFit::turnedSize(source.video))
-                return QStringLiteral("scale=%1:%2").arg(size.width()).arg(size.height());
+                return scaled(QStringLiteral("%1:%2").arg(size.width()).arg(size.height()), false);
         }
         return {};
     }
@@ -110,37 +123,39 @@ bool needsToneMap(const PlanContext &context)
            isEightBit(context.target.video.pixelFormat);
 }
 
-QStringList pictureFilters(const PlanContext &context)
+FilterChain pictureFilters(const PlanContext &context)
 {
     const SourceFacts &source = context.source();
-    QStringList filters;
+    FilterChain filters;
     // Fields are made whole before anything looks at the picture: frames dropped, scaled
     // or tone-mapped as fields would show their comb.
     if (source.known && source.video.interlaced && !context.target.video.interlaced)
-        filters << Deinterlace;
+        filters << deinterlace();
     // A rate above the cap is brought down first, so that nothing after it works on
     // frames that will be dropped; a rate at or under the cap is left alone. Without the
     // source's rate the encoder applies the cap itself.
     const FrameRate &frameRate = context.frameRate;
     if (frameRate.kind == FrameRate::Kind::Cap && sourceFps(source) > frameRate.value + 0.01)
-        filters << QStringLiteral("fps=") + frameRate.text;
+        filters << Filter{QStringLiteral("fps"), frameRate.text, {}, {}};
     if (needsToneMap(context))
-        filters << EncodePlanner::toneMapFilter();
-    if (const QString size = sizeFilter(context); !size.isEmpty())
-        filters << size;
+        filters << EncodePlanner::toneMapChain();
+    filters << sizeFilter(context);
     if (context.isGif)
         filters << gifPalette();
     return filters;
 }
 
-QString rateWords(const PlanContext &context)
+// A quality is the value at that level of the encoder's own scale; an encoder without one is
+// left at its own.
+RateChoice rateOf(const PlanContext &context, const QString &encoder)
 {
     switch (context.videoRate.kind) {
     case VideoRate::Kind::Kbps:
-        return QStringLiteral("-b %1k").arg(context.videoRate.kbps);
+        return RateChoice::kbps(context.videoRate.kbps);
     case VideoRate::Kind::Quality:
-        return EncodePlanner::qualityArguments(context.target.video.encoder,
-                                               int(context.videoRate.quality));
+        if (const EncoderInfo *info = EncoderCatalogue::find(encoder); info && info->hasQualityScale())
+            return RateChoice::quality(info->qualityLevels[std::clamp(int(context.videoRate.quality), 0, 2)]);
+        break;
     case VideoRate::Kind::TargetSize:
     case VideoRate::Kind::Default:
         break;
@@ -148,14 +163,25 @@ QString rateWords(const PlanContext &context)
     return {};
 }
 
-QString frameRateWords(const PlanContext &context)
+FrameRateRule frameRateOf(const PlanContext &context)
 {
     const FrameRate &frameRate = context.frameRate;
     if (frameRate.kind == FrameRate::Kind::Exact)
-        return QStringLiteral("-r ") + frameRate.text;
+        return {FrameRateRule::Kind::Fixed, frameRate.text};
     if (frameRate.kind == FrameRate::Kind::Cap && sourceFps(context.source()) <= 0)
-        return QStringLiteral("-fpsmax ") + frameRate.text;
+        return {FrameRateRule::Kind::AtMost, frameRate.text};
     return {};
+}
+
+// The encoder's speed option moved for the user's choice; Balanced is the profile's own.
+CodecChoice atSpeed(CodecChoice codec, EncoderSpeed speed)
+{
+    const EncoderInfo *info = EncoderCatalogue::find(codec.encoder);
+    if (speed == EncoderSpeed::Balanced || !info || !info->speedOption)
+        return codec;
+    codec.set(QLatin1String(info->speedOption),
+              QLatin1String(speed == EncoderSpeed::Faster ? info->speedFaster : info->speedSmaller));
+    return codec;
 }
 
 } // namespace
@@ -168,20 +194,20 @@ EncodePlan planPicture(const PlanContext &context, EncodePlan plan)
     for (StreamPlan &video : plan.streams) {
         if (video.kind != StreamPlan::Kind::Video || video.action == StreamPlan::Action::Copy)
             continue;
-        video.codecOptions = EncoderSpeedOption::apply(s.strVideoCodecOptions, s.speed);
+        video.codec = atSpeed(context.videoCodec, s.speed);
         if (!context.target.video.present)
             continue;
         video.filters = pictureFilters(context);
         video.pictureSize = madeSize(context);
-        if (context.resolution.kind == Resolution::Kind::Exact) {
-            const QSize size = video.pictureSize;
-            video.size = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
-        }
-        video.rate = rateWords(context);
-        video.frameRate = frameRateWords(context);
+        if (context.resolution.kind == Resolution::Kind::Exact)
+            video.size = video.pictureSize;
+        video.rate = rateOf(context, video.codec.encoder);
+        video.frameRate = frameRateOf(context);
         if (needsToneMap(context)) {
-            video.tags =
-                    QStringLiteral("-color_primaries bt709 -color_trc bt709 -colorspace bt709");
+            const QString bt709 = QStringLiteral("bt709");
+            video.tags = {{QStringLiteral("-color_primaries"), bt709},
+                          {QStringLiteral("-color_trc"), bt709},
+                          {QStringLiteral("-colorspace"), bt709}};
             plan.toneMaps = true;
         }
     }

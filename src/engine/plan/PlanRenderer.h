@@ -5,8 +5,11 @@
 #include "engine/plan/EncodePlan.h"
 
 /**
- * A plan as the encoder's runs: one step, or the two passes of a size target. The order of the
- * arguments is laid out once, in CommandLine's parts; this only fills them from the plan.
+ * A plan as the encoder's runs: one step, the two passes of a size target, or a copied cut's
+ * stretches and their join. The only place the plan's values become words (with its parts
+ * StreamWords, TrackWords, CutCommand and CopyCutCommand); the order of the arguments is laid
+ * out once, in CommandLine's parts. A run that only copies streams gets, beside its words, the
+ * same copy as values (CopyStep), which the program makes in process.
  */
 namespace PlanRenderer {
 

@@ -14,34 +14,36 @@ using Stage = EncodePlan (*)(const PlanContext &context, EncodePlan plan);
 
 /// One stream per kind, copied where it fits and may be copied, converted, or dropped (the
 /// profile keeps none, or the source has none), each with the source's stream it comes from.
-/// Under a size target only a whole file already within the size is copied.
+/// Under a size target only a whole file already within the size is copied. A stream that
+/// fits is converted all the same where ForcedConversion says so (a cut's ends, a burned
+/// subtitle, sound tracks that differ); a cut whose picture is copied between keyframes is
+/// decided here too.
 EncodePlan chooseStreams(const PlanContext &context, EncodePlan plan);
 
 /// Every sound and subtitle track, the chapters and the recording's tags the target holds
-/// and the user keeps, mapped one by one; what it cannot hold named. A sound copied as the
-/// first track was checked is converted when the tracks kept differ from it.
+/// and the user keeps, mapped one by one; what it cannot hold named.
 EncodePlan planTracks(const PlanContext &context, EncodePlan plan);
 
-/// The picture of a stream that is not copied: the codec's words at the chosen speed, and
+/// The picture of a stream that is not copied: the encoder's options at the chosen speed, and
 /// where the profile makes a picture, the filters (fields, rate cap, tone map, size, GIF
-/// palette), the exact size, the rate or quality, the frame rate and the colour tags.
+/// palette), the exact size, the rate or quality on the encoder's scale, the frame-rate rule
+/// and the colour tags.
 EncodePlan planPicture(const PlanContext &context, EncodePlan plan);
 
-/// The sound of a stream that is not copied: the codec's words, the rate and sample rate, and
-/// for a converted stream the filter chain that keeps it in step.
+/// The sound of a stream that is not copied: the encoder's options, the rate and sample rate,
+/// and for a converted stream the filter chain that keeps it in step.
 EncodePlan planSound(const PlanContext &context, EncodePlan plan);
 
 /// The container, and for a size target the rates that fit it: one run for sound alone, two
 /// passes over a picture.
 EncodePlan planContainerAndPasses(const PlanContext &context, EncodePlan plan);
 
-/// The ranges of a cut, within the source; a stream that would be copied is converted instead,
-/// as a copy can only start at a keyframe.
+/// The ranges of a cut, within the source.
 EncodePlan cutStreams(const PlanContext &context, EncodePlan plan);
 
 /// The order: streams first, as every later stage works on the streams chosen, and a cut
-/// right after them, as it may turn a copy into a conversion; the container and passes last,
-/// as a size target shares out what the streams take.
+/// right after them, as the tracks' stage drops what a cut cannot carry; the container and
+/// passes last, as a size target shares out what the streams take.
 inline constexpr Stage InOrder[] = {chooseStreams, cutStreams, planTracks, planPicture,
                                     planSound, planContainerAndPasses};
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/tracks/TrackLanguage.h"
+#include "engine/plan/KeptTracks.h"
 #include "engine/tracks/TrackPick.h"
 #include "engine/tracks/ContainerTracks.h"
 
@@ -11,64 +11,17 @@ namespace {
 using Action = StreamPlan::Action;
 using Kind = StreamPlan::Kind;
 
-// Every device profile names the codec level its player decodes; no format profile does.
-bool isDeviceProfile(const ProfileTarget &target)
-{
-    return target.video.maxLevel > 0;
-}
-
-QString soundName(const SourceTrack &track)
-{
-    if (track.language.isEmpty())
-        return QStringLiteral("Sound track %1").arg(track.number + 1);
-    return TrackLanguage::name(track.language) + QStringLiteral(" sound");
-}
+using KeptTracks::isDeviceProfile;
 
 void planSoundTracks(const PlanContext &context, const ContainerTracks &holds, EncodePlan &plan)
 {
-    const SourceFacts &source = context.source();
     StreamPlan *audio = plan.first(Kind::Audio);
-    if (!audio || audio->action == Action::Drop || !source.hasAudio)
+    if (!audio || audio->action == Action::Drop || !context.source().hasAudio)
         return;
-    QList<SourceTrack> tracks = source.tracks.sound;
-    if (tracks.isEmpty()) {
-        // Facts from before every track was probed: the first is all that is known.
-        SourceTrack first;
-        first.codec = source.audio.codec;
-        first.channels = source.audio.channels;
-        tracks << first;
-    }
-    const TrackChoice &choice = context.request.settings.tracks;
-    QList<int> kept = TrackPick::sound(choice, tracks, isDeviceProfile(context.target));
-    if (kept.isEmpty()) {
-        plan.tracks.dropped << (choice.sound == TrackChoice::Sound::Tracks
-                                        ? QStringLiteral("no sound track chosen: the first kept")
-                                        : QStringLiteral("no sound in %1: the first track kept")
-                                                  .arg(choice.soundLanguages.join(QStringLiteral(", "))));
-        kept = {tracks.first().number};
-    }
-    while (kept.size() > std::max(holds.soundTracks, 1)) {
-        const SourceTrack &track = tracks.at(kept.takeLast());
-        plan.tracks.dropped.prepend(QStringLiteral("%1 dropped: %2 holds one sound track")
-                                            .arg(soundName(track), holds.name));
-    }
-    plan.tracks.sound = kept;
-    audio->sourceStream = kept.first();
-
-    // The copy was checked against the first track; a kept track that differs from it is
-    // encoded, and so are the others, as one set of sound words serves them all.
-    if (audio->action == Action::Copy) {
-        const SourceTrack &checked = tracks.first();
-        for (const int number : std::as_const(kept)) {
-            const SourceTrack &track = tracks.at(number);
-            if (track.codec != checked.codec || track.channels != checked.channels) {
-                audio->action = Action::Convert;
-                audio->reason = QStringLiteral("its sound tracks differ");
-                audio->codecOptions.clear();
-                break;
-            }
-        }
-    }
+    const KeptTracks::Sound sound = KeptTracks::sound(context, holds);
+    plan.tracks.dropped << sound.dropped;
+    plan.tracks.sound = sound.kept;
+    audio->sourceStream = sound.kept.first();
 }
 
 // Matroska takes these as they are (a copy of MP4's mov_text fails to start).
@@ -131,56 +84,14 @@ void burnTrack(const SourceTracks &tracks, int place, EncodePlan &plan)
     plan.tracks.burns = true;
     plan.tracks.burned = tracks.subtitles.at(place);
     plan.tracks.burnedPlace = place;
-    StreamPlan *picture = plan.first(Kind::Video);
-    if (picture && picture->action == Action::Copy) {
-        picture->action = Action::Convert;
-        picture->reason = QStringLiteral("a subtitle is burned in");
-        picture->codecOptions.clear();
-    }
 }
 
 void planBurn(const PlanContext &context, EncodePlan &plan)
 {
-    const TrackChoice &choice = context.request.settings.tracks;
-    if (choice.burn == TrackChoice::Burn::None)
-        return;
-    if (choice.burn == TrackChoice::Burn::Automatic) {
-        // Forced subtitles carry what the sound leaves untranslated and must show unasked; a
-        // device's player shows no soft track unless asked (and MP4 keeps no forced flag its
-        // players honour), so a device has them drawn into the picture unless the user chose
-        // another burn-in, none, or left the track out.
-        if (!isDeviceProfile(context.target) || !plan.tracks.video || !plan.first(Kind::Video))
-            return;
-        if (const int forced =
-                    TrackPick::devicesForced(choice, context.source().tracks, plan.tracks.sound);
-            forced >= 0)
-            burnTrack(context.source().tracks, forced, plan);
-        return;
-    }
-    StreamPlan *picture = plan.first(Kind::Video);
-    const SourceTracks &tracks = context.source().tracks;
-    const int place = TrackPick::burned(choice, tracks, plan.tracks.sound);
-    const SourceTrack *track = place >= 0 ? &tracks.subtitles.at(place) : nullptr;
-    const QString wanted =
-            choice.burn == TrackChoice::Burn::Forced ? QStringLiteral("forced subtitles")
-            : choice.burn == TrackChoice::Burn::Number
-                    ? QStringLiteral("subtitle track %1").arg(choice.burnNumber)
-                    : TrackLanguage::name(choice.burnLanguage) + QStringLiteral(" subtitles");
-    if (!plan.tracks.video || !picture) {
-        plan.tracks.dropped
-                << QStringLiteral("%1 not burned in: the output has no picture").arg(wanted);
-        return;
-    }
-    if (!track) {
-        plan.tracks.dropped << QStringLiteral("%1 not burned in: the source has none").arg(wanted);
-        return;
-    }
-    if (track->picture) {
-        plan.tracks.dropped
-                << QStringLiteral("%1 not burned in: only text subtitles are drawn").arg(wanted);
-        return;
-    }
-    burnTrack(tracks, place, plan);
+    const int place = KeptTracks::burned(context, plan.tracks.sound,
+                                         plan.tracks.video && plan.first(Kind::Video), &plan.tracks.dropped);
+    if (place >= 0)
+        burnTrack(context.source().tracks, place, plan);
 }
 
 void planSubtitles(const PlanContext &context, const ContainerTracks &holds, EncodePlan &plan)

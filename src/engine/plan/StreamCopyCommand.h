@@ -1,18 +1,15 @@
 #pragma once
 
-#include <optional>
-
 #include <QList>
 #include <QPair>
 #include <QString>
 #include <QStringList>
 
 /**
- * An encoder command that only copies streams from files into another container, read from the
- * very argument vector the plan rendered: what the program can carry out in process with the
- * FFmpeg libraries it already holds, instead of starting the encoder (whose start-up costs as
- * much again as the copy of a short clip). Only words whose effect on a copy is known are taken;
- * any other word leaves the command to the encoder, so the two never write different files.
+ * An encoder command that only copies streams from files into another container, as values:
+ * what the program can carry out in process with the FFmpeg libraries it already holds, instead
+ * of starting the encoder (whose start-up costs as much again as the copy of a short clip). The
+ * renderer builds it from the plan (CopyStep) beside the encoder's words for the same run.
  */
 struct StreamCopyCommand
 {
@@ -45,8 +42,4 @@ struct StreamCopyCommand
     bool subtitlesOff = false; ///< "-sn": subtitle maps are left out, as the encoder does
     /// "-metadata key=value" in order; an empty value removes the tag.
     QList<QPair<QString, QString>> tags;
-
-    /// The copy an argument vector ([0] the encoder) asks for; nothing when it asks for more
-    /// than a copy (a filter, a codec, a cut) or for a word not known here.
-    static std::optional<StreamCopyCommand> fromArguments(const QStringList &arguments);
 };

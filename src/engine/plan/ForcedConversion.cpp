@@ -1,0 +1,60 @@
+#include "engine/plan/ForcedConversion.h"
+
+#include <algorithm>
+
+#include "engine/cut/CutSource.h"
+#include "engine/plan/KeptTracks.h"
+
+namespace {
+
+// A picture that fits is copied between the keyframes within each range, and only the frames
+// on either side encoded, when those can be made to match the copy. Anything else copied would
+// start at the keyframe before the in point, so it is converted; the sound always is, to end
+// where the picture does.
+void cutForces(const PlanContext &context, ForcedConversion &forced)
+{
+    const PlanRequest &request = context.request;
+    const CutRangeList kept = keptRanges(request.cuts, request.source);
+    if (kept.isEmpty())
+        return; // nothing is made of it: the cut's stage says why
+    const CopyCutFacts &copyCut = request.copyCut;
+    const bool copiesSome = std::any_of(copyCut.ranges.begin(), copyCut.ranges.end(),
+                                        [](const CopyCutRange &r) { return r.copies(); });
+    forced.copiesCut = copyCut.joinable && copyCut.ranges.size() == kept.size() && copiesSome;
+    forced.sound = QStringLiteral("it is cut");
+    if (forced.copiesCut)
+        return;
+    // With no range running from one keyframe to the next there is nothing to copy, and the
+    // cut is converted.
+    QString why = QStringLiteral("no part of it runs from one keyframe to the next");
+    if (!copyCut.joinable) {
+        why = QStringLiteral("its picture cannot be joined to a copy");
+        if (!copyCut.why.isEmpty() && copyCut.why != why)
+            why += QStringLiteral(": ") + copyCut.why;
+    }
+    forced.picture = QStringLiteral("it is cut, and ") + why;
+}
+
+} // namespace
+
+ForcedConversion ForcedConversion::of(const PlanContext &context)
+{
+    ForcedConversion forced;
+    if (!context.request.cuts.isEmpty())
+        cutForces(context, forced);
+    const SourceFacts &source = context.source();
+    // Tracks are chosen one by one only where the source is known.
+    if (!source.known)
+        return forced;
+    const ContainerTracks holds = ContainerTracks::of(context.request.settings.strFormat);
+    KeptTracks::Sound sound;
+    if (context.target.audio.present && source.hasAudio)
+        sound = KeptTracks::sound(context, holds);
+    if (forced.sound.isEmpty() && !sound.kept.isEmpty() && KeptTracks::differFromFirst(sound))
+        forced.sound = QStringLiteral("its sound tracks differ");
+    QStringList unused;
+    if (forced.picture.isEmpty() && source.hasVideo &&
+        KeptTracks::burned(context, sound.kept, true, &unused) >= 0)
+        forced.picture = QStringLiteral("a subtitle is burned in");
+    return forced;
+}
