@@ -4,6 +4,7 @@
 
 #include "engine/EncoderSpeed.h"
 #include "engine/LibraryChoices.h"
+#include "engine/PictureChoices.h"
 #include "engine/TrackChoice.h"
 
 /**
@@ -37,4 +38,6 @@ struct ConversionSettings
     LibraryChoices library;
     /// Which sound and subtitle tracks go to the output, and whether the place is left out.
     TrackChoice tracks;
+    /// Black bars, fields and the filters asked of the picture.
+    PictureChoices picture;
 };

@@ -6,6 +6,7 @@
 #include "engine/ConversionSettings.h"
 #include "engine/SourceFacts.h"
 #include "engine/CopyCutFacts.h"
+#include "engine/PictureMeasures.h"
 #include "engine/CutRange.h"
 
 /// What a plan is made from: one source, the run's texts and the output's paths.
@@ -27,6 +28,9 @@ struct PlanRequest
     /// Where the picture of the cut can be copied, as learnt from the source (CopyCutProbe);
     /// not joinable when nobody looked.
     CopyCutFacts copyCut;
+    /// What measuring the source's picture found (its bars, its fields); unmeasured when
+    /// nobody looked.
+    PictureMeasures picture;
 
     /// The request for one entry under the run's settings: its facts, cut, choice of tracks
     /// and what may be copied, written to outputPath. Where passes keep their log is the
