@@ -1,8 +1,6 @@
 // Black bars found over a whole source and cropped: the measurement on clips made by ffmpeg
 // (letterbox, pillarbox, a film that changes shape, marks and subtitles in the bars, a dark
 // picture), the crop's rules in the plan, and whole conversions whose outputs are read back.
-#include <mutex>
-
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
@@ -10,9 +8,8 @@
 #include "PlanFixtures.h"
 #include "TestMedia.h"
 #include "engine/batch/ConversionHost.h"
-#include "engine/batch/EntryConversion.h"
+#include "engine/batch/BatchJob.h"
 #include "engine/measure/BarMeasurement.h"
-#include "engine/outputs/OutputClaims.h"
 #include "engine/plan/EncodePlanner.h"
 #include "engine/plan/PictureCrop.h"
 #include "engine/plan/StreamWords.h"
@@ -25,21 +22,40 @@ Q_DECLARE_METATYPE(PlanRequest)
 
 namespace {
 
-class ProbeHost final : public ConversionHost
+// The window's part in a run of one source: the device profile, the output read back.
+class OneSourceHost final : public ConversionHost
 {
 public:
-    int sourceCount() override { return 0; }
-    int selectedSource() override { return -1; }
+    explicit OneSourceHost(const QString &path)
+        : m_source{path, 12, MediaFacts::probe(path)}
+    {
+    }
+
+    EntryOutcome outcome;
+
+    int sourceCount() override { return 1; }
+    int selectedSource() override { return 0; }
     void selectSource(int) override {}
-    std::optional<BatchSource> sourceAt(int) override { return std::nullopt; }
-    ProfileStringsCopy profileStrings() override { return {}; }
+    std::optional<BatchSource> sourceAt(int position) override
+    {
+        return position == 0 ? std::optional<BatchSource>(m_source) : std::nullopt;
+    }
+    ProfileStringsCopy profileStrings() override
+    {
+        const ConversionSettings s = PlanFixtures::deviceSettings();
+        return {s.strFormat, s.strVideoCodecOptions, s.strAudioCodecOptions};
+    }
     SourceFacts inspect(const QString &path) override { return MediaFacts::probe(path); }
+    void entryFinished(int, const EntryOutcome &finished) override { outcome = finished; }
     void showProgress(bool) override {}
     void startProgress(int, int, int) override {}
     void setProgressPosition(int) override {}
     void setConvertLook(ConvertLook) override {}
     bool askYesNo(const QString &) override { return false; }
     void tell(const QString &, bool) override {}
+
+private:
+    BatchSource m_source;
 };
 
 // Twelve seconds at 25 fps with a key frame every fifth frame: each of the measurement's points
@@ -101,10 +117,7 @@ private Q_SLOTS:
     void aConvertedOutputIsCropped();
 
 private:
-    ProbeHost m_host;
     RunFlags m_flags;
-    OutputClaims m_claims;
-    std::mutex m_mutex;
 };
 
 void TestPictureCrop::barsAreFoundOverTheWholeSource_data()
@@ -269,6 +282,8 @@ void TestPictureCrop::aConvertedOutputIsCropped_data()
     QTest::addColumn<bool>("mayCopy");
     QTest::addColumn<QSize>("size");
     QTest::addColumn<QString>("note");
+    QTest::newRow("none: nobody looks, the frame as it is")
+            << "letterbox" << "320x160" << int(Crop::None) << false << QSize(320, 240) << "";
     QTest::newRow("automatic, converted: letterbox cropped")
             << "letterbox" << "320x160" << int(Crop::Automatic) << false << QSize(320, 160)
             << "crop: 320x160, bars 40/40";
@@ -297,19 +312,20 @@ void TestPictureCrop::aConvertedOutputIsCropped()
     s.strOutputFolder = out.path();
     s.bMayCopyVideo = s.bMayCopyAudio = mayCopy;
     s.picture.crop = Crop(crop);
-    const SourceFacts facts = MediaFacts::probe(path);
-    const BatchSource source{path, 12, facts};
-    EntryConversion conversion({source, s, m_claims.choose(out.path(), path, s.strFormat, true)},
-                               m_host, m_flags, {m_claims, m_mutex});
-    // As the batch adds it for these settings.
-    conversion.addMeasurement(std::make_shared<BarMeasurement>());
-    const EntryOutcome outcome = conversion.run();
+    OneSourceHost host(path);
+    RunFlags flags;
+    flags.m_bConverting = 1;
+    // The batch measures as the settings ask and says what became of the bars.
+    BatchJob job(host, flags, s);
+    job.ConvertThreadProc();
 
+    const EntryOutcome &outcome = host.outcome;
     QVERIFY2(outcome.state == EntryOutcome::State::Converted, qPrintable(outcome.reason));
     QCOMPARE(outcome.copiedVideo, mayCopy && Crop(crop) == Crop::Automatic);
+    QCOMPARE(outcome.note, note);
     const SourceFacts written = MediaFacts::probe(outcome.outputPath);
+    QVERIFY(written.hasVideo && written.hasAudio);
     QCOMPARE(QSize(written.video.width, written.video.height), size);
-    QCOMPARE(PictureCrop::note(conversion.plannedFrom(), conversion.plan()), note);
 }
 
 QTEST_GUILESS_MAIN(TestPictureCrop)
