@@ -61,16 +61,19 @@ private:
 // Twelve seconds at 25 fps with a key frame every fifth frame: each of the measurement's points
 // lands on a key frame of its own. `picture` is the filter graph that makes the 320x240 frame
 // from a test pattern of `inner` size in [in]; the clip fits the device profile as it is.
-QString clip(const QString &name, const QString &inner, const QString &picture)
+const QStringList H264 = {"-c:v", "libx264", "-preset", "veryfast", "-crf", "18", "-profile:v", "high",
+                          "-pix_fmt", "yuv420p", "-g", "5", "-keyint_min", "5", "-sc_threshold", "0"};
+
+QString clip(const QString &name, const QString &inner, const QString &picture,
+             const QStringList &codec = H264)
 {
     return TestMedia::make(name + QStringLiteral(".mp4"),
-                           {"-f", "lavfi", "-i",
-                            QStringLiteral("testsrc2=s=%1:r=25:d=12").arg(inner), "-f", "lavfi",
-                            "-i", "sine=frequency=440:sample_rate=48000:duration=12",
-                            "-filter_complex", picture + QStringLiteral("[v]"), "-map", "[v]",
-                            "-map", "1:a", "-ac", "2", "-c:v", "libx264", "-preset", "veryfast",
-                            "-crf", "18", "-profile:v", "high", "-pix_fmt", "yuv420p", "-g", "5",
-                            "-keyint_min", "5", "-sc_threshold", "0", "-c:a", "aac"});
+                           QStringList{"-f", "lavfi", "-i",
+                                       QStringLiteral("testsrc2=s=%1:r=25:d=12").arg(inner), "-f",
+                                       "lavfi", "-i", "sine=frequency=440:sample_rate=48000:duration=12",
+                                       "-filter_complex", picture + QStringLiteral("[v]"), "-map",
+                                       "[v]", "-map", "1:a", "-ac", "2", "-c:a", "aac"}
+                                   + codec);
 }
 
 const QString Centred = QStringLiteral("[0:v]pad=320:240:(ow-iw)/2:(oh-ih)/2:black");
@@ -127,34 +130,41 @@ void TestPictureCrop::barsAreFoundOverTheWholeSource_data()
     QTest::addColumn<QString>("picture");
     QTest::addColumn<CropBox>("bars");
     QTest::addColumn<int>("slack"); ///< pixels the bars may fall short by
+    QTest::addColumn<QStringList>("codec");
 
-    QTest::newRow("letterbox") << "letterbox" << "320x160" << Centred << box(40, 40, 0, 0) << 2;
-    QTest::newRow("pillarbox") << "pillarbox" << "240x240" << Centred << box(0, 0, 40, 40) << 2;
+    QTest::newRow("letterbox") << "letterbox" << "320x160" << Centred << box(40, 40, 0, 0) << 2 << H264;
+    QTest::newRow("pillarbox") << "pillarbox" << "240x240" << Centred << box(0, 0, 40, 40) << 2 << H264;
     QTest::newRow("bars in half of it: the full frame")
             << "changes-shape" << "320x160"
             << QStringLiteral("[0:v]split[a][b];[a]trim=0:6,pad=320:240:0:40:black[p];"
                               "[b]trim=6:12,setpts=PTS-STARTPTS,scale=320:240,setsar=1[f];[p][f]concat")
-            << box(0, 0, 0, 0) << 0;
+            << box(0, 0, 0, 0) << 0 << H264;
     QTest::newRow("a mark at the top at one point keeps the top")
-            << "mark-top" << "240x160" << markAt("x=150:y=0") << box(0, 40, 40, 40) << 2;
+            << "mark-top" << "240x160" << markAt("x=150:y=0") << box(0, 40, 40, 40) << 2 << H264;
     QTest::newRow("a mark at the bottom at one point keeps the bottom")
-            << "mark-bottom" << "240x160" << markAt("x=150:y=220") << box(40, 0, 40, 40) << 2;
+            << "mark-bottom" << "240x160" << markAt("x=150:y=220") << box(40, 0, 40, 40) << 2 << H264;
     QTest::newRow("a mark at the left at one point keeps the left")
-            << "mark-left" << "240x160" << markAt("x=0:y=110") << box(40, 40, 0, 40) << 2;
+            << "mark-left" << "240x160" << markAt("x=0:y=110") << box(40, 40, 0, 40) << 2 << H264;
     QTest::newRow("a mark at the right at one point keeps the right")
-            << "mark-right" << "240x160" << markAt("x=300:y=110") << box(40, 40, 40, 0) << 2;
+            << "mark-right" << "240x160" << markAt("x=300:y=110") << box(40, 40, 40, 0) << 2 << H264;
     QTest::newRow("a subtitle in the lower bar at one point keeps that bar")
             << "subtitle" << "320x160"
             << Centred + QStringLiteral(",drawtext=text='Where are we':fontcolor=white:fontsize=16"
                                         ":x=(w-tw)/2:y=212") + OnePoint
-            << box(40, 0, 0, 0) << 2;
+            << box(40, 0, 0, 0) << 2 << H264;
     // Dim throughout, and for its first third the top of the picture black as the night: the
     // bars end where the picture does all the same.
     QTest::newRow("a dark picture ends where its bars end")
             << "dark" << "320x160"
             << Centred + QStringLiteral(",lutyuv=y='16+(val-16)/5',drawbox=x=0:y=40:w=320:h=40"
                                         ":color=black:t=fill:enable='lt(t,4)'")
-            << box(40, 40, 0, 0) << 0;
+            << box(40, 40, 0, 0) << 0 << H264;
+    // HEVC of 10 bits at a low rate, whose picture edge rings some pixels into the bars.
+    QTest::newRow("10-bit HEVC at a low rate: bars cropped short of the picture")
+            << "hevc-low-rate" << "320x160" << Centred << box(40, 40, 0, 0) << 12
+            << QStringList{"-c:v", "libx265", "-preset", "ultrafast", "-crf", "35", "-pix_fmt",
+                           "yuv420p10le", "-tag:v", "hvc1", "-x265-params",
+                           "log-level=error:keyint=5:min-keyint=5"};
 }
 
 void TestPictureCrop::barsAreFoundOverTheWholeSource()
@@ -164,7 +174,8 @@ void TestPictureCrop::barsAreFoundOverTheWholeSource()
     QFETCH(QString, picture);
     QFETCH(CropBox, bars);
     QFETCH(int, slack);
-    const QString path = clip(name, inner, picture);
+    QFETCH(QStringList, codec);
+    const QString path = clip(name, inner, picture, codec);
     QVERIFY2(!path.isEmpty(), qPrintable(TestMedia::lastError()));
     BatchSource source{path, 12, MediaFacts::probe(path)};
     const Measured measured = BarMeasurement().measure(source, m_flags);

@@ -5,20 +5,25 @@
 
 namespace {
 
-// Points that see the picture begin within this many pixels agree on where it begins: the
-// blur of a compressed edge moves it a pixel or two.
-constexpr int Agree = 4;
+// Points that see the picture begin within a sixty-fourth of the side (8 pixels at least)
+// agree on where it begins: a compressed edge rings into the bar by up to a block of its
+// transform, most at a low rate.
+int agreeWithin(int side)
+{
+    return std::max(8, side / 64);
+}
 // Fewer points that saw a picture than this say nothing of bars.
 constexpr int FewestPoints = 6;
 
 // The bar at one edge from the black each point saw there.
-int barOf(std::vector<int> black)
+int barOf(std::vector<int> black, int side)
 {
+    const int agree = agreeWithin(side);
     std::sort(black.begin(), black.end());
     // The most points agreeing: the bar's end; on a tie the smaller, which cuts less.
     int end = 0, most = 0;
     for (std::size_t i = 0; i < black.size(); ++i) {
-        const auto last = std::upper_bound(black.begin(), black.end(), black[i] + Agree);
+        const auto last = std::upper_bound(black.begin(), black.end(), black[i] + agree);
         const int agreeing = int(last - (black.begin() + std::ptrdiff_t(i)));
         if (agreeing > most) {
             most = agreeing;
@@ -26,7 +31,7 @@ int barOf(std::vector<int> black)
         }
     }
     // Something inside the bar at any point keeps the edge.
-    if (black.front() < end - Agree)
+    if (black.front() < end - agree)
         return 0;
     return black.front();
 }
@@ -57,10 +62,10 @@ PictureMeasures::CropBox of(const QList<BlackEdges> &points, int width, int heig
     if (int(top.size()) < FewestPoints || width <= 0 || height <= 0)
         return box;
     const int alongX = std::max(2, stepX), alongY = std::max(2, stepY);
-    box.top = alignedDown(barOf(top), alongY);
-    box.bottom = alignedDown(barOf(bottom), alongY);
-    box.left = alignedDown(barOf(left), alongX);
-    box.right = alignedDown(barOf(right), alongX);
+    box.top = alignedDown(barOf(top, height), alongY);
+    box.bottom = alignedDown(barOf(bottom, height), alongY);
+    box.left = alignedDown(barOf(left, width), alongX);
+    box.right = alignedDown(barOf(right, width), alongX);
     // A picture that is nearly all bar is a dark one, not a thin film.
     if (box.top + box.bottom > height * 3 / 4)
         box.top = box.bottom = 0;
