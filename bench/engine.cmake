@@ -1,3 +1,5 @@
 add_executable(bench_runner bench_runner.cpp)
 target_link_libraries(bench_runner PRIVATE cv_engine)
 add_dependencies(bench_runner cv_program_folder)
+add_executable(bench_bars bench_bars.cpp)
+target_link_libraries(bench_bars PRIVATE cv_engine)

@@ -11,6 +11,7 @@
 #include "engine/outputs/OutputClaims.h"
 #include "engine/outputs/OutputLayout.h"
 #include "engine/encoders/ShellQuote.h"
+#include "engine/measure/BarMeasurement.h"
 #include "engine/plan/EncodePlanner.h"
 #include "platform/PlatformPaths.h"
 #include "sources/MediaFacts.h"
@@ -70,6 +71,13 @@ int ConvertMode::printCommands(TerminalHost &host, ConvertCommand &command)
         }
         request.passLogPrefix =
                 QFileInfo(request.outputPath).absolutePath() + QStringLiteral("/cindervale-pass");
+        // The bars are measured as the run measures them, so that the line printed crops them.
+        if (settings.picture.crop == PictureChoices::Crop::Automatic ||
+            settings.picture.crop == PictureChoices::Crop::Always) {
+            RunFlags flags;
+            if (const Measured bars = BarMeasurement().measure(source, flags); bars.feed)
+                bars.feed(request);
+        }
         const EncodePlan plan = EncodePlanner::plan(request);
         if (!plan.problem.isEmpty()) {
             printErr(QStringLiteral("%1: %2").arg(source.path, plan.problem));

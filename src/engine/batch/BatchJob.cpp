@@ -8,8 +8,10 @@
 
 #include "engine/batch/EntryConversion.h"
 #include "engine/batch/ParallelRule.h"
+#include "engine/measure/BarMeasurement.h"
 #include "engine/plan/EncodePlanner.h"
 #include "engine/plan/OutputEstimate.h"
+#include "engine/plan/PictureCrop.h"
 #include "engine/run/RunFlags.h"
 #include "platform/PlatformPaths.h"
 
@@ -262,7 +264,13 @@ void BatchJob::runSlot(Slot &slot)
     conversion.setRunnerSetup([this, &slot](EncoderRunner &runner) { prepareRunner(runner, slot); });
     conversion.setProgressCallback(
             [this, number = slot.fileNumber](double seconds) { reportProgress(number, seconds); });
+    if (const PictureChoices::Crop crop = slot.settings.picture.crop;
+        crop == PictureChoices::Crop::Automatic || crop == PictureChoices::Crop::Always)
+        conversion.addMeasurement(std::make_shared<BarMeasurement>());
     EntryOutcome outcome = conversion.run();
+    if (const QString crop = PictureCrop::note(conversion.plannedFrom(), conversion.plan());
+        outcome.state == EntryOutcome::State::Converted && !crop.isEmpty())
+        outcome.note = outcome.note.isEmpty() ? crop : outcome.note + QStringLiteral("; ") + crop;
     std::lock_guard lock(m_mutex);
     slot.workPath = conversion.workPath();
     slot.outcome = std::move(outcome);

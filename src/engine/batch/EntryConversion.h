@@ -13,7 +13,7 @@
 #include "engine/BatchSource.h"
 #include "engine/ConversionSettings.h"
 #include "engine/batch/ConversionHost.h"
-#include "engine/batch/EntryMeasurement.h"
+#include "engine/measure/EntryMeasurement.h"
 #include "engine/outputs/OutputClaims.h"
 #include "engine/plan/EncodePlan.h"
 #include "engine/plan/PlanRequest.h"
@@ -106,6 +106,8 @@ public:
     const QList<Ran> &runs() const { return m_runs; }
     /// The plan the last run was made from.
     const EncodePlan &plan() const { return m_plan; }
+    /// What that plan was made from, measurements fed in.
+    const PlanRequest &plannedFrom() const { return m_request; }
 
 private:
     enum class Next { Plan, Run, Check, Finish, Stop };

@@ -4,6 +4,7 @@
 
 #include "engine/cut/CutSource.h"
 #include "engine/plan/KeptTracks.h"
+#include "engine/plan/PictureCrop.h"
 
 namespace {
 
@@ -56,5 +57,7 @@ ForcedConversion ForcedConversion::of(const PlanContext &context)
     if (forced.picture.isEmpty() && source.hasVideo &&
         KeptTracks::burned(context, sound.kept, true, &unused) >= 0)
         forced.picture = QStringLiteral("a subtitle is burned in");
+    if (forced.picture.isEmpty() && source.hasVideo)
+        forced.picture = PictureCrop::forcedReason(context.request);
     return forced;
 }

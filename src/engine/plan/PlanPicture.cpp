@@ -5,6 +5,7 @@
 
 #include "engine/EncoderSpeed.h"
 #include "engine/encoders/EncoderCatalogue.h"
+#include "engine/plan/PictureCrop.h"
 #include "engine/plan/ProfileTarget.h"
 #include "engine/plan/PictureWords.h"
 
@@ -59,6 +60,12 @@ double sourceFps(const SourceFacts &source)
     return source.known ? source.video.fps() : 0;
 }
 
+// The picture the size is made from: the source's, as its crop leaves it.
+SourceFacts::Video keptPicture(const PlanContext &context)
+{
+    return PictureCrop::kept(context.source().video, PictureCrop::box(context.request));
+}
+
 // The stored size of the picture made: fitted into the box, the exact size, or the source's
 // own made even; invalid where the source's size is not known.
 QSize madeSize(const PlanContext &context)
@@ -69,13 +76,14 @@ QSize madeSize(const PlanContext &context)
         return TargetFit::exactSize(context.target);
     if (!knownPicture(source))
         return {};
+    const SourceFacts::Video picture = keptPicture(context);
     if (resolution.kind == Resolution::Kind::FitWithin) {
-        const QSize shown = TargetFit::displaySize(source.video);
+        const QSize shown = TargetFit::displaySize(picture);
         return TargetFit::fitWithin(shown.width(), shown.height(), resolution.width,
                                     resolution.height);
     }
     // 4:2:0 pictures have even sides; an odd source goes to the nearest even size.
-    const QSize size = TargetFit::turnedSize(source.video);
+    const QSize size = TargetFit::turnedSize(picture);
     if (context.isGif)
         return size;
     return {evenNearest(size.width()), evenNearest(size.height())};
@@ -87,13 +95,14 @@ FilterChain sizeFilter(const PlanContext &context)
     const SourceFacts &source = context.source();
     const Resolution &resolution = context.resolution;
     const bool known = knownPicture(source);
+    const SourceFacts::Video picture = keptPicture(context);
     switch (resolution.kind) {
     case Resolution::Kind::FitWithin:
         if (known) {
             const QSize fitted = madeSize(context);
             const bool square = source.video.sarNum <= 0 || source.video.sarDen <= 0 ||
                                 source.video.sarNum == source.video.sarDen;
-            if (fitted != TargetFit::turnedSize(source.video) || !square)
+            if (fitted != TargetFit::turnedSize(picture) || !square)
                 return scaled(QStringLiteral("%1:%2").arg(fitted.width()).arg(fitted.height()), true);
             return {};
         }
@@ -108,7 +117,7 @@ FilterChain sizeFilter(const PlanContext &context)
     case Resolution::Kind::Source:
         if (known && !context.isGif) {
             const QSize size = madeSize(context);
-            if (size != TargetFit::turnedSize(source.video))
+            if (size != TargetFit::turnedSize(picture))
                 return scaled(QStringLiteral("%1:%2").arg(size.width()).arg(size.height()), false);
         }
         return {};
@@ -131,6 +140,8 @@ FilterChain pictureFilters(const PlanContext &context)
     // or tone-mapped as fields would show their comb.
     if (source.known && source.video.interlaced && !context.target.video.interlaced)
         filters << deinterlace();
+    // Bars off before anything else works on them; what follows sees the picture kept.
+    filters << PictureCrop::filter(source.video, PictureCrop::box(context.request));
     // A rate above the cap is brought down first, so that nothing after it works on
     // frames that will be dropped; a rate at or under the cap is left alone. Without the
     // source's rate the encoder applies the cap itself.
