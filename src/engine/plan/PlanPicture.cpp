@@ -59,23 +59,41 @@ double sourceFps(const SourceFacts &source)
     return source.known ? source.video.fps() : 0;
 }
 
-// The stored size of the picture made: fitted into the box, the exact size, or the source's
-// own made even; invalid where the source's size is not known.
+// The source's picture as the size filter gets it: the user's turn added to the stream's own.
+SourceFacts::Video filteredVideo(const PlanContext &context)
+{
+    SourceFacts::Video video = context.source().video;
+    video.rotation = (video.rotation + context.request.settings.picture.rotate) % 360;
+    return video;
+}
+
+bool turnedSideways(const PlanContext &context)
+{
+    const int rotate = context.request.settings.picture.rotate;
+    return rotate == 90 || rotate == 270;
+}
+
+// The stored size of the picture made: fitted into the box, the exact size (its sides
+// swapped when the user turns the picture on its side), or the source's own made even;
+// invalid where the source's size is not known.
 QSize madeSize(const PlanContext &context)
 {
     const SourceFacts &source = context.source();
+    const SourceFacts::Video video = filteredVideo(context);
     const Resolution &resolution = context.resolution;
-    if (resolution.kind == Resolution::Kind::Exact)
-        return TargetFit::exactSize(context.target);
+    if (resolution.kind == Resolution::Kind::Exact) {
+        const QSize exact = TargetFit::exactSize(context.target);
+        return turnedSideways(context) ? exact.transposed() : exact;
+    }
     if (!knownPicture(source))
         return {};
     if (resolution.kind == Resolution::Kind::FitWithin) {
-        const QSize shown = TargetFit::displaySize(source.video);
+        const QSize shown = TargetFit::displaySize(video);
         return TargetFit::fitWithin(shown.width(), shown.height(), resolution.width,
                                     resolution.height);
     }
     // 4:2:0 pictures have even sides; an odd source goes to the nearest even size.
-    const QSize size = TargetFit::turnedSize(source.video);
+    const QSize size = TargetFit::turnedSize(video);
     if (context.isGif)
         return size;
     return {evenNearest(size.width()), evenNearest(size.height())};
@@ -85,15 +103,15 @@ QSize madeSize(const PlanContext &context)
 FilterChain sizeFilter(const PlanContext &context)
 {
     const SourceFacts &source = context.source();
+    const SourceFacts::Video video = filteredVideo(context);
     const Resolution &resolution = context.resolution;
     const bool known = knownPicture(source);
     switch (resolution.kind) {
     case Resolution::Kind::FitWithin:
         if (known) {
             const QSize fitted = madeSize(context);
-            const bool square = source.video.sarNum <= 0 || source.video.sarDen <= 0 ||
-                                source.video.sarNum == source.video.sarDen;
-            if (fitted != TargetFit::turnedSize(source.video) || !square)
+            const bool square = video.sarNum <= 0 || video.sarDen <= 0 || video.sarNum == video.sarDen;
+            if (fitted != TargetFit::turnedSize(video) || !square)
                 return scaled(QStringLiteral("%1:%2").arg(fitted.width()).arg(fitted.height()), true);
             return {};
         }
@@ -108,7 +126,7 @@ FilterChain sizeFilter(const PlanContext &context)
     case Resolution::Kind::Source:
         if (known && !context.isGif) {
             const QSize size = madeSize(context);
-            if (size != TargetFit::turnedSize(source.video))
+            if (size != TargetFit::turnedSize(video))
                 return scaled(QStringLiteral("%1:%2").arg(size.width()).arg(size.height()), false);
         }
         return {};
@@ -123,6 +141,42 @@ bool needsToneMap(const PlanContext &context)
            isEightBit(context.target.video.pixelFormat);
 }
 
+// The filters the user asked for, in the order they are applied: noise out before sharpening
+// (which would sharpen the noise too), then the turn, the mirror and the colour.
+FilterChain userFilters(const PictureChoices &picture)
+{
+    using S = PictureChoices::Strength;
+    FilterChain filters;
+    const auto add = [&filters](const char *name, const QString &options = {}) {
+        filters << Filter{QLatin1String(name), options, {}, {}};
+    };
+    // Spatial and temporal strengths of luma and chroma, doubled at each step.
+    static const char *const denoise[] = {"", "2:1.5:3:2.25", "4:3:6:4.5", "8:6:12:9"};
+    if (picture.denoise != S::Off)
+        add("hqdn3d", QLatin1String(denoise[int(picture.denoise)]));
+    // The luma only, on a 5x5 matrix: sharpened colour edges fringe.
+    static const char *const sharpen[] = {"", "5:5:0.5", "5:5:1.0", "5:5:1.5"};
+    if (picture.sharpen != S::Off)
+        add("unsharp", QLatin1String(sharpen[int(picture.sharpen)]));
+    if (picture.rotate == 90)
+        add("transpose", QStringLiteral("clock"));
+    if (picture.rotate == 180) {
+        add("hflip");
+        add("vflip");
+    }
+    if (picture.rotate == 270)
+        add("transpose", QStringLiteral("cclock"));
+    if (picture.flip == PictureChoices::Flip::Horizontal)
+        add("hflip");
+    if (picture.flip == PictureChoices::Flip::Vertical)
+        add("vflip");
+    // Colour taken out in the pixel format the picture has, so every encoder still gets the
+    // planes it takes.
+    if (picture.grayscale)
+        add("hue", QStringLiteral("s=0"));
+    return filters;
+}
+
 FilterChain pictureFilters(const PlanContext &context)
 {
     const SourceFacts &source = context.source();
@@ -131,6 +185,7 @@ FilterChain pictureFilters(const PlanContext &context)
     // or tone-mapped as fields would show their comb.
     if (source.known && source.video.interlaced && !context.target.video.interlaced)
         filters << deinterlace();
+    filters << userFilters(context.request.settings.picture);
     // A rate above the cap is brought down first, so that nothing after it works on
     // frames that will be dropped; a rate at or under the cap is left alone. Without the
     // source's rate the encoder applies the cap itself.
