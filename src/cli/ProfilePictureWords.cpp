@@ -7,11 +7,14 @@ namespace ProfilePictureWords {
 
 PictureChoices choicesOf(int profileNumber, const UserProfile *mine)
 {
-    PictureChoices choices = ProfilePicture::defaults(mine ? mine->baseProfile : profileNumber);
-    if (mine) {
-        for (const auto &[name, word] : mine->picture)
-            PictureChoicesText::set(name, word, choices);
-    }
+    const PictureChoices choices = ProfilePicture::defaults(mine ? mine->baseProfile : profileNumber);
+    return mine ? withWords(choices, mine->picture) : choices;
+}
+
+PictureChoices withWords(PictureChoices choices, const UserProfile::PictureWords &words)
+{
+    for (const auto &[name, word] : words)
+        PictureChoicesText::set(name, word, choices);
     return choices;
 }
 
