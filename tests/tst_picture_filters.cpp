@@ -201,6 +201,7 @@ private Q_SLOTS:
         };
         const double before = measure(plain), after = measure(filtered);
         const QString said = QStringLiteral("%1 without, %2 with").arg(before).arg(after);
+        qInfo("%s: %s", QTest::currentDataTag(), qPrintable(said));
         QVERIFY2(lower ? after < before * 0.8 : after > before * 1.2, qPrintable(said));
     }
 

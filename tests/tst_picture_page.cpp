@@ -15,6 +15,7 @@
 #include "profiles/ProfileNames.h"
 #include "profiles/UserProfile.h"
 #include "support/MainWindowRig.h"
+#include "support/TestMedia.h"
 
 namespace {
 
@@ -137,6 +138,32 @@ private Q_SLOTS:
         QVERIFY(rig.window->myProfilesMenu()->pick(QStringLiteral("Turned grey")));
         QCOMPARE(page->choices(), saved);
         QCOMPARE(rig.window->host().picture(), saved);
+    }
+
+    // An entry whose picture would be copied is converted once a filter is on, and its note
+    // says why.
+    void noteSaysAFilterConverts()
+    {
+        const QString clip = TestMedia::clip(QStringLiteral("fits.mp4"), 1.0, QStringLiteral("320x240"),
+                                             QStringLiteral("25"), true,
+                                             {"-c:v", "libx264", "-pix_fmt", "yuv420p", "-c:a", "aac", "-ar", "48000"});
+        QVERIFY2(!clip.isEmpty(), qPrintable(TestMedia::lastError()));
+        MainWindowRig rig;
+        QVERIFY(rig.open());
+        rig.window->OnProfileSelected(1);
+        QSignalSpy added(rig.window->sourceList(), &CVideoFileListBox::addingFinished);
+        rig.window->sourceList()->addSourceFiles({clip});
+        QVERIFY(added.wait(30000));
+        CVideoFileListBox &list = *rig.window->sourceList();
+        QTRY_VERIFY2(list.entryStatus(0).contains(QLatin1String("will copy picture and sound")),
+                     qPrintable(list.entryStatus(0)));
+        rig.window->picturePage()->turnBox()->setCurrentIndex(1);
+        rig.window->picturePage()->greyBox()->click();
+        QTRY_VERIFY2(list.entryStatus(0).contains(QLatin1String("; it is filtered (turned, grey)")),
+                     qPrintable(list.entryStatus(0)));
+        QVERIFY2(list.entryStatus(0).startsWith(QLatin1String("Waiting: will convert the picture, copy the sound")),
+                 qPrintable(list.entryStatus(0)));
+        rig.close();
     }
 
     // The words a profile's file and the kept list hold give every part back.

@@ -47,9 +47,13 @@ PicturePage::PicturePage(QWidget *parent)
                                    "Custom: the pixels given off each side."));
     const QString sideNames[] = {QStringLiteral("Top"), QStringLiteral("Bottom"), QStringLiteral("Left"),
                                  QStringLiteral("Right")};
+    // An arrow for the side each number takes off: the boxes are too narrow for its name.
+    const QString arrows[] = {QStringLiteral("\u2191 "), QStringLiteral("\u2193 "), QStringLiteral("\u2190 "),
+                              QStringLiteral("\u2192 ")};
     for (int side = 0; side < 4; ++side) {
         m_sides[side] = new QSpinBox(this);
         m_sides[side]->setRange(0, 9999);
+        m_sides[side]->setPrefix(arrows[side]);
         m_sides[side]->setGeometry(DialogUnits::rect(50 + (side % 2) * 38, 26 + (side / 2) * 15, 36, 13));
         m_sides[side]->setToolTip(QStringLiteral("%1: pixels cut off").arg(sideNames[side]));
         m_sides[side]->setAccessibleName(sideNames[side]);
