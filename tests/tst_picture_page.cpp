@@ -12,6 +12,7 @@
 #include "cli/ProfilePictureWords.h"
 #include "engine/PictureChoicesText.h"
 #include "entries/kept/ListFile.h"
+#include "entries/kept/ListKeeper.h"
 #include "profiles/ProfileNames.h"
 #include "profiles/UserProfile.h"
 #include "support/MainWindowRig.h"
@@ -163,6 +164,31 @@ private Q_SLOTS:
                      qPrintable(list.entryStatus(0)));
         QVERIFY2(list.entryStatus(0).startsWith(QLatin1String("Waiting: will convert the picture, copy the sound")),
                  qPrintable(list.entryStatus(0)));
+        rig.close();
+    }
+
+    // The kept list brings the choices back with its profile, also to a window whose own
+    // settings hold none.
+    void keptListBringsThemBack()
+    {
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("list.json"));
+        {
+            MainWindowRig rig;
+            QVERIFY(rig.open());
+            rig.window->keepList(path);
+            rig.window->OnProfileSelected(1);
+            rig.window->picturePage()->setChoices(everyPart());
+            Q_EMIT rig.window->picturePage()->choicesChanged(everyPart());
+            QVERIFY(rig.window->listKeeper()->writeNow());
+            rig.close();
+        }
+        MainWindowRig rig;
+        QVERIFY(rig.open());
+        QCOMPARE(rig.window->picturePage()->choices(), PictureChoices{});
+        rig.window->keepList(path);
+        QCOMPARE(rig.window->picturePage()->choices(), everyPart());
+        QCOMPARE(rig.window->host().picture(), everyPart());
         rig.close();
     }
 

@@ -1,5 +1,7 @@
 #include "app/PicturePage.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QSignalBlocker>
