@@ -54,7 +54,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("part");
         QTest::addColumn<QString>("word");
         QTest::newRow("crop") << "crop" << 1 << "crop" << "always";
-        QTest::newRow("fields") << "fields" << 2 << "interlacing" << "deinterlace";
+        QTest::newRow("interlacing") << "interlacing" << 2 << "interlacing" << "deinterlace";
         QTest::newRow("denoise") << "denoise" << 3 << "denoise" << "strong";
         QTest::newRow("sharpen") << "sharpen" << 2 << "sharpen" << "medium";
         QTest::newRow("turn") << "turn" << 1 << "rotate" << "90";
@@ -73,7 +73,7 @@ private Q_SLOTS:
         PicturePage *page = rig.window->picturePage();
         QVERIFY(page);
         QCOMPARE(page->choices(), PictureChoices{});
-        const QMap<QString, QComboBox *> boxes{{"crop", page->cropBox()},       {"fields", page->interlacingBox()},
+        const QMap<QString, QComboBox *> boxes{{"crop", page->cropBox()},       {"interlacing", page->interlacingBox()},
                                                {"denoise", page->denoiseBox()}, {"sharpen", page->sharpenBox()},
                                                {"turn", page->turnBox()},       {"mirror", page->mirrorBox()}};
         if (box == QLatin1String("grey"))

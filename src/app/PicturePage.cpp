@@ -18,6 +18,12 @@ using P = PictureChoices;
 constexpr P::Crop CropRows[] = {P::Crop::Automatic, P::Crop::Always, P::Crop::None, P::Crop::Custom};
 constexpr int Turns[] = {0, 90, 180, 270};
 
+// In dialog units: where each column's labels and boxes begin.
+constexpr int LeftColumn = 8;
+constexpr int LeftBoxes = 56;
+constexpr int RightColumn = 126;
+constexpr int RightBoxes = 164;
+
 int rowOf(P::Crop crop)
 {
     for (int row = 0; row < 4; ++row) {
@@ -41,7 +47,7 @@ PicturePage::PicturePage(QWidget *parent)
     const QStringList strengths{QStringLiteral("Off"), QStringLiteral("Light"), QStringLiteral("Medium"),
                                 QStringLiteral("Strong")};
     // Two columns: what is cut and how fields are made whole on the left, the filters on the right.
-    m_crop = addBox(QStringLiteral("Crop:"), 10, 9,
+    m_crop = addBox(QStringLiteral("Crop:"), LeftColumn, 9,
                     {QStringLiteral("Automatic"), QStringLiteral("Always"), QStringLiteral("None"),
                      QStringLiteral("Custom")},
                     QStringLiteral("Automatic: black bars are cut off where the picture is converted anyway.\n"
@@ -50,35 +56,36 @@ PicturePage::PicturePage(QWidget *parent)
     const QString sideNames[] = {QStringLiteral("Top"), QStringLiteral("Bottom"), QStringLiteral("Left"),
                                  QStringLiteral("Right")};
     // An arrow for the side each number takes off: the boxes are too narrow for its name.
-    const QString arrows[] = {QStringLiteral("\u2191 "), QStringLiteral("\u2193 "), QStringLiteral("\u2190 "),
-                              QStringLiteral("\u2192 ")};
+    const QString arrows[] = {QStringLiteral("\u2191\u2009"), QStringLiteral("\u2193\u2009"), QStringLiteral("\u2190\u2009"),
+                              QStringLiteral("\u2192\u2009")};
     for (int side = 0; side < 4; ++side) {
         m_sides[side] = new QSpinBox(this);
         m_sides[side]->setRange(0, 9999);
         m_sides[side]->setPrefix(arrows[side]);
-        m_sides[side]->setGeometry(DialogUnits::rect(50 + (side % 2) * 38, 26 + (side / 2) * 15, 36, 13));
+        m_sides[side]->setGeometry(DialogUnits::rect(LeftBoxes + (side % 2) * 35, 26 + (side / 2) * 15, 33, 13));
+        m_sides[side]->setButtonSymbols(QAbstractSpinBox::NoButtons);
         m_sides[side]->setToolTip(QStringLiteral("%1: pixels cut off").arg(sideNames[side]));
         m_sides[side]->setAccessibleName(sideNames[side]);
         connect(m_sides[side], &QSpinBox::valueChanged, this, &PicturePage::tell);
     }
-    m_interlacing = addBox(QStringLiteral("Fields:"), 10, 59,
+    m_interlacing = addBox(QStringLiteral("Interlacing:"), LeftColumn, 59,
                            {QStringLiteral("Automatic"), QStringLiteral("Off"), QStringLiteral("Deinterlace"),
                             QStringLiteral("Detelecine")},
                            QStringLiteral("Automatic: interlaced pictures are made whole and film brought back\n"
                                           "to its own rate, as the picture shows it. Off: left as it is."));
     m_grey = new QCheckBox(QStringLiteral("Grey"), this);
-    m_grey->setGeometry(DialogUnits::rect(10, 78, 100, 12));
+    m_grey->setGeometry(DialogUnits::rect(LeftColumn, 78, 100, 12));
     m_grey->setToolTip(QStringLiteral("The colour taken out of the picture."));
     connect(m_grey, &QCheckBox::toggled, this, &PicturePage::tell);
 
-    m_denoise = addBox(QStringLiteral("Denoise:"), 130, 9, strengths,
+    m_denoise = addBox(QStringLiteral("Denoise:"), RightColumn, 9, strengths,
                        QStringLiteral("Grain and noise smoothed away; stronger also softens detail."));
-    m_sharpen = addBox(QStringLiteral("Sharpen:"), 130, 26, strengths,
+    m_sharpen = addBox(QStringLiteral("Sharpen:"), RightColumn, 26, strengths,
                        QStringLiteral("Edges made crisper; stronger also brings out noise."));
-    m_turn = addBox(QStringLiteral("Turn:"), 130, 43,
+    m_turn = addBox(QStringLiteral("Turn:"), RightColumn, 43,
                     {QStringLiteral("None"), QStringLiteral("90°"), QStringLiteral("180°"), QStringLiteral("270°")},
                     QStringLiteral("Turned clockwise."));
-    m_mirror = addBox(QStringLiteral("Mirror:"), 130, 60,
+    m_mirror = addBox(QStringLiteral("Mirror:"), RightColumn, 60,
                       {QStringLiteral("None"), QStringLiteral("Horizontal"), QStringLiteral("Vertical")},
                       QStringLiteral("Horizontal: left and right swapped. Vertical: top and bottom."));
     m_crop->setCurrentIndex(rowOf(P::Crop::None));
@@ -87,9 +94,10 @@ PicturePage::PicturePage(QWidget *parent)
 
 QComboBox *PicturePage::addBox(const QString &label, int x, int y, const QStringList &items, const QString &tip)
 {
-    OptionPageLayout::addLabel(this, label, x, y + 3, 38, 8);
+    const int boxes = x == LeftColumn ? LeftBoxes : RightBoxes;
+    OptionPageLayout::addLabel(this, label, x, y + 3, boxes - x - 2, 8);
     auto *box = new QComboBox(this);
-    box->setGeometry(DialogUnits::rect(x + 40, y, 64, 14));
+    box->setGeometry(DialogUnits::rect(boxes, y, 62, 14));
     box->addItems(items);
     box->setToolTip(tip);
     box->setAccessibleName(label.chopped(1));
