@@ -28,6 +28,7 @@
 #include "app/MyProfilesMenu.h"
 #include "app/OutputOptionsPage.h"
 #include "app/TracksPage.h"
+#include "app/PicturePage.h"
 #include "app/SettingsStore.h"
 #include "app/WindowFrame.h"
 #include "app/WindowLayout.h"
@@ -220,6 +221,8 @@ void CCindervaleDlg::createControls()
     m_optionSheet->addTab(m_outputPage, OutputOptionsPage::caption());
     m_tracksPage = new TracksPage;
     m_optionSheet->addTab(m_tracksPage, TracksPage::caption());
+    m_picturePage = new PicturePage;
+    m_optionSheet->addTab(m_picturePage, PicturePage::caption());
     anchorControls(outputLabel);
 
     // Enter (outside a box being typed into) and Escape close the window as they close a
@@ -361,6 +364,7 @@ void CCindervaleDlg::OnInitDialog()
     // The profiles the user saved: their group in the gallery and the commands on them.
     m_myProfiles = new MyProfilesMenu(*m_profiles, *m_gallery, m_dataFolder, this);
     connectTracksPage(m_myProfiles);
+    connectPicturePage(m_myProfiles);
     connect(m_convertButton, &QAbstractButton::clicked, this, &CCindervaleDlg::OnConvert);
     connect(m_openFolderButton, &QAbstractButton::clicked, this, &CCindervaleDlg::OnOpenOutputFolder);
     // A folder typed into the box is kept once the typing is done (Enter, or the focus
@@ -401,6 +405,8 @@ void CCindervaleDlg::keepList(const QString &path, bool restore)
             path, this);
     m_keeper->keepSelection([this] { return m_sourceList->selectedEntry(); },
                             [this](int pos) { m_sourceList->selectEntry(pos); });
+    m_keeper->keepPicture([this] { return m_host->picture(); },
+                          [this](const PictureChoices &choices) { showPicture(choices); });
     connect(m_sourceList, &CListBoxST::entrySelectionChanged, m_keeper, &ListKeeper::changed);
     onOptionChange(m_optionSheet, m_keeper, [keeper = m_keeper] { keeper->changed(); });
     if (!restore) {

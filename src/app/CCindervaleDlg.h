@@ -4,6 +4,7 @@
 
 #include <QDialog>
 
+#include "engine/PictureChoices.h"
 #include "engine/run/RunFlags.h"
 
 class CVideoFileListBox;
@@ -15,6 +16,7 @@ class MainWindowHost;
 class MyProfilesMenu;
 class OptionSheet;
 class OutputOptionsPage;
+class PicturePage;
 class TracksPage;
 class PreviewPane;
 class ProfileGallery;
@@ -68,6 +70,7 @@ public:
     ListKeeper *listKeeper() const { return m_keeper; }
     OutputOptionsPage *outputPage() const { return m_outputPage; }
     TracksPage *tracksPage() const { return m_tracksPage; }
+    PicturePage *picturePage() const { return m_picturePage; }
     MyProfilesMenu *myProfilesMenu() const { return m_myProfiles; }
     OptionSheet *optionSheet() const { return m_optionSheet; }
 
@@ -110,6 +113,11 @@ private:
     /// The Tracks page follows the selected entry; its changes are the entry's choice.
     void connectTracksPage(MyProfilesMenu *myProfiles);
     void showTracks();
+    /// The Picture page: the profile's choices with the user's own over them, kept and
+    /// handed to the run; a saved profile's come with it.
+    void connectPicturePage(MyProfilesMenu *myProfiles);
+    void showPicture(const PictureChoices &choices);
+    void showProfilePicture(int number);
 
     SettingsStore &m_settings;
     QString m_dataFolder;
@@ -148,6 +156,7 @@ private:
     std::unique_ptr<ConvertCommand> m_convert;
     OutputOptionsPage *m_outputPage = nullptr;
     TracksPage *m_tracksPage = nullptr;
+    PicturePage *m_picturePage = nullptr;
     MyProfilesMenu *m_myProfiles = nullptr;
     ListKeeper *m_keeper = nullptr;
     QTimer *m_planTimer = nullptr;

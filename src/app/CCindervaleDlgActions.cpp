@@ -60,6 +60,7 @@ void CCindervaleDlg::OnProfileSelected(int number)
     m_profiles->OnProfileSelected(number);
     // One of the program's profiles: the default tracks for entries with no choice of their own.
     m_host->setTrackRule({});
+    showProfilePicture(number);
     if (m_keeper)
         m_keeper->changed();
     planAgain();

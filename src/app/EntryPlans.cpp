@@ -42,6 +42,7 @@ public:
     EncoderSpeed speed() override { return m_form.speed(); }
     LibraryChoices library() override { return m_form.library(); }
     TrackChoice trackChoice() override { return m_form.trackChoice(); }
+    PictureChoices picture() override { return m_form.picture(); }
 
 private:
     ConvertCommand::Form &m_form;
@@ -100,8 +101,10 @@ QString noteFor(const PlanRequest &request, const EncodePlan &plan)
     else
         what = QStringLiteral("will convert");
     const QString size = OutputEstimate::sizeText(OutputEstimate::expectedBytes(request, plan));
-    const QString note =
-            withTracks(size.isEmpty() ? what : what + QStringLiteral(", ") + size, plan.tracks);
+    QString note = withTracks(size.isEmpty() ? what : what + QStringLiteral(", ") + size, plan.tracks);
+    // A picture that would have been copied but for the user's filters says so.
+    if (video && video->reason.startsWith(QLatin1String("it is filtered")))
+        note += QStringLiteral("; ") + video->reason;
     // A cut says which part is kept and how long that is, ahead of what becomes of it.
     if (plan.cuts.isEmpty())
         return note;

@@ -65,6 +65,8 @@ public:
     EncoderSpeed speed() override { return m_speed; }
     void setSpeed(EncoderSpeed speed) { m_speed = speed; }
     TrackChoice trackChoice() override { return m_tracks; }
+    PictureChoices picture() override { return m_picture; }
+    void setPicture(const PictureChoices &choices) { m_picture = choices; }
     void setStripPlace(bool on) { m_tracks.stripPlace = on; }
     /// The tracks of entries with no choice of their own: a saved profile's rule, else the
     /// defaults. The place stays as the Output page says.
@@ -103,6 +105,7 @@ private:
     bool m_copyFitting = true;
     EncoderSpeed m_speed = EncoderSpeed::Balanced;
     TrackChoice m_tracks;
+    PictureChoices m_picture;
     int m_fileNumber = 0;
     int m_fileCount = 0;
     QElapsedTimer m_runTime;

@@ -184,6 +184,8 @@ bool MyProfilesMenu::saveAs(const QString &name, bool replace)
     std::optional<UserProfile> profile = m_applier.capture(m_session, name.trimmed(), &why);
     if (profile && m_trackRule)
         profile->tracks = m_trackRule();
+    if (profile && m_picture)
+        profile->picture = m_picture();
     if (!profile || !m_store.save(*profile, replace, &why)) {
         tell(why);
         return false;
@@ -193,6 +195,7 @@ bool MyProfilesMenu::saveAs(const QString &name, bool replace)
     m_shownItem = m_gallery.itemOfUserProfile(profile->name);
     m_gallery.setSelectedItem(m_shownItem);
     Q_EMIT trackRuleShown(profile->tracks);
+    Q_EMIT pictureShown(*profile);
     return true;
 }
 
@@ -209,6 +212,7 @@ bool MyProfilesMenu::pick(const QString &name)
     } else if (m_applier.apply(*profile, m_session, &why, file)) {
         m_shownItem = m_gallery.itemOfUserProfile(name);
         Q_EMIT trackRuleShown(profile->tracks);
+        Q_EMIT pictureShown(*profile);
         return true;
     }
     // The gallery marks what is on show, which has not changed.

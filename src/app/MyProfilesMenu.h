@@ -65,9 +65,17 @@ public:
         m_trackRule = std::move(source);
     }
 
+    /// Where a profile being saved takes its picture's choices from; none: it keeps none.
+    void setPictureSource(std::function<UserProfile::PictureWords()> source)
+    {
+        m_picture = std::move(source);
+    }
+
 Q_SIGNALS:
     /// A saved profile is on show now (picked or just saved), with its rule for tracks.
     void trackRuleShown(const UserProfile::TrackRule &rule);
+    /// ... and the picture's choices it keeps over those of the profile it was made from.
+    void pictureShown(const UserProfile &profile);
 
 private:
     void tell(const QString &message);
@@ -89,4 +97,5 @@ private:
     /// The gallery item whose options are on show, to mark again when a pick is refused.
     int m_shownItem = -1;
     std::function<UserProfile::TrackRule()> m_trackRule;
+    std::function<UserProfile::PictureWords()> m_picture;
 };

@@ -6,6 +6,8 @@
 #include <QSettings>
 #include <QStandardPaths>
 
+#include "engine/PictureChoicesText.h"
+
 namespace {
 
 const QString HueKey = QStringLiteral("HUE");
@@ -17,6 +19,7 @@ const QString CopyFittingKey = QStringLiteral("CopyFitting");
 const QString KeepListKey = QStringLiteral("KeepList");
 const QString StripPlaceKey = QStringLiteral("StripPlace");
 const QString WindowPlaceKey = QStringLiteral("WindowPlace");
+const QString PicturePrefix = QStringLiteral("Picture/");
 const QString WindowMaximizedKey = QStringLiteral("WindowMaximized");
 
 int readInt(const QSettings &settings, const QString &key, int fallback)
@@ -88,6 +91,7 @@ void SettingsStore::load()
     m_windowPlace = readPlace(*m_settings);
     m_windowMaximized = readInt(*m_settings, WindowMaximizedKey, 0) != 0;
     loadLibrary();
+    loadPicture();
     const QVariant folder = m_settings->value(RecordDirKey);
     // Only a value that cannot be read as text takes the default: an empty text is the
     // user's choice of no folder and stays empty.
@@ -112,6 +116,8 @@ void SettingsStore::save()
     m_settings->setValue(QStringLiteral("NamePattern"), m_namePattern);
     m_settings->setValue(QStringLiteral("SkipDone"), int(m_skipDone));
     m_settings->setValue(StripPlaceKey, int(m_stripPlace));
+    for (const auto &[part, word] : m_pictureWords)
+        m_settings->setValue(PicturePrefix + part, word);
     if (m_windowPlace.isValid()) {
         m_settings->setValue(WindowPlaceKey, placeText(m_windowPlace));
         m_settings->setValue(WindowMaximizedKey, int(m_windowMaximized));
@@ -236,4 +242,28 @@ void SettingsStore::setStripPlace(bool on)
 {
     m_stripPlace = on;
     writeThrough(StripPlaceKey, int(on));
+}
+
+void SettingsStore::loadPicture()
+{
+    // A word this program does not read (a file edited by hand) leaves its part to the profile.
+    m_pictureWords.clear();
+    PictureChoices scratch;
+    for (const auto &[part, unused] : PictureChoicesText::fields(scratch)) {
+        const QString word = m_settings->value(PicturePrefix + part).toString();
+        if (!word.isEmpty() && PictureChoicesText::set(part, word, scratch))
+            m_pictureWords.append({part, word});
+    }
+}
+
+void SettingsStore::setPictureWord(const QString &part, const QString &word)
+{
+    auto kept = std::find_if(m_pictureWords.begin(), m_pictureWords.end(),
+                             [&part](const auto &field) { return field.first == part; });
+    if (kept != m_pictureWords.end())
+        kept->second = word;
+    else
+        m_pictureWords.append({part, word});
+    m_settings->setValue(PicturePrefix + part, word);
+    m_settings->sync();
 }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <memory>
+#include <utility>
 
+#include <QList>
 #include <QRect>
 #include <QString>
 
@@ -104,8 +106,15 @@ public:
     bool skipDone() const { return m_skipDone; }
     void setSkipDone(bool on);
 
+    // The picture: the parts of its choices the user set on the Picture page, as (part, word)
+    // in the command line's words; a part never set is the profile's own.
+    QList<std::pair<QString, QString>> pictureWords() const { return m_pictureWords; }
+    void setPictureWord(const QString &part, const QString &word);
+
 private:
     void loadLibrary();
+    void loadPicture();
+    QList<std::pair<QString, QString>> m_pictureWords;
     bool m_keepFolders = true;
     QString m_namePattern;
     bool m_skipDone = false;

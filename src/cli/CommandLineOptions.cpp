@@ -12,7 +12,8 @@ void CommandLineOptions::addTo(QCommandLineParser &parser) const
     parser.addOptions({convert,    printCommands, listProfiles, probe, profile,       output,
                        videoCodec, resolution,    videoBitrate, fps,   audioCodec,    audioBitrate,
                        sampleRate, noCopy,        speed,        jobs,  deletePartial, audio,
-                       subtitles,  burnSubtitles, stripPlace,   cut});
+                       subtitles,  burnSubtitles, stripPlace,   cut,   crop,          interlacing,
+                       denoise,    sharpen,       rotate,       flip,  grayscale});
     library.addTo(parser);
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("Source files."),
                                  QStringLiteral("[FILE...]"));

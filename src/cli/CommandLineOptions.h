@@ -87,6 +87,31 @@ struct CommandLineOptions
             QStringLiteral("Keep only these stretches of each FILE, joined in order: "
                            "START-END[,START-END...], times as [[HH:]MM:]SS[.fff]."),
             QStringLiteral("RANGES")};
+    // The picture: black bars, fields and the filters; each filter means it is converted.
+    QCommandLineOption crop{
+            QStringLiteral("crop"),
+            QStringLiteral("Black bars: auto (cropped where the picture is converted anyway; the "
+                           "default of the profiles of today), always, none (the default of the "
+                           "others), or pixels off each side."),
+            QStringLiteral("auto|always|none|TOP:BOTTOM:LEFT:RIGHT")};
+    QCommandLineOption interlacing{
+            QStringLiteral("interlacing"),
+            QStringLiteral("Fields and film cadence: auto (the default), off, deinterlace or "
+                           "detelecine."),
+            QStringLiteral("auto|off|deinterlace|detelecine")};
+    QCommandLineOption denoise{QStringLiteral("denoise"),
+                               QStringLiteral("Take noise out of the picture (default: off)."),
+                               QStringLiteral("off|light|medium|strong")};
+    QCommandLineOption sharpen{QStringLiteral("sharpen"),
+                               QStringLiteral("Sharpen the picture (default: off)."),
+                               QStringLiteral("off|light|medium|strong")};
+    QCommandLineOption rotate{QStringLiteral("rotate"),
+                              QStringLiteral("Turn the picture clockwise by so many degrees."),
+                              QStringLiteral("90|180|270")};
+    QCommandLineOption flip{QStringLiteral("flip"), QStringLiteral("Mirror the picture."),
+                            QStringLiteral("horizontal|vertical")};
+    QCommandLineOption grayscale{QStringLiteral("grayscale"),
+                                 QStringLiteral("Take the colour out of the picture.")};
 
     /// Adds them all, with the help, the version and the FILE arguments.
     void addTo(QCommandLineParser &parser) const;

@@ -61,7 +61,8 @@ ConvertMode::~ConvertMode() = default;
 int ConvertMode::run(bool printOnly)
 {
     for (const auto stage :
-         {&ConvertMode::chooseProfile, &ConvertMode::readChoices, &ConvertMode::listSources}) {
+         {&ConvertMode::chooseProfile, &ConvertMode::readChoices, &ConvertMode::readPicture,
+          &ConvertMode::listSources}) {
         if (const std::optional<int> status = (this->*stage)())
             return *status;
     }
@@ -79,6 +80,7 @@ int ConvertMode::run(bool printOnly)
             m_options.library.choices(m_mine ? m_mine->name : ProfileNames::caption(m_number)));
     host.setExisting(m_options.library.existing());
     host.setTrackChoice(m_tracks);
+    host.setPicture(m_picture);
     ConvertCommand command(host, flags);
     command.setEncodersAtOnce(m_jobs);
     return printOnly ? printCommands(host, command) : convert(host, command, flags);

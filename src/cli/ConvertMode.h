@@ -8,6 +8,7 @@
 
 #include "engine/batch/ConversionHost.h"
 #include "engine/EncoderSpeed.h"
+#include "engine/PictureChoices.h"
 #include "engine/TrackChoice.h"
 #include "engine/CutRange.h"
 #include "entries/EntryList.h"
@@ -41,6 +42,8 @@ private:
     // Options read (ConvertMode.cpp): the profile, then speed, jobs, cut, tracks, library.
     std::optional<int> chooseProfile();
     std::optional<int> readChoices();
+    // The picture's choices (ConvertModePicture.cpp): the profile's, each named one over it.
+    std::optional<int> readPicture();
     // Sources listed (ConvertModeSources.cpp): folders walked, files probed, the share taken.
     std::optional<int> listSources();
     // Plan printed (ConvertModePrint.cpp) or run (ConvertModeRun.cpp).
@@ -58,6 +61,7 @@ private:
     int m_jobs = 0;
     CutRangeList m_cuts;
     TrackChoice m_tracks;
+    PictureChoices m_picture;
     EntryList m_listed;  ///< every file of the list, in its order
     EntryList m_sources; ///< this process's share of them
 };

@@ -38,6 +38,8 @@ public:
     void setSpeed(EncoderSpeed speed) { m_speed = speed; }
     TrackChoice trackChoice() override { return m_tracks; }
     void setTrackChoice(const TrackChoice &choice) { m_tracks = choice; }
+    PictureChoices picture() override { return m_picture; }
+    void setPicture(const PictureChoices &choices) { m_picture = choices; }
 
     // ConversionHost
     int selectedSource() override { return -1; }
@@ -78,6 +80,7 @@ private:
     bool m_copyFitting = true;
     EncoderSpeed m_speed = EncoderSpeed::Balanced;
     TrackChoice m_tracks;
+    PictureChoices m_picture;
     bool m_deletePartial = false;
     ExistingChoice m_existing = ExistingChoice::KeepBoth;
     bool m_tty = false;

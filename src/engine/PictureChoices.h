@@ -36,4 +36,6 @@ struct PictureChoices
         return denoise != Strength::Off || sharpen != Strength::Off || rotate != 0 ||
                flip != Flip::None || grayscale;
     }
+
+    bool operator==(const PictureChoices &) const = default;
 };

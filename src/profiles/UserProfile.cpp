@@ -108,6 +108,12 @@ QByteArray UserProfile::toXml() const
         }
         xml += "    </TRACKS>\n";
     }
+    if (!picture.isEmpty()) {
+        xml += "    <PICTURE>\n";
+        for (const auto &[part, word] : picture)
+            element(xml, 3, part.toUpper().toLatin1().constData(), word);
+        xml += "    </PICTURE>\n";
+    }
     xml += "  </MYPROFILE>\n</PRESET>\n";
     return xml;
 }
@@ -158,6 +164,12 @@ std::optional<UserProfile> UserProfile::fromXml(const QByteArray &text, QString 
         profile.tracks.sound = XmlFile::textOf(childElement(tracks, "SOUND"));
         profile.tracks.subtitles = XmlFile::textOf(childElement(tracks, "SUBTITLES"));
         profile.tracks.burn = XmlFile::textOf(childElement(tracks, "BURN"));
+    }
+    if (const TiXmlElement *picture = childElement(mine, "PICTURE")) {
+        for (const TiXmlElement *part = picture->FirstChildElement(); part;
+             part = part->NextSiblingElement()) {
+            profile.picture.append({QString::fromUtf8(part->Value()).toLower(), XmlFile::textOf(part)});
+        }
     }
     return profile;
 }

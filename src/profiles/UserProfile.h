@@ -3,6 +3,8 @@
 #include <optional>
 
 #include <QByteArray>
+#include <QList>
+#include <utility>
 #include <QString>
 
 #include "profiles/ProfileSession.h"
@@ -31,6 +33,11 @@
  *
  *     <TRACKS><SOUND>eng,fra</SOUND><SUBTITLES>none</SUBTITLES><BURN>forced</BURN></TRACKS>
  *
+ * and the choices for the picture, in the words of the command line (each part optional;
+ * none: the defaults of the profile it was made from):
+ *
+ *     <PICTURE><CROP>auto</CROP><DENOISE>light</DENOISE><ROTATE>90</ROTATE></PICTURE>
+ *
  * RESOLUTION keeps the box's text exactly where width and height cannot ("640X480", a typed
  * word). Every text comes back exactly as it went in: blanks the parser would fold away are
  * written as character references.
@@ -55,6 +62,10 @@ struct UserProfile
         friend bool operator==(const TrackRule &, const TrackRule &) = default;
     };
     TrackRule tracks;
+    /// The picture's choices as (part, word) in the words of the command line ("crop",
+    /// "auto"), read by the engine's PictureChoicesText; empty: the defaults.
+    using PictureWords = QList<std::pair<QString, QString>>;
+    PictureWords picture;
 
     friend bool operator==(const UserProfile &, const UserProfile &) = default;
 

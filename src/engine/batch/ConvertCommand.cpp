@@ -181,6 +181,7 @@ bool ConvertCommand::captureSettings(Form &form)
     m_settings.speed = form.speed();
     m_settings.library = form.library();
     m_settings.tracks = form.trackChoice();
+    m_settings.picture = form.picture();
     return true;
 }
 

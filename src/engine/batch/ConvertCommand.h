@@ -41,6 +41,8 @@ public:
         virtual LibraryChoices library() { return {}; }
         /// Which sound and subtitle tracks go to the outputs; the defaults keep what fits.
         virtual TrackChoice trackChoice() { return {}; }
+        /// What is asked of the picture: crop, fields and filters.
+        virtual PictureChoices picture() { return {}; }
     };
 
     enum class Outcome {

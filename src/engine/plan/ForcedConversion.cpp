@@ -36,6 +36,23 @@ void cutForces(const PlanContext &context, ForcedConversion &forced)
     forced.picture = QStringLiteral("it is cut, and ") + why;
 }
 
+// "it is filtered (denoise, turned)": the filters the user asked for, in plain words.
+QString filteredWhy(const PictureChoices &picture)
+{
+    QStringList names;
+    if (picture.denoise != PictureChoices::Strength::Off)
+        names << QStringLiteral("denoise");
+    if (picture.sharpen != PictureChoices::Strength::Off)
+        names << QStringLiteral("sharpen");
+    if (picture.rotate != 0)
+        names << QStringLiteral("turned");
+    if (picture.flip != PictureChoices::Flip::None)
+        names << QStringLiteral("mirrored");
+    if (picture.grayscale)
+        names << QStringLiteral("grey");
+    return QStringLiteral("it is filtered (%1)").arg(names.join(QStringLiteral(", ")));
+}
+
 } // namespace
 
 ForcedConversion ForcedConversion::of(const PlanContext &context)
@@ -43,6 +60,12 @@ ForcedConversion ForcedConversion::of(const PlanContext &context)
     ForcedConversion forced;
     if (!context.request.cuts.isEmpty())
         cutForces(context, forced);
+    // A filtered picture is made anew from end to end: no part of it can be a copy.
+    if (context.request.settings.picture.filters()) {
+        forced.copiesCut = false;
+        if (forced.picture.isEmpty())
+            forced.picture = filteredWhy(context.request.settings.picture);
+    }
     const SourceFacts &source = context.source();
     // Tracks are chosen one by one only where the source is known.
     if (!source.known)

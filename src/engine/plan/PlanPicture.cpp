@@ -60,20 +60,33 @@ double sourceFps(const SourceFacts &source)
     return source.known ? source.video.fps() : 0;
 }
 
-// The picture the size is made from: the source's, as its crop leaves it.
+// The picture the size is made from: the source's, as its crop leaves it, with the user's
+// turn added to the stream's own.
 SourceFacts::Video keptPicture(const PlanContext &context)
 {
-    return PictureCrop::kept(context.source().video, PictureCrop::box(context.request));
+    SourceFacts::Video video =
+            PictureCrop::kept(context.source().video, PictureCrop::box(context.request));
+    video.rotation = (video.rotation + context.request.settings.picture.rotate) % 360;
+    return video;
 }
 
-// The stored size of the picture made: fitted into the box, the exact size, or the source's
-// own made even; invalid where the source's size is not known.
+bool turnedSideways(const PlanContext &context)
+{
+    const int rotate = context.request.settings.picture.rotate;
+    return rotate == 90 || rotate == 270;
+}
+
+// The stored size of the picture made: fitted into the box, the exact size (its sides
+// swapped when the user turns the picture on its side), or the source's own made even;
+// invalid where the source's size is not known.
 QSize madeSize(const PlanContext &context)
 {
     const SourceFacts &source = context.source();
     const Resolution &resolution = context.resolution;
-    if (resolution.kind == Resolution::Kind::Exact)
-        return TargetFit::exactSize(context.target);
+    if (resolution.kind == Resolution::Kind::Exact) {
+        const QSize exact = TargetFit::exactSize(context.target);
+        return turnedSideways(context) ? exact.transposed() : exact;
+    }
     if (!knownPicture(source))
         return {};
     const SourceFacts::Video picture = keptPicture(context);
@@ -100,8 +113,8 @@ FilterChain sizeFilter(const PlanContext &context)
     case Resolution::Kind::FitWithin:
         if (known) {
             const QSize fitted = madeSize(context);
-            const bool square = source.video.sarNum <= 0 || source.video.sarDen <= 0 ||
-                                source.video.sarNum == source.video.sarDen;
+            const bool square = picture.sarNum <= 0 || picture.sarDen <= 0 ||
+                                picture.sarNum == picture.sarDen;
             if (fitted != TargetFit::turnedSize(picture) || !square)
                 return scaled(QStringLiteral("%1:%2").arg(fitted.width()).arg(fitted.height()), true);
             return {};
@@ -132,6 +145,42 @@ bool needsToneMap(const PlanContext &context)
            isEightBit(context.target.video.pixelFormat);
 }
 
+// The filters the user asked for, in the order they are applied: noise out before sharpening
+// (which would sharpen the noise too), then the turn, the mirror and the colour.
+FilterChain userFilters(const PictureChoices &picture)
+{
+    using S = PictureChoices::Strength;
+    FilterChain filters;
+    const auto add = [&filters](const char *name, const QString &options = {}) {
+        filters << Filter{QLatin1String(name), options, {}, {}};
+    };
+    // Spatial and temporal strengths of luma and chroma, doubled at each step.
+    static const char *const denoise[] = {"", "2:1.5:3:2.25", "4:3:6:4.5", "8:6:12:9"};
+    if (picture.denoise != S::Off)
+        add("hqdn3d", QLatin1String(denoise[int(picture.denoise)]));
+    // The luma only, on a 5x5 matrix: sharpened colour edges fringe.
+    static const char *const sharpen[] = {"", "5:5:0.5", "5:5:1.0", "5:5:1.5"};
+    if (picture.sharpen != S::Off)
+        add("unsharp", QLatin1String(sharpen[int(picture.sharpen)]));
+    if (picture.rotate == 90)
+        add("transpose", QStringLiteral("clock"));
+    if (picture.rotate == 180) {
+        add("hflip");
+        add("vflip");
+    }
+    if (picture.rotate == 270)
+        add("transpose", QStringLiteral("cclock"));
+    if (picture.flip == PictureChoices::Flip::Horizontal)
+        add("hflip");
+    if (picture.flip == PictureChoices::Flip::Vertical)
+        add("vflip");
+    // Colour taken out in the pixel format the picture has, so every encoder still gets the
+    // planes it takes.
+    if (picture.grayscale)
+        add("hue", QStringLiteral("s=0"));
+    return filters;
+}
+
 FilterChain pictureFilters(const PlanContext &context)
 {
     const SourceFacts &source = context.source();
@@ -142,6 +191,7 @@ FilterChain pictureFilters(const PlanContext &context)
         filters << deinterlace();
     // Bars off before anything else works on them; what follows sees the picture kept.
     filters << PictureCrop::filter(source.video, PictureCrop::box(context.request));
+    filters << userFilters(context.request.settings.picture);
     // A rate above the cap is brought down first, so that nothing after it works on
     // frames that will be dropped; a rate at or under the cap is left alone. Without the
     // source's rate the encoder applies the cap itself.

@@ -13,6 +13,7 @@
 #include <QStandardPaths>
 
 #include "entries/kept/EntryTracksJson.h"
+#include "entries/kept/PictureChoicesJson.h"
 #include "engine/cut/CutRanges.h"
 #include "profiles/ProfileNames.h"
 
@@ -237,6 +238,7 @@ bool readSettings(const QJsonObject &root, ListFile *list, qint64 *selectedNumbe
         }
         list->options.*field.field = *value;
     }
+    list->picture = PictureChoicesJson::fromJson(root.value(QStringLiteral("picture")));
     return true;
 }
 
@@ -285,7 +287,10 @@ QByteArray ListFile::toJson() const
         out += "\": ";
         appendJsonString(out, this->options.*field.field);
     }
-    out += "\n    },\n    \"entries\": [";
+    out += "\n    },";
+    if (picture)
+        out += "\n    \"picture\": " + PictureChoicesJson::toJson(*picture) + ',';
+    out += "\n    \"entries\": [";
     for (qsizetype i = 0; i < entries.size(); ++i) {
         const KeptEntry &entry = entries.at(i);
         out += i == 0 ? "\n        {\"path\": " : ",\n        {\"path\": ";

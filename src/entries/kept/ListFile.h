@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "engine/PictureChoices.h"
 #include "profiles/ProfileSession.h"
 #include "entries/kept/KeptEntry.h"
 
@@ -17,6 +18,7 @@
  *
  *     {"format": "cindervale-list", "version": 1, "profile": 2, "selected": 0,
  *      "options": {"videoCodec": "...", "resolution": "...", ...},
+ *      "picture": {"crop": "auto", "interlacing": "auto", "denoise": "off", ...},
  *      "entries": [{"path": "/videos/a.mov", "state": "converted", "output": "/out/a.mp4",
  *                   "bytes": 1234, "detail": "fits: ...",
  *                   "cut": "00:01:10.200-00:03:00.000,00:04:00.000-00:04:30.000"}]}
@@ -33,6 +35,8 @@ struct ListFile
 {
     int profile = -1;
     ProfileSession::OptionTexts options;
+    /// The Picture page's choices; nothing in a list kept before the page (PictureChoicesJson).
+    std::optional<PictureChoices> picture;
     int selected = -1;
     QList<KeptEntry> entries;
 

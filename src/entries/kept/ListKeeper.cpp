@@ -81,6 +81,13 @@ void ListKeeper::startEmpty()
     m_keeping = true;
 }
 
+void ListKeeper::keepPicture(std::function<PictureChoices()> current,
+                             std::function<void(const PictureChoices &)> show)
+{
+    m_picture = std::move(current);
+    m_showPicture = std::move(show);
+}
+
 void ListKeeper::apply(const ListFile &list)
 {
     if (list.profile < 0)
@@ -107,6 +114,8 @@ void ListKeeper::apply(const ListFile &list)
         if (m_profiles.text(option) != text)
             m_profiles.typeText(option, text);
     }
+    if (list.picture && m_showPicture)
+        m_showPicture(*list.picture);
 }
 
 void ListKeeper::changed()
@@ -132,6 +141,8 @@ ListFile ListKeeper::current() const
     ListFile list;
     list.profile = m_profiles.currentProfile();
     list.options = m_profiles.texts();
+    if (m_picture)
+        list.picture = m_picture();
     list.selected = m_selected ? m_selected() : -1;
     list.entries = m_entries.kept();
     return list;

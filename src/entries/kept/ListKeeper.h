@@ -33,6 +33,8 @@ public:
 
     /// How the selected entry is read (-1: none) and set (a position of the entries).
     void keepSelection(std::function<int()> selected, std::function<void(int)> select);
+    /// How the picture's choices are read and shown (after the profile they come with).
+    void keepPicture(std::function<PictureChoices()> current, std::function<void(const PictureChoices &)> show);
 
     /// Brings the kept list back (the profile, the options and the entries at once; the
     /// entries' files are probed afterwards) and starts keeping. A list file not taken whole
@@ -58,6 +60,8 @@ private:
     EntryList &m_entries;
     std::function<int()> m_selected;
     std::function<void(int)> m_select;
+    std::function<PictureChoices()> m_picture;
+    std::function<void(const PictureChoices &)> m_showPicture;
     ProfileSession &m_profiles;
     std::function<void(int)> m_selectProfile;
     QString m_path;
