@@ -63,6 +63,8 @@ private:
 // from a test pattern of `inner` size in [in]; the clip fits the device profile as it is.
 const QStringList H264 = {"-c:v", "libx264", "-preset", "veryfast", "-crf", "18", "-profile:v", "high",
                           "-pix_fmt", "yuv420p", "-g", "5", "-keyint_min", "5", "-sc_threshold", "0"};
+const QStringList OneKey = {"-c:v", "libx264", "-preset", "veryfast", "-crf", "18", "-pix_fmt",
+                            "yuv420p", "-g", "1000"};
 
 QString clip(const QString &name, const QString &inner, const QString &picture,
              const QStringList &codec = H264)
@@ -159,6 +161,12 @@ void TestPictureCrop::barsAreFoundOverTheWholeSource_data()
             << Centred + QStringLiteral(",lutyuv=y='16+(val-16)/5',drawbox=x=0:y=40:w=320:h=40"
                                         ":color=black:t=fill:enable='lt(t,4)'")
             << box(40, 40, 0, 0) << 0 << H264;
+    // One key frame for the whole clip, as an encoder's default makes for a short one: the
+    // points after the first are read on to, not sought back to the same key frame.
+    QTest::newRow("one key frame: letterbox")
+            << "one-key" << "320x160" << Centred << box(40, 40, 0, 0) << 2 << OneKey;
+    QTest::newRow("one key frame: a mark at the right at one point keeps the right")
+            << "one-key-mark" << "240x160" << markAt("x=300:y=110") << box(40, 40, 40, 0) << 2 << OneKey;
     // HEVC of 10 bits at a low rate, whose picture edge rings some pixels into the bars.
     QTest::newRow("10-bit HEVC at a low rate: bars cropped short of the picture")
             << "hevc-low-rate" << "320x160" << Centred << box(40, 40, 0, 0) << 12

@@ -17,11 +17,51 @@ namespace {
 // decoder's threads and reordering hold some back).
 constexpr int MostPacketsToKey = 600;
 constexpr int MostPacketsAfterKey = 24;
+// Packets read on from one point to the next within the same key frame's stretch: the frames
+// between them and the point's own. A point farther on than this is passed over, so that a
+// file with far-apart key frames is never decoded whole.
+constexpr int MostPacketsOnward = 60;
 
 struct ScaleFreer
 {
     void operator()(SwsContext *context) const { sws_freeContext(context); }
 };
+
+// A key frame as a packet brings it: where it lies in the file and its times. A file's index
+// names a key frame by one or the other (Matroska's by its time and the cluster around it,
+// MP4's by its place).
+struct Key
+{
+    int64_t pos = -1;
+    int64_t pts = AV_NOPTS_VALUE;
+    int64_t dts = AV_NOPTS_VALUE;
+
+    bool known() const { return pos >= 0 || pts != AV_NOPTS_VALUE || dts != AV_NOPTS_VALUE; }
+    bool is(const Key &other) const
+    {
+        return (pos >= 0 && pos == other.pos) ||
+               (pts != AV_NOPTS_VALUE && pts == other.pts) ||
+               (dts != AV_NOPTS_VALUE && dts == other.dts);
+    }
+};
+
+// Whether the file's index says the key frame at or before a time is this one.
+bool keyBefore(AVStream *stream, int64_t ts, const Key &key)
+{
+    const int at = av_index_search_timestamp(stream, ts, AVSEEK_FLAG_BACKWARD);
+    const AVIndexEntry *entry = at >= 0 ? avformat_index_get_entry(stream, at) : nullptr;
+    return entry && key.known() &&
+           (entry->pos == key.pos || entry->timestamp == key.pts || entry->timestamp == key.dts);
+}
+
+// About how many frames lie between two times of a stream; 0 when its rate is not known.
+int64_t framesBetween(const AVStream *stream, int64_t from, int64_t to)
+{
+    const AVRational rate = stream->avg_frame_rate.num > 0 ? stream->avg_frame_rate : stream->r_frame_rate;
+    if (rate.num <= 0 || rate.den <= 0)
+        return 0;
+    return av_rescale_q(to - from, stream->time_base, av_inv_q(rate));
+}
 
 bool damaged(const AVFrame &frame)
 {
@@ -182,21 +222,31 @@ PictureSampler::Ended PictureSampler::sample(int points, int framesEach,
         length = av_rescale_q(r.video()->duration, r.video()->time_base, AV_TIME_BASE_Q);
     if (length <= 0)
         points = 1;
-    int64_t lastKey = AV_NOPTS_VALUE;
+    Key lastKey;
+    int64_t reached = AV_NOPTS_VALUE; // the last frame decoded, in the stream's time
     for (int point = 0; point < points; ++point) {
         if (m_flags.m_bStopRequested.load())
             return Ended::Stopped;
+        int64_t ts = AV_NOPTS_VALUE;
+        bool onward = false;
         if (length > 0) {
             const int64_t at = start + av_rescale(length, 2 * point + 1, 2 * int64_t(points));
-            const int64_t ts = av_rescale_q(at, AV_TIME_BASE_Q, r.video()->time_base);
-            if (avformat_seek_file(format, r.stream, INT64_MIN, ts, ts, 0) < 0 &&
+            ts = av_rescale_q(at, AV_TIME_BASE_Q, r.video()->time_base);
+            // A point in the stretch of the key frame the point before began at (a short clip,
+            // or a long distance between key frames) is read on to from where that point
+            // stopped: a seek would only land on the same key frame again.
+            onward = reached != AV_NOPTS_VALUE && reached < ts && keyBefore(r.video(), ts, lastKey) &&
+                     framesBetween(r.video(), reached, ts) + framesEach <= MostPacketsOnward;
+            if (!onward && avformat_seek_file(format, r.stream, INT64_MIN, ts, ts, 0) < 0 &&
                 av_seek_frame(format, r.stream, ts, AVSEEK_FLAG_BACKWARD) < 0)
                 continue;
         }
-        avcodec_flush_buffers(decoder);
+        if (!onward)
+            avcodec_flush_buffers(decoder);
         int got = 0, skipped = 0, sent = 0;
-        bool keyed = false, ended = false;
-        while (got < framesEach && !ended && skipped < MostPacketsToKey && sent < MostPacketsAfterKey) {
+        bool keyed = onward, ended = false;
+        const int mostSent = onward ? MostPacketsOnward : MostPacketsAfterKey;
+        while (got < framesEach && !ended && skipped < MostPacketsToKey && sent < mostSent) {
             AVPacket *packet = r.packet.get();
             if (av_read_frame(format, packet) < 0) {
                 ended = true;
@@ -207,8 +257,8 @@ PictureSampler::Ended PictureSampler::sample(int points, int framesEach,
                 av_packet_unref(packet);
                 continue;
             } else {
-                const int64_t key = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
-                if (!keyed && key != AV_NOPTS_VALUE && key == lastKey) {
+                const Key key{packet->pos, packet->pts, packet->dts};
+                if (!keyed && key.is(lastKey)) {
                     av_packet_unref(packet);
                     break; // the key frame of the point before: nothing new here
                 }
@@ -220,7 +270,12 @@ PictureSampler::Ended PictureSampler::sample(int points, int framesEach,
                 av_packet_unref(packet);
             }
             while (got < framesEach && avcodec_receive_frame(decoder, r.frame.get()) == 0) {
-                if (!damaged(*r.frame)) {
+                const int64_t pts = r.frame->best_effort_timestamp;
+                if (pts != AV_NOPTS_VALUE)
+                    reached = pts;
+                // Read on to, frames before the point are the point before's stretch.
+                const bool early = onward && pts != AV_NOPTS_VALUE && pts < ts;
+                if (!early && !damaged(*r.frame)) {
                     const LumaPlane plane = r.planeOf(*r.frame);
                     if (plane.data) {
                         look(point, plane);

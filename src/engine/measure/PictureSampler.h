@@ -12,8 +12,9 @@
  * A few frames from each of many points spread over a source's whole length, decoded in
  * process: a seek to the key frame at or before each point and the frames from it, so that a
  * look at the whole file costs a few frames a point rather than a decode of it all. Frames
- * that decode damaged are passed over; a point whose seek lands on the key frame of the point
- * before adds nothing new and is passed over too.
+ * that decode damaged are passed over. A point within the stretch of the key frame the point
+ * before began at (a short clip, key frames far apart) is read on to from where that point
+ * stopped when it lies a few dozen frames on; farther, it is passed over.
  */
 class PictureSampler
 {
