@@ -8,8 +8,10 @@
 
 #include "engine/batch/EntryConversion.h"
 #include "engine/batch/ParallelRule.h"
+#include "engine/measure/FieldMeasurement.h"
 #include "engine/plan/EncodePlanner.h"
 #include "engine/plan/OutputEstimate.h"
+#include "engine/plan/ProfileTarget.h"
 #include "engine/run/RunFlags.h"
 #include "platform/PlatformPaths.h"
 
@@ -254,6 +256,25 @@ void BatchJob::endRun(std::list<Slot> &stopped)
     m_flags.m_bConverting.exchange(0);
 }
 
+namespace {
+
+// A moving picture made into whole frames: the only kind whose fields are worth a look.
+bool makesWholeFrames(const BatchSource &source, const ConversionSettings &settings)
+{
+    const ProfileTarget target = ProfileTarget::from(settings);
+    return target.video.present && !target.video.interlaced && source.facts.known &&
+           source.facts.hasVideo && source.facts.durationMs > 0;
+}
+
+QString joinedNote(const QString &note, const QString &more)
+{
+    if (note.isEmpty() || more.isEmpty())
+        return note + more;
+    return note + QStringLiteral("; ") + more;
+}
+
+} // namespace
+
 void BatchJob::runSlot(Slot &slot)
 {
     EntryConversion::Entry entry{slot.source, slot.settings, slot.outputPath,
@@ -262,7 +283,13 @@ void BatchJob::runSlot(Slot &slot)
     conversion.setRunnerSetup([this, &slot](EncoderRunner &runner) { prepareRunner(runner, slot); });
     conversion.setProgressCallback(
             [this, number = slot.fileNumber](double seconds) { reportProgress(number, seconds); });
+    std::shared_ptr<FieldMeasurement> fields;
+    if (slot.settings.picture.interlacing == PictureChoices::Interlacing::Auto &&
+        makesWholeFrames(slot.source, slot.settings))
+        conversion.addMeasurement(fields = std::make_shared<FieldMeasurement>(slot.settings.strEncoderPath));
     EntryOutcome outcome = conversion.run();
+    if (fields && outcome.state == EntryOutcome::State::Converted && !outcome.copiedVideo)
+        outcome.note = joinedNote(outcome.note, fields->changedNote());
     std::lock_guard lock(m_mutex);
     slot.workPath = conversion.workPath();
     slot.outcome = std::move(outcome);

@@ -13,7 +13,7 @@
 #include "engine/BatchSource.h"
 #include "engine/ConversionSettings.h"
 #include "engine/batch/ConversionHost.h"
-#include "engine/batch/EntryMeasurement.h"
+#include "engine/measure/EntryMeasurement.h"
 #include "engine/outputs/OutputClaims.h"
 #include "engine/plan/EncodePlan.h"
 #include "engine/plan/PlanRequest.h"
