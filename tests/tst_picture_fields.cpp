@@ -156,6 +156,8 @@ class TestPictureFields : public QObject
 
 private slots:
     void initTestCase();
+    void stretchesSpreadOverTheSource_data();
+    void stretchesSpreadOverTheSource();
     void detectorCountsJudged_data();
     void detectorCountsJudged();
     void planFollowsChoiceAndMeasure_data();
@@ -169,6 +171,24 @@ void TestPictureFields::initTestCase()
 {
     if (QStandardPaths::findExecutable(ffmpeg()).isEmpty())
         QSKIP("ffmpeg is not installed");
+}
+
+void TestPictureFields::stretchesSpreadOverTheSource_data()
+{
+    using Stretch = FieldMeasurement::Stretch;
+    QTest::addColumn<double>("seconds");
+    QTest::addColumn<QList<Stretch>>("stretches");
+    QTest::newRow("a short clip: all of it") << 4.0 << QList<Stretch>{{0, 4}};
+    QTest::newRow("a minute: two looks of two seconds") << 60.0 << QList<Stretch>{{14, 2}, {44, 2}};
+    QTest::newRow("an hour: four looks of three seconds")
+            << 3600.0 << QList<Stretch>{{448.5, 3}, {1348.5, 3}, {2248.5, 3}, {3148.5, 3}};
+}
+
+void TestPictureFields::stretchesSpreadOverTheSource()
+{
+    QFETCH(double, seconds);
+    QFETCH(QList<FieldMeasurement::Stretch>, stretches);
+    QCOMPARE(FieldMeasurement::stretches(seconds), stretches);
 }
 
 void TestPictureFields::detectorCountsJudged_data()
@@ -189,6 +209,8 @@ void TestPictureFields::detectorCountsJudged_data()
     QTest::newRow("interlaced") << said(120, 0, 0, 120, 0, 0, 0) << int(Fields::Interlaced);
     QTest::newRow("progressive") << said(120, 0, 0, 3, 0, 117, 0) << int(Fields::Progressive);
     QTest::newRow("combed in places") << said(120, 0, 0, 40, 0, 80, 0) << int(Fields::Mixed);
+    // A test card's fine lines, moving, look combed in either order at random.
+    QTest::newRow("combed in no one order") << said(92, 0, 0, 50, 34, 8, 0) << int(Fields::Unknown);
     QTest::newRow("nothing moves") << said(92, 0, 0, 0, 0, 1, 91) << int(Fields::Unknown);
     QTest::newRow("nothing said") << QStringList{} << int(Fields::Unknown);
 }
@@ -221,11 +243,11 @@ void TestPictureFields::planFollowsChoiceAndMeasure_data()
     QTest::newRow("telecined under a cap of 24: no frame dropped")
             << int(Interlacing::Auto) << int(Fields::Telecined) << false << "Up to 24" << film << "24000/1001";
     QTest::newRow("telecined over a cap of 20") << int(Interlacing::Auto) << int(Fields::Telecined) << false << "Up to 20" << film + ",fps=20" << "20";
-    QTest::newRow("combed, flagged progressive") << int(Interlacing::Auto) << int(Fields::Interlaced) << false << cap << "idet,bwdif=mode=send_frame:deint=all" << "";
-    QTest::newRow("combed in places") << int(Interlacing::Auto) << int(Fields::Mixed) << false << cap << "idet,bwdif=mode=send_frame:deint=interlaced" << "";
+    QTest::newRow("combed, flagged progressive") << int(Interlacing::Auto) << int(Fields::Interlaced) << false << cap << "idet=intl_thres=1.5,bwdif=mode=send_frame:deint=all" << "";
+    QTest::newRow("combed in places") << int(Interlacing::Auto) << int(Fields::Mixed) << false << cap << "idet=intl_thres=1.5,bwdif=mode=send_frame:deint=interlaced" << "";
     QTest::newRow("off: telecined copied") << int(Interlacing::Off) << int(Fields::Telecined) << false << cap << "copy" << "";
     QTest::newRow("off: flagged left as it is") << int(Interlacing::Off) << int(Fields::Unknown) << true << cap << "" << "";
-    QTest::newRow("deinterlace asked of a progressive picture") << int(Interlacing::Deinterlace) << int(Fields::Unknown) << false << cap << "idet,bwdif=mode=send_frame:deint=all" << "";
+    QTest::newRow("deinterlace asked of a progressive picture") << int(Interlacing::Deinterlace) << int(Fields::Unknown) << false << cap << "idet=intl_thres=1.5,bwdif=mode=send_frame:deint=all" << "";
     QTest::newRow("detelecine asked") << int(Interlacing::Detelecine) << int(Fields::Progressive) << false << cap << film << "24000/1001";
 }
 

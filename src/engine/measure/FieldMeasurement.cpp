@@ -11,9 +11,6 @@ namespace {
 
 using Fields = PictureMeasures::Fields;
 
-// A source this short is looked at from its start, in one stretch.
-constexpr double WholeUpTo = 2 * FieldMeasurement::StretchSeconds * FieldMeasurement::Stretches;
-
 int countAfter(const QString &line, const QString &label)
 {
     const QRegularExpression number(QRegularExpression::escape(label) + QStringLiteral(":\\s*(\\d+)"));
@@ -56,15 +53,18 @@ FieldMeasurement::FieldMeasurement(QString encoderPath)
 {
 }
 
-QList<double> FieldMeasurement::stretchStarts(double seconds)
+QList<FieldMeasurement::Stretch> FieldMeasurement::stretches(double seconds)
 {
-    if (seconds <= WholeUpTo)
-        return {0};
+    const double total = std::clamp(seconds / 20, MinSeconds, MaxSeconds);
+    if (total >= seconds)
+        return {{0, std::max(seconds, MinSeconds)}};
     // Spread evenly, each in the middle of its share, away from opening and closing titles.
-    QList<double> starts;
-    for (int i = 0; i < Stretches; ++i)
-        starts << seconds * (i + 0.5) / Stretches - StretchSeconds / 2;
-    return starts;
+    const int count = std::clamp(int(total / StretchSeconds), 1, MostStretches);
+    const double each = total / count;
+    QList<Stretch> parts;
+    for (int i = 0; i < count; ++i)
+        parts << Stretch{seconds * (i + 0.5) / count - each / 2, each};
+    return parts;
 }
 
 FieldMeasurement::Counts FieldMeasurement::countsIn(const QStringList &lines)
@@ -101,6 +101,10 @@ Fields FieldMeasurement::judge(const Counts &counts)
     const int seen = combed + counts.progressive;
     if (seen * 10 < frames)
         return Fields::Unknown;
+    // Fields come in one order throughout a picture; combing seen in both orders alike is fine
+    // detail the detector takes for fields (a test card's), and says nothing either way.
+    if (std::min(counts.topFirst, counts.bottomFirst) * 5 > combed)
+        return Fields::Unknown;
     if (combed * 10 >= seen * 8)
         return Fields::Interlaced;
     if (combed * 10 <= seen)
@@ -135,17 +139,18 @@ Measured FieldMeasurement::measure(const BatchSource &source, RunFlags &flags)
     m_changed.clear();
     const double seconds = source.facts.durationMs > 0 ? source.facts.durationMs / 1000.0
                                                        : double(source.durationSeconds);
-    const double length = seconds <= WholeUpTo ? WholeUpTo : StretchSeconds;
     Counts counts;
     EncoderRunner runner(flags);
-    for (const double start : stretchStarts(seconds)) {
+    const Filter idet = FieldTreatment::fieldDetector();
+    const QString detector = idet.name + QLatin1Char('=') + idet.options;
+    for (const Stretch &stretch : stretches(seconds)) {
         const QStringList arguments{m_encoderPath, QStringLiteral("-hide_banner"),
                                     QStringLiteral("-nostdin"), QStringLiteral("-nostats"),
-                                    QStringLiteral("-ss"), QString::number(start, 'f', 3),
-                                    QStringLiteral("-t"), QString::number(length, 'f', 3),
+                                    QStringLiteral("-ss"), QString::number(stretch.start, 'f', 3),
+                                    QStringLiteral("-t"), QString::number(stretch.seconds, 'f', 3),
                                     QStringLiteral("-i"), source.path,
                                     QStringLiteral("-map"), QStringLiteral("0:v:0"),
-                                    QStringLiteral("-vf"), QStringLiteral("idet"),
+                                    QStringLiteral("-vf"), detector,
                                     QStringLiteral("-f"), QStringLiteral("null"), QStringLiteral("-")};
         const int code = runner.RunEncoder(arguments);
         if (code == -1) {

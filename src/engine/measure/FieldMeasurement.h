@@ -31,9 +31,19 @@ public:
         Counts &operator+=(const Counts &other);
     };
 
-    /// The seconds looked at in each stretch, and how many stretches a long source gets.
-    static constexpr double StretchSeconds = 3;
-    static constexpr int Stretches = 4;
+    /// A part of the source looked at, in seconds.
+    struct Stretch
+    {
+        double start = 0;
+        double seconds = 0;
+        bool operator==(const Stretch &) const = default;
+    };
+    /// A twentieth of the source is looked at, at least MinSeconds (all of a short one) and at
+    /// most MaxSeconds, in up to MostStretches stretches of at least StretchSeconds.
+    static constexpr double MinSeconds = 4;
+    static constexpr double MaxSeconds = 12;
+    static constexpr double StretchSeconds = 2;
+    static constexpr int MostStretches = 4;
 
     explicit FieldMeasurement(QString encoderPath);
 
@@ -43,8 +53,8 @@ public:
     /// stream's own flag would have; empty when it does not, or before measuring.
     QString changedNote() const { return m_changed; }
 
-    /// Where the stretches of a source of that length start, in seconds.
-    static QList<double> stretchStarts(double seconds);
+    /// The stretches looked at in a source of that length, spread over it.
+    static QList<Stretch> stretches(double seconds);
     /// The detector's counts in the lines the encoder printed.
     static Counts countsIn(const QStringList &lines);
     /// What the counts say; Unknown when too little moved to tell.

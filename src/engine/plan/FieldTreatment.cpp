@@ -31,14 +31,14 @@ Filter bwdif(const QString &which)
     return {QStringLiteral("bwdif"), QStringLiteral("mode=send_frame:deint=") + which, {}, {}};
 }
 
-// idet marks each frame by what it sees, combed or whole and which field comes first, so that
-// a stream that says "progressive" of its fields is still made whole in the right order.
-Filter markedByLooking()
-{
-    return {QStringLiteral("idet"), {}, {}, {}};
-}
-
 } // namespace
+
+Filter FieldTreatment::fieldDetector()
+{
+    // A frame counts as combed only well past its whole-frame likeness (ffmpeg's own bar, 1.04,
+    // takes the fine moving lines of a test card for fields).
+    return {QStringLiteral("idet"), QStringLiteral("intl_thres=1.5"), {}, {}};
+}
 
 FieldTreatment FieldTreatment::of(const PlanContext &context)
 {
@@ -72,9 +72,9 @@ FilterChain FieldTreatment::filters() const
         // are left alone.
         return {bwdif(QStringLiteral("interlaced"))};
     case Kind::Whole:
-        return {markedByLooking(), bwdif(QStringLiteral("all"))};
+        return {fieldDetector(), bwdif(QStringLiteral("all"))};
     case Kind::Combed:
-        return {markedByLooking(), bwdif(QStringLiteral("interlaced"))};
+        return {fieldDetector(), bwdif(QStringLiteral("interlaced"))};
     case Kind::FilmRate:
         // Each frame rebuilt from the fields that belong together; one left combed (a cut,
         // a stretch made as video) is made whole; then the one repeated frame in five goes.

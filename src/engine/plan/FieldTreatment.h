@@ -27,6 +27,10 @@ struct FieldTreatment
     /// Why a picture that fits is converted all the same; empty when it may still be copied.
     QString forcesConversion() const;
 
+    /// The encoder's field detector (idet): it counts frames combed, whole and repeating a
+    /// field, and marks each frame by what it sees, combed or whole and which field first, so
+    /// that a stream that says "progressive" of its fields is still made whole in order.
+    static Filter fieldDetector();
     /// The rate of the film inside a telecined stream: four frames of every five.
     static QString filmRate(const SourceFacts &source);
     static double filmFps(const SourceFacts &source);
