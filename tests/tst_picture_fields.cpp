@@ -105,6 +105,7 @@ QString progressiveFlaggedInterlacedClip()
 struct Picture
 {
     QString rate;        ///< r_frame_rate
+    QString fieldOrder;  ///< as the stream says; empty or "progressive" for whole frames
     int frames = 0;
     int combed = 0;      ///< frames idet sees combed, over several frames
     QStringList hashes;  ///< each frame's checksum, decoded
@@ -131,6 +132,7 @@ Picture pictureOf(const QString &path)
     picture.frames = int(picture.hashes.size());
     const QJsonObject video = TestMedia::firstStream(TestMedia::probe(path), "video");
     picture.rate = video.value("r_frame_rate").toString();
+    picture.fieldOrder = video.value("field_order").toString();
     return picture;
 }
 
@@ -237,7 +239,8 @@ void TestPictureFields::planFollowsChoiceAndMeasure_data()
     QTest::newRow("unmeasured, flagged: deinterlaced by its flag, as ever")
             << int(Interlacing::Auto) << int(Fields::Unknown) << true << "25" << "bwdif=mode=send_frame:deint=interlaced" << "25";
     QTest::newRow("unmeasured, not flagged: copied as ever") << int(Interlacing::Auto) << int(Fields::Unknown) << false << cap << "copy" << "";
-    QTest::newRow("measured progressive, flagged: left alone") << int(Interlacing::Auto) << int(Fields::Progressive) << true << cap << "" << "";
+    QTest::newRow("measured progressive, flagged: marked whole, left alone")
+            << int(Interlacing::Auto) << int(Fields::Progressive) << true << cap << "setfield=prog" << "";
     QTest::newRow("measured progressive: copied") << int(Interlacing::Auto) << int(Fields::Progressive) << false << cap << "copy" << "";
     QTest::newRow("telecined: film restored") << int(Interlacing::Auto) << int(Fields::Telecined) << false << cap << film << "24000/1001";
     QTest::newRow("telecined under a cap of 24: no frame dropped")
@@ -329,14 +332,16 @@ void TestPictureFields::clipsConverted()
         QCOMPARE(after.hashes, before.hashes);
         return;
     }
-    // The source was combed; next to none of the output is.
+    // The source was combed; next to none of the output is, and it says it is whole frames.
+    QVERIFY2(after.fieldOrder.isEmpty() || after.fieldOrder == "progressive", qPrintable(after.fieldOrder));
     QVERIFY2(before.combed * 2 > before.frames, qPrintable(QString::number(before.combed)));
     QVERIFY2(after.combed >= 0 && after.combed * 20 <= after.frames,
              qPrintable(QStringLiteral("%1 of %2 frames combed").arg(after.combed).arg(after.frames)));
 }
 
 // Whole frames that say they are fields, converted: by the flag alone each would be blurred
-// by the deinterlacer; measured, they come out exactly as with the deinterlacer turned off.
+// by the deinterlacer; measured, they come out exactly as with the deinterlacer turned off,
+// marked as whole frames.
 void TestPictureFields::wholeFramesFlaggedInterlacedAreLeftAlone()
 {
     const QString source = progressiveFlaggedInterlacedClip();
@@ -355,6 +360,9 @@ void TestPictureFields::wholeFramesFlaggedInterlacedAreLeftAlone()
     QCOMPARE(left.note, QStringLiteral("progressive, though its stream says interlaced: left as it is"));
     const Picture leftAlone = pictureOf(left.outputPath);
     QCOMPARE(leftAlone.frames, 120);
+    // Its frames say what they are: whole.
+    QVERIFY2(leftAlone.fieldOrder.isEmpty() || leftAlone.fieldOrder == "progressive",
+             qPrintable(leftAlone.fieldOrder));
     QCOMPARE(leftAlone.hashes, pictureOf(plain.outputPath).hashes);
 }
 

@@ -144,11 +144,12 @@ Measured FieldMeasurement::measure(const BatchSource &source, RunFlags &flags)
     const Filter idet = FieldTreatment::fieldDetector();
     const QString detector = idet.name + QLatin1Char('=') + idet.options;
     for (const Stretch &stretch : stretches(seconds)) {
+        // The file protocol named, so that no name is taken for another protocol's address.
         const QStringList arguments{m_encoderPath, QStringLiteral("-hide_banner"),
                                     QStringLiteral("-nostdin"), QStringLiteral("-nostats"),
                                     QStringLiteral("-ss"), QString::number(stretch.start, 'f', 3),
                                     QStringLiteral("-t"), QString::number(stretch.seconds, 'f', 3),
-                                    QStringLiteral("-i"), source.path,
+                                    QStringLiteral("-i"), QStringLiteral("file:") + source.path,
                                     QStringLiteral("-map"), QStringLiteral("0:v:0"),
                                     QStringLiteral("-vf"), detector,
                                     QStringLiteral("-f"), QStringLiteral("null"), QStringLiteral("-")};

@@ -15,7 +15,8 @@ FieldTreatment::Kind automatic(const PlanContext &context)
         return source.known && source.video.interlaced ? FieldTreatment::Kind::Flagged
                                                        : FieldTreatment::Kind::None;
     case Fields::Progressive:
-        return FieldTreatment::Kind::None;
+        return source.known && source.video.interlaced ? FieldTreatment::Kind::Unflagged
+                                                       : FieldTreatment::Kind::None;
     case Fields::Interlaced:
         return FieldTreatment::Kind::Whole;
     case Fields::Mixed:
@@ -71,6 +72,9 @@ FilterChain FieldTreatment::filters() const
         // One frame per frame, each made whole from both its fields; frames already whole
         // are left alone.
         return {bwdif(QStringLiteral("interlaced"))};
+    case Kind::Unflagged:
+        // Marked as what they are, so that the output does not say "fields" either.
+        return {{QStringLiteral("setfield"), QStringLiteral("prog"), {}, {}}};
     case Kind::Whole:
         return {fieldDetector(), bwdif(QStringLiteral("all"))};
     case Kind::Combed:
@@ -90,6 +94,7 @@ QString FieldTreatment::forcesConversion() const
     switch (kind) {
     case Kind::None:
     case Kind::Flagged: // as ever: a stream that fits is copied with its fields
+    case Kind::Unflagged: // and one whose fields are whole frames
         return {};
     case Kind::Whole:
     case Kind::Combed:

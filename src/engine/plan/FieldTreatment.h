@@ -15,6 +15,7 @@ struct FieldTreatment
     enum class Kind {
         None,      ///< left as it is
         Flagged,   ///< frames the stream marks as fields made whole (nobody measured)
+        Unflagged, ///< whole frames the stream marks as fields: marked whole, left as they are
         Whole,     ///< every frame made whole, whatever the stream marks
         Combed,    ///< only the frames found combed made whole
         FilmRate,  ///< repeated fields taken out: film at its own rate
