@@ -91,6 +91,21 @@ QString combedFlaggedProgressiveClip()
                 {"-field_order", "progressive"});
 }
 
+// Two seconds of whole frames, then two of woven fields, all flagged progressive: a film's
+// extras cut together with video.
+QString combedInPlacesClip()
+{
+    const QString zoom = "mandelbrot=size=320x240:rate=%1,scroll=h=0.01:v=0.007,format=yuv420p";
+    return TestMedia::make("combed-in-places.mp4",
+                           {"-f", "lavfi", "-i", zoom.arg("30000/1001"), "-f", "lavfi", "-i", zoom.arg("60000/1001"),
+                            "-filter_complex",
+                            "[0]trim=duration=2,setpts=PTS-STARTPTS[a];"
+                            "[1]trim=duration=2,setpts=PTS-STARTPTS,interlace,setfield=prog[b];"
+                            "[a][b]concat=n=2:v=1:a=0",
+                            "-c:v", "libx264", "-preset", "ultrafast", "-profile:v", "high", "-crf", "16",
+                            "-field_order", "progressive"});
+}
+
 QString progressiveClip()
 {
     return clip("progressive.mp4", "30000/1001", {}, {});
@@ -306,6 +321,9 @@ void TestPictureFields::clipsConverted_data()
     QTest::newRow("combed, flagged progressive: deinterlaced")
             << combedFlaggedProgressiveClip() << int(Interlacing::Auto) << "30000/1001" << 120 << false
             << "interlaced: deinterlaced";
+    QTest::newRow("combed in places: deinterlaced there")
+            << combedInPlacesClip() << int(Interlacing::Auto) << "30000/1001" << 120 << false
+            << "interlaced in places: deinterlaced where combed";
     QTest::newRow("progressive: still copied") << progressiveClip() << int(Interlacing::Auto) << "30000/1001" << 120
                                                << true << "";
 }
@@ -332,9 +350,10 @@ void TestPictureFields::clipsConverted()
         QCOMPARE(after.hashes, before.hashes);
         return;
     }
-    // The source was combed; next to none of the output is, and it says it is whole frames.
+    // The source was combed (in places: a third of it at least); next to none of the output
+    // is, and it says it is whole frames.
     QVERIFY2(after.fieldOrder.isEmpty() || after.fieldOrder == "progressive", qPrintable(after.fieldOrder));
-    QVERIFY2(before.combed * 2 > before.frames, qPrintable(QString::number(before.combed)));
+    QVERIFY2(before.combed * 3 > before.frames, qPrintable(QString::number(before.combed)));
     QVERIFY2(after.combed >= 0 && after.combed * 20 <= after.frames,
              qPrintable(QStringLiteral("%1 of %2 frames combed").arg(after.combed).arg(after.frames)));
 }
