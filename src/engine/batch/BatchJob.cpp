@@ -9,9 +9,11 @@
 #include "engine/batch/EntryConversion.h"
 #include "engine/batch/ParallelRule.h"
 #include "engine/measure/BarMeasurement.h"
+#include "engine/measure/FieldMeasurement.h"
 #include "engine/plan/EncodePlanner.h"
 #include "engine/plan/OutputEstimate.h"
 #include "engine/plan/PictureCrop.h"
+#include "engine/plan/ProfileTarget.h"
 #include "engine/run/RunFlags.h"
 #include "platform/PlatformPaths.h"
 
@@ -256,6 +258,25 @@ void BatchJob::endRun(std::list<Slot> &stopped)
     m_flags.m_bConverting.exchange(0);
 }
 
+namespace {
+
+// A moving picture made into whole frames: the only kind whose fields are worth a look.
+bool makesWholeFrames(const BatchSource &source, const ConversionSettings &settings)
+{
+    const ProfileTarget target = ProfileTarget::from(settings);
+    return target.video.present && !target.video.interlaced && source.facts.known &&
+           source.facts.hasVideo && source.facts.durationMs > 0;
+}
+
+QString joinedNote(const QString &note, const QString &more)
+{
+    if (note.isEmpty() || more.isEmpty())
+        return note + more;
+    return note + QStringLiteral("; ") + more;
+}
+
+} // namespace
+
 void BatchJob::runSlot(Slot &slot)
 {
     EntryConversion::Entry entry{slot.source, slot.settings, slot.outputPath,
@@ -267,10 +288,15 @@ void BatchJob::runSlot(Slot &slot)
     if (const PictureChoices::Crop crop = slot.settings.picture.crop;
         crop == PictureChoices::Crop::Automatic || crop == PictureChoices::Crop::Always)
         conversion.addMeasurement(std::make_shared<BarMeasurement>());
+    std::shared_ptr<FieldMeasurement> fields;
+    if (slot.settings.picture.interlacing == PictureChoices::Interlacing::Auto &&
+        makesWholeFrames(slot.source, slot.settings))
+        conversion.addMeasurement(fields = std::make_shared<FieldMeasurement>(slot.settings.strEncoderPath));
     EntryOutcome outcome = conversion.run();
-    if (const QString crop = PictureCrop::note(conversion.plannedFrom(), conversion.plan());
-        outcome.state == EntryOutcome::State::Converted && !crop.isEmpty())
-        outcome.note = outcome.note.isEmpty() ? crop : outcome.note + QStringLiteral("; ") + crop;
+    if (outcome.state == EntryOutcome::State::Converted)
+        outcome.note = joinedNote(outcome.note, PictureCrop::note(conversion.plannedFrom(), conversion.plan()));
+    if (fields && outcome.state == EntryOutcome::State::Converted && !outcome.copiedVideo)
+        outcome.note = joinedNote(outcome.note, fields->changedNote());
     std::lock_guard lock(m_mutex);
     slot.workPath = conversion.workPath();
     slot.outcome = std::move(outcome);

@@ -241,8 +241,12 @@ PictureSampler::Ended PictureSampler::sample(int points, int framesEach,
                 av_seek_frame(format, r.stream, ts, AVSEEK_FLAG_BACKWARD) < 0)
                 continue;
         }
-        if (!onward)
+        if (!onward) {
+            // The decoder starts again at the key frame the seek finds: nothing it held is
+            // read on from, until it has decoded a frame again.
             avcodec_flush_buffers(decoder);
+            reached = AV_NOPTS_VALUE;
+        }
         int got = 0, skipped = 0, sent = 0;
         bool keyed = onward, ended = false;
         const int mostSent = onward ? MostPacketsOnward : MostPacketsAfterKey;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/cut/CutSource.h"
+#include "engine/plan/FieldTreatment.h"
 #include "engine/plan/KeptTracks.h"
 #include "engine/plan/PictureCrop.h"
 
@@ -76,6 +77,12 @@ ForcedConversion ForcedConversion::of(const PlanContext &context)
         sound = KeptTracks::sound(context, holds);
     if (forced.sound.isEmpty() && !sound.kept.isEmpty() && KeptTracks::differFromFirst(sound))
         forced.sound = QStringLiteral("its sound tracks differ");
+    // A picture whose fields are seen to is made anew, a cut's keyframe stretches too.
+    if (const QString fields = FieldTreatment::of(context).forcesConversion();
+        forced.picture.isEmpty() && source.hasVideo && !fields.isEmpty()) {
+        forced.picture = fields;
+        forced.copiesCut = false;
+    }
     QStringList unused;
     if (forced.picture.isEmpty() && source.hasVideo &&
         KeptTracks::burned(context, sound.kept, true, &unused) >= 0)

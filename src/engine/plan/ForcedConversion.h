@@ -7,8 +7,9 @@
 
 /**
  * What asks for a stream that fits its target to be converted all the same, in plain words:
- * a cut's ends, a subtitle drawn into the picture, a crop the user asks for whatever the
- * picture, kept sound tracks that differ from the one the copy was checked against. The one rule, applied where the copy is decided.
+ * a cut's ends, fields made whole or a film's rate restored, a subtitle drawn into the
+ * picture, a crop or a filter the user asks for, kept sound tracks that differ from the one
+ * the copy was checked against. The one rule, applied where the copy is decided.
  */
 struct ForcedConversion
 {

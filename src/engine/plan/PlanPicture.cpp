@@ -5,6 +5,7 @@
 
 #include "engine/EncoderSpeed.h"
 #include "engine/encoders/EncoderCatalogue.h"
+#include "engine/plan/FieldTreatment.h"
 #include "engine/plan/PictureCrop.h"
 #include "engine/plan/ProfileTarget.h"
 #include "engine/plan/PictureWords.h"
@@ -23,13 +24,6 @@ bool isEightBit(const QString &pixelFormat)
 int evenNearest(int value)
 {
     return std::max(2, 2 * int(std::lround(value / 2.0)));
-}
-
-// A field-stored picture for a target of whole frames: one frame per frame, each made whole
-// from both its fields; frames already whole are left alone.
-Filter deinterlace()
-{
-    return {QStringLiteral("bwdif"), QStringLiteral("mode=send_frame:deint=interlaced"), {}, {}};
 }
 
 FilterChain gifPalette()
@@ -74,6 +68,14 @@ bool turnedSideways(const PlanContext &context)
 {
     const int rotate = context.request.settings.picture.rotate;
     return rotate == 90 || rotate == 270;
+}
+
+// The rate of the picture once its fields are seen to: a film restored runs at its own.
+double madeFps(const PlanContext &context, const FieldTreatment &fields)
+{
+    if (fields.kind == FieldTreatment::Kind::FilmRate)
+        return FieldTreatment::filmFps(context.source());
+    return sourceFps(context.source());
 }
 
 // The stored size of the picture made: fitted into the box, the exact size (its sides
@@ -181,22 +183,20 @@ FilterChain userFilters(const PictureChoices &picture)
     return filters;
 }
 
-FilterChain pictureFilters(const PlanContext &context)
+FilterChain pictureFilters(const PlanContext &context, const FieldTreatment &fields)
 {
-    const SourceFacts &source = context.source();
     FilterChain filters;
     // Fields are made whole before anything looks at the picture: frames dropped, scaled
     // or tone-mapped as fields would show their comb.
-    if (source.known && source.video.interlaced && !context.target.video.interlaced)
-        filters << deinterlace();
+    filters << fields.filters();
     // Bars off before anything else works on them; what follows sees the picture kept.
-    filters << PictureCrop::filter(source.video, PictureCrop::box(context.request));
+    filters << PictureCrop::filter(context.source().video, PictureCrop::box(context.request));
     filters << userFilters(context.request.settings.picture);
     // A rate above the cap is brought down first, so that nothing after it works on
     // frames that will be dropped; a rate at or under the cap is left alone. Without the
     // source's rate the encoder applies the cap itself.
     const FrameRate &frameRate = context.frameRate;
-    if (frameRate.kind == FrameRate::Kind::Cap && sourceFps(source) > frameRate.value + 0.01)
+    if (frameRate.kind == FrameRate::Kind::Cap && madeFps(context, fields) > frameRate.value + 0.01)
         filters << Filter{QStringLiteral("fps"), frameRate.text, {}, {}};
     if (needsToneMap(context))
         filters << EncodePlanner::toneMapChain();
@@ -224,11 +224,17 @@ RateChoice rateOf(const PlanContext &context, const QString &encoder)
     return {};
 }
 
-FrameRateRule frameRateOf(const PlanContext &context)
+FrameRateRule frameRateOf(const PlanContext &context, const FieldTreatment &fields)
 {
     const FrameRate &frameRate = context.frameRate;
     if (frameRate.kind == FrameRate::Kind::Exact)
         return {FrameRateRule::Kind::Fixed, frameRate.text};
+    // A restored film is stamped at its own rate, or at the cap that brought it under.
+    if (fields.kind == FieldTreatment::Kind::FilmRate) {
+        if (frameRate.kind == FrameRate::Kind::Cap && madeFps(context, fields) > frameRate.value + 0.01)
+            return {FrameRateRule::Kind::Fixed, frameRate.text};
+        return {FrameRateRule::Kind::Fixed, FieldTreatment::filmRate(context.source())};
+    }
     if (frameRate.kind == FrameRate::Kind::Cap && sourceFps(context.source()) <= 0)
         return {FrameRateRule::Kind::AtMost, frameRate.text};
     return {};
@@ -258,12 +264,13 @@ EncodePlan planPicture(const PlanContext &context, EncodePlan plan)
         video.codec = atSpeed(context.videoCodec, s.speed);
         if (!context.target.video.present)
             continue;
-        video.filters = pictureFilters(context);
+        const FieldTreatment fields = FieldTreatment::of(context);
+        video.filters = pictureFilters(context, fields);
         video.pictureSize = madeSize(context);
         if (context.resolution.kind == Resolution::Kind::Exact)
             video.size = video.pictureSize;
         video.rate = rateOf(context, video.codec.encoder);
-        video.frameRate = frameRateOf(context);
+        video.frameRate = frameRateOf(context, fields);
         if (needsToneMap(context)) {
             const QString bt709 = QStringLiteral("bt709");
             video.tags = {{QStringLiteral("-color_primaries"), bt709},

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include "engine/PictureMeasures.h"
+#include "engine/measure/EntryMeasurement.h"
+
+/**
+ * How a source's frames are made of fields, seen rather than taken from its flag: the encoder's
+ * field detector (idet) runs over a few short stretches spread over the file, and its counts
+ * tell whole frames from combed ones and, by fields repeated two frames in five, a film
+ * telecined to 29.97. A few seconds of decoding, whatever the source's length.
+ */
+class FieldMeasurement final : public EntryMeasurement
+{
+public:
+    /// What the detector counted, over every stretch looked at.
+    struct Counts
+    {
+        int neither = 0; ///< frames that repeat no field of the one before
+        int repeatedTop = 0;
+        int repeatedBottom = 0;
+        int topFirst = 0; ///< frames seen combed, the top field first
+        int bottomFirst = 0;
+        int progressive = 0;
+        int undetermined = 0;
+
+        int frames() const { return neither + repeatedTop + repeatedBottom; }
+        Counts &operator+=(const Counts &other);
+    };
+
+    /// A part of the source looked at, in seconds.
+    struct Stretch
+    {
+        double start = 0;
+        double seconds = 0;
+        bool operator==(const Stretch &) const = default;
+    };
+    /// A twentieth of the source is looked at, at least MinSeconds (all of a short one) and at
+    /// most MaxSeconds, in up to MostStretches stretches of at least StretchSeconds.
+    static constexpr double MinSeconds = 4;
+    static constexpr double MaxSeconds = 12;
+    static constexpr double StretchSeconds = 2;
+    static constexpr int MostStretches = 4;
+
+    explicit FieldMeasurement(QString encoderPath);
+
+    Measured measure(const BatchSource &source, RunFlags &flags) override;
+
+    /// What was found, in the words of `found`, when it leads the plan elsewhere than the
+    /// stream's own flag would have; empty when it does not, or before measuring.
+    QString changedNote() const { return m_changed; }
+
+    /// The stretches looked at in a source of that length, spread over it.
+    static QList<Stretch> stretches(double seconds);
+    /// The detector's counts in the lines the encoder printed.
+    static Counts countsIn(const QStringList &lines);
+    /// What the counts say; Unknown when too little moved to tell.
+    static PictureMeasures::Fields judge(const Counts &counts);
+    /// What was found, in plain words, for a source of those facts.
+    static QString foundText(PictureMeasures::Fields fields, const SourceFacts &source);
+
+private:
+    QString m_encoderPath;
+    QString m_changed;
+};
