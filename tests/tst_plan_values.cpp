@@ -200,6 +200,17 @@ void TestPlanValues::conversionIsForcedWhereTheCopyIsDecided_data()
         r.settings.tracks.burnNumber = 0;
         QTest::newRow("a subtitle drawn into the picture")
                 << r << "convert 0: a subtitle is burned in" << "copy 0" << false;
+        // Converted whole: stretches copied between keyframes would come out without it.
+        const PlanRequest cut = copiedCut(r);
+        QTest::newRow("a cut copied between keyframes, with a subtitle drawn in")
+                << cut << "convert 0: a subtitle is burned in" << "convert 0: it is cut" << false;
+    }
+    {
+        PlanRequest r = copiedCut(copies);
+        r.settings.picture.crop = PictureChoices::Crop::Custom;
+        r.settings.picture.cropTop = r.settings.picture.cropBottom = 140;
+        QTest::newRow("a cut copied between keyframes, cropped")
+                << r << "convert 0: it is cropped" << "convert 0: it is cut" << false;
     }
     {
         PlanRequest r = copies;

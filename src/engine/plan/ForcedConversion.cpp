@@ -89,5 +89,9 @@ ForcedConversion ForcedConversion::of(const PlanContext &context)
         forced.picture = QStringLiteral("a subtitle is burned in");
     if (forced.picture.isEmpty() && source.hasVideo)
         forced.picture = PictureCrop::forcedReason(context.request);
+    // A picture converted for any reason is converted whole: a cut's stretches copied between
+    // its keyframes would come out without the burned subtitle or the crop the ends have.
+    if (!forced.picture.isEmpty())
+        forced.copiesCut = false;
     return forced;
 }
