@@ -70,7 +70,8 @@ QRect ConvertedView::cropArea() const
 void ConvertedView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), Qt::black);
+    // Not black: the bars of a source are seen against it.
+    painter.fillRect(rect(), QColor(48, 48, 48));
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.setPen(Qt::white);
     const int half = width() / 2;

@@ -380,6 +380,12 @@ void PreviewPane::fitToPicture()
 {
     const QRect area = m_controls.picture->rect();
     m_convertedView->setGeometry(area);
+    // A toggle laid on the picture sits in its bottom left corner, under the captions' row.
+    if (QAbstractButton *toggle = m_controls.asConverted; toggle && toggle->parentWidget() == m_controls.picture) {
+        const QSize wanted = toggle->sizeHint();
+        toggle->setGeometry(2, qMax(0, area.height() - wanted.height() - 2), wanted.width(), wanted.height());
+        toggle->raise();
+    }
     m_placeholder->setGeometry(area);
     showPlaceholderPicture(area.size());
     if (m_video)
