@@ -76,7 +76,7 @@ void ConvertedFrame::start()
     m_pending = false;
     m_running = m_next;
     if (!m_folder.isValid() || m_next.picture.encoder.isEmpty() || m_next.source.isEmpty()) {
-        emit failed(tr("no encoder"));
+        emit failed(tr("Cannot show this file as converted"));
         return;
     }
     const QDir folder(m_folder.path());
