@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDesktopServices>
@@ -153,6 +154,9 @@ void CCindervaleDlg::createControls()
 
     m_previewPicture = place(new QLabel(this), MainIds::PreviewPicture, 310, 27, 223, 140);
     m_previewPicture->setAlignment(Qt::AlignCenter);
+    m_asConverted = new QCheckBox(QStringLiteral("Show as converted"), m_previewPicture);
+    m_asConverted->setObjectName(QStringLiteral("previewAsConverted"));
+    m_asConverted->setToolTip(QStringLiteral("The frame as the options will encode it, beside the source's"));
     // A few units left of its old place: at 496 it overlapped the small About button.
     m_themeButton = place(new CxSkinButton(this), MainIds::Theme, 490, 11, 15, 14);
     m_themeButton->setToolTip(QStringLiteral("Theme"));
@@ -318,7 +322,7 @@ void CCindervaleDlg::OnInitDialog()
     connectPlans();
     m_preview = new PreviewPane(
             PreviewPane::Controls{m_previewPicture, m_playButton, m_stopButton, m_previewSlider, m_previewTime,
-                                  m_markInButton, m_markOutButton},
+                                  m_markInButton, m_markOutButton, m_asConverted},
             PreviewPane::SourceList{
                     [this] { return m_sourceList->entryCount(); },
                     [this] { return m_sourceList->selectedEntry(); },
@@ -338,8 +342,10 @@ void CCindervaleDlg::OnInitDialog()
                         return item ? std::pair{item->source.facts.video.fpsNum,
                                                 item->source.facts.video.fpsDen}
                                     : std::pair{0, 0};
-                    }},
+                    },
+                    [this](int entry) { return previewPicture(entry); }},
             this);
+    connectPreviewPicture();
     connect(&m_sourceList->entries(), &EntryList::cutsChanged, this, [this](int pos) {
         EntryPlans::refresh(m_sourceList->entries(), *m_host, m_host->profileStrings(), {pos});
     });

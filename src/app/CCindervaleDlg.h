@@ -1,6 +1,9 @@
 #pragma once
 
+#include <functional>
 #include <memory>
+
+#include <QHash>
 
 #include <QDialog>
 
@@ -21,6 +24,9 @@ class TracksPage;
 class PreviewPane;
 class ProfileGallery;
 class ProfileSession;
+class QAbstractButton;
+struct ConvertedPicture;
+struct PlanRequest;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -118,6 +124,10 @@ private:
     void connectPicturePage(MyProfilesMenu *myProfiles);
     void showPicture(const PictureChoices &choices);
     void showProfilePicture(int number);
+    // The preview's frame as converted (CCindervaleDlgPreview.cpp): what the plan does to the
+    // entry's picture, its bars measured once per source beside the window's thread.
+    ConvertedPicture previewPicture(int entry);
+    void connectPreviewPicture();
 
     SettingsStore &m_settings;
     QString m_dataFolder;
@@ -151,6 +161,9 @@ private:
     QProgressBar *m_progress = nullptr;
 
     PreviewPane *m_preview = nullptr;
+    QAbstractButton *m_asConverted = nullptr;
+    // Per source: what measuring its bars found for the preview; a null feed while measuring.
+    QHash<QString, std::function<void(PlanRequest &)>> m_previewBars;
     UpdateChecker *m_updates = nullptr;
     std::unique_ptr<MainWindowHost> m_host;
     std::unique_ptr<ConvertCommand> m_convert;

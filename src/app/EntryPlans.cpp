@@ -148,6 +148,22 @@ QString withDoneOutput(const QString &note, const SourceItem &item, const Conver
 
 } // namespace
 
+std::optional<ConversionSettings> EntryPlans::settings(ConvertCommand::Form &form,
+                                                      const ProfileStringsCopy &strings)
+{
+    NoHost host;
+    RunFlags flags;
+    ConvertCommand capture(host, flags);
+    PlanForm planForm(form);
+    if (!capture.captureSettings(planForm))
+        return std::nullopt;
+    ConversionSettings captured = capture.settings();
+    captured.strFormat = strings.outputFormat;
+    captured.strVideoCodecOptions = strings.videoCodecArgs;
+    captured.strAudioCodecOptions = strings.audioCodecArgs;
+    return captured;
+}
+
 void EntryPlans::refresh(EntryList &list, ConvertCommand::Form &form,
                          const ProfileStringsCopy &strings)
 {
@@ -159,15 +175,9 @@ void EntryPlans::refresh(EntryList &list, ConvertCommand::Form &form,
 void EntryPlans::refresh(EntryList &list, ConvertCommand::Form &form,
                          const ProfileStringsCopy &strings, const QList<int> &positions)
 {
-    NoHost host;
-    RunFlags flags;
-    ConvertCommand capture(host, flags);
-    PlanForm planForm(form);
-    const bool usable = capture.captureSettings(planForm);
-    ConversionSettings settings = capture.settings();
-    settings.strFormat = strings.outputFormat;
-    settings.strVideoCodecOptions = strings.videoCodecArgs;
-    settings.strAudioCodecOptions = strings.audioCodecArgs;
+    const std::optional<ConversionSettings> captured = EntryPlans::settings(form, strings);
+    const bool usable = captured.has_value();
+    const ConversionSettings settings = captured.value_or(ConversionSettings{});
     for (const int pos : positions) {
         const std::optional<SourceItem> item = list.at(pos);
         if (!item)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <QList>
 #include <QString>
 
@@ -23,5 +25,8 @@ void refresh(EntryList &list, ConvertCommand::Form &form,
 /// The same for the entries at these positions only (entries just probed).
 void refresh(EntryList &list, ConvertCommand::Form &form, const ProfileStringsCopy &strings,
              const QList<int> &positions);
+
+/// The settings a run would take from the form as it stands; none when the run would refuse them.
+std::optional<ConversionSettings> settings(ConvertCommand::Form &form, const ProfileStringsCopy &strings);
 
 } // namespace EntryPlans

@@ -8,6 +8,7 @@
 #include <QVideoWidget>
 
 #include "platform/ResourceImages.h"
+#include "preview/ConvertedView.h"
 #include "preview/PreviewCutBar.h"
 #include "preview/PreviewSliderTracker.h"
 
@@ -31,6 +32,13 @@ PreviewPane::PreviewPane(const Controls &controls, SourceList sources, QObject *
     m_message->setStyleSheet(QStringLiteral(
             "QLabel { color: white; background-color: rgba(0, 0, 0, 160); padding: 6px; }"));
     m_message->hide();
+
+    // Over the video while it is asked for; the video is hidden under it then.
+    m_convertedView = new ConvertedView(picture);
+    m_convertedView->hide();
+    m_frame = new ConvertedFrame(this);
+    connect(m_frame, &ConvertedFrame::ready, m_convertedView, &ConvertedView::setFrames);
+    connect(m_frame, &ConvertedFrame::failed, m_convertedView, &ConvertedView::setMessage);
 
     fitToPicture();
     picture->installEventFilter(this);
@@ -74,6 +82,10 @@ PreviewPane::PreviewPane(const Controls &controls, SourceList sources, QObject *
     setSeekable(false);
     connect(m_controls.play, &QAbstractButton::clicked, this, &PreviewPane::onPlayClicked);
     connect(m_controls.stop, &QAbstractButton::clicked, this, &PreviewPane::onStopClicked);
+    if (m_controls.asConverted) {
+        m_controls.asConverted->setCheckable(true);
+        connect(m_controls.asConverted, &QAbstractButton::toggled, this, &PreviewPane::onAsConvertedToggled);
+    }
 }
 
 PreviewPane::~PreviewPane()
@@ -137,6 +149,8 @@ void PreviewPane::onPlayClicked()
         m_player->pause();
         m_controls.play->setChecked(false);
         m_paused = true;
+        m_shownMs = m_player->positionMs().value_or(m_shownMs);
+        redrawConverted();
     } else {
         m_player->run();
         m_controls.play->setChecked(true);
@@ -170,7 +184,7 @@ void PreviewPane::play(int entry)
     // behaves the same for every file; the line over the placeholder says why nothing
     // moves.
     fitToPicture();
-    if (m_player->hasVideo()) {
+    if (m_player->hasVideo() && !m_convertedView->isVisible()) {
         m_video->show();
         m_video->raise();
     }
@@ -187,6 +201,9 @@ void PreviewPane::play(int entry)
     m_loaded = true;
     m_paused = false;
     m_cutBar->setLoadedEntry(entry);
+    m_loadedEntry = entry;
+    m_shownMs = 0;
+    redrawConverted();
 }
 
 void PreviewPane::stopPlayback()
@@ -202,6 +219,8 @@ void PreviewPane::stopPlayback()
     m_message->hide();
     m_player->Close();
     m_cutBar->setLoadedEntry(-1);
+    m_loadedEntry = -1;
+    m_shownMs = 0;
     m_scrubStart = true;
     m_loaded = false;
     m_controls.stop->setEnabled(false);
@@ -254,6 +273,8 @@ void PreviewPane::onSliderMoved(int position)
         m_scrubStart = false;
     }
     m_player->seek(durationMs / 100 * position);
+    m_shownMs = durationMs / 100 * position;
+    redrawConverted();
 }
 
 void PreviewPane::onSliderInteractionEnded()
@@ -318,9 +339,53 @@ void PreviewPane::showPlaceholderPicture(const QSize &area)
     m_placeholder->setPixmap(picture);
 }
 
+int PreviewPane::shownEntry() const
+{
+    if (m_loaded)
+        return m_loadedEntry;
+    const int count = m_sources.count ? m_sources.count() : 0;
+    const int selected = m_sources.selected ? m_sources.selected() : -1;
+    if (count <= 0)
+        return -1;
+    return selected >= 0 && selected < count ? selected : 0;
+}
+
+void PreviewPane::onAsConvertedToggled(bool on)
+{
+    m_convertedView->setVisible(on);
+    if (m_video)
+        m_video->setVisible(!on && m_loaded && m_player->hasVideo());
+    if (on) {
+        m_convertedView->raise();
+        m_message->raise();
+        m_controls.asConverted->raise();
+        redrawConverted();
+    }
+}
+
+void PreviewPane::redrawConverted()
+{
+    if (!m_convertedView->isVisible())
+        return;
+    const int entry = shownEntry();
+    if (entry < 0 || !m_sources.converted) {
+        m_convertedView->setFrames({}, {}, {});
+        return;
+    }
+    m_convertedView->setWaiting(true);
+    m_frame->request(m_sources.path(entry), m_shownMs, m_sources.converted(entry));
+}
+
 void PreviewPane::fitToPicture()
 {
     const QRect area = m_controls.picture->rect();
+    m_convertedView->setGeometry(area);
+    // A toggle laid on the picture sits in its bottom left corner, under the captions' row.
+    if (QAbstractButton *toggle = m_controls.asConverted; toggle && toggle->parentWidget() == m_controls.picture) {
+        const QSize wanted = toggle->sizeHint();
+        toggle->setGeometry(2, qMax(0, area.height() - wanted.height() - 2), wanted.width(), wanted.height());
+        toggle->raise();
+    }
     m_placeholder->setGeometry(area);
     showPlaceholderPicture(area.size());
     if (m_video)

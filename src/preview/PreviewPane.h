@@ -8,6 +8,7 @@
 #include <QString>
 
 #include "engine/CutRange.h"
+#include "preview/ConvertedFrame.h"
 #include "preview/PreviewPlayer.h"
 
 class QAbstractButton;
@@ -17,6 +18,7 @@ class QTimer;
 class QVideoWidget;
 class PreviewSliderTracker;
 class PreviewCutBar;
+class ConvertedView;
 
 /**
  * The preview area of the main window: plays a source of the list inside the picture
@@ -46,6 +48,9 @@ public:
         /// Mark the in and the out point of a range to keep; optional.
         QAbstractButton *markIn = nullptr;
         QAbstractButton *markOut = nullptr;
+        /// Checkable ("Show as converted"): the frame as it will be encoded beside the
+        /// source's, instead of the video; optional.
+        QAbstractButton *asConverted = nullptr;
     };
 
     struct SourceList
@@ -60,6 +65,8 @@ public:
         std::function<CutRangeList(int)> cuts = {};
         std::function<void(int, const CutRangeList &)> setCuts = {};
         std::function<std::pair<int, int>(int)> frameRate = {};
+        /// What the entry's plan does to its picture; without it nothing is shown as converted.
+        std::function<ConvertedPicture(int)> converted = {};
     };
 
     static constexpr int tickIntervalMs = 200;
@@ -82,6 +89,12 @@ public:
     QLabel *placeholder() const;
     /// The line shown over the placeholder when a file cannot be previewed.
     QLabel *messageLabel() const;
+    /// The frame as converted beside the source's; shown while "Show as converted" is on.
+    ConvertedView *convertedView() const { return m_convertedView; }
+    ConvertedFrame &convertedFrame() { return *m_frame; }
+    /// Makes the frame as converted again (the options or the entry's crop changed); nothing
+    /// while it is not shown.
+    void redrawConverted();
 
     /// "hh:mm:ss" of a position; the hours grow past 24 and past two digits.
     static QString elapsedText(qint64 positionMs);
@@ -105,6 +118,9 @@ private:
     /// The slider and the in and out buttons work only on a file that can seek.
     void setSeekable(bool seekable);
     void showPlaceholderPicture(const QSize &area);
+    void onAsConvertedToggled(bool on);
+    /// The entry the preview is of: the one playing, else the selected one.
+    int shownEntry() const;
 
     Controls m_controls;
     SourceList m_sources;
@@ -116,6 +132,11 @@ private:
     PreviewSliderTracker *m_sliderTracker = nullptr;
     PreviewCutBar *m_cutBar = nullptr;
     QTimer *m_timer = nullptr;
+    ConvertedView *m_convertedView = nullptr;
+    ConvertedFrame *m_frame = nullptr;
+    int m_loadedEntry = -1;
+    // Where the frame as converted is taken: the position shown, or the one the slider seeks to.
+    qint64 m_shownMs = 0;
     bool m_loaded = false;
     bool m_paused = false;
     // A slider gesture saves the player's state at its first step and restores it at its end.
