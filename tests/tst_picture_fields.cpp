@@ -209,6 +209,8 @@ void TestPictureFields::stretchesSpreadOverTheSource_data()
     QTest::addColumn<double>("seconds");
     QTest::addColumn<QList<Stretch>>("stretches");
     QTest::newRow("a short clip: all of it") << 4.0 << QList<Stretch>{{0, 4}};
+    QTest::newRow("twenty seconds: one look in the middle") << 20.0 << QList<Stretch>{{8, 4}};
+    QTest::newRow("half a minute: one look") << 30.0 << QList<Stretch>{{13, 4}};
     QTest::newRow("a minute: two looks of two seconds") << 60.0 << QList<Stretch>{{14, 2}, {44, 2}};
     QTest::newRow("an hour: four looks of three seconds")
             << 3600.0 << QList<Stretch>{{448.5, 3}, {1348.5, 3}, {2248.5, 3}, {3148.5, 3}};

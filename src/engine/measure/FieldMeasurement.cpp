@@ -88,6 +88,8 @@ QList<FieldMeasurement::Stretch> FieldMeasurement::stretches(double seconds)
     const double total = std::clamp(seconds / 20, MinSeconds, MaxSeconds);
     if (total >= seconds)
         return {{0, std::max(seconds, MinSeconds)}};
+    if (seconds <= OneLookSeconds)
+        return {{(seconds - total) / 2, total}};
     // Spread evenly, each in the middle of its share, away from opening and closing titles.
     const int count = std::clamp(int(total / StretchSeconds), 1, MostStretches);
     const double each = total / count;
@@ -215,6 +217,10 @@ Measured FieldMeasurement::measure(const BatchSource &source, RunFlags &flags)
         // The file protocol named, so that no name is taken for another protocol's address.
         const QStringList arguments{m_encoderPath, QStringLiteral("-hide_banner"),
                                     QStringLiteral("-nostdin"), QStringLiteral("-nostats"),
+                                    // From the key frame before: the frames up to the point
+                                    // asked would be decoded and thrown away, most of the cost
+                                    // where key frames are far apart.
+                                    QStringLiteral("-noaccurate_seek"),
                                     QStringLiteral("-ss"), QString::number(stretch.start, 'f', 3),
                                     QStringLiteral("-t"), QString::number(stretch.seconds, 'f', 3),
                                     QStringLiteral("-i"), QStringLiteral("file:") + source.path,

@@ -45,11 +45,14 @@ public:
         bool operator==(const Stretch &) const = default;
     };
     /// A twentieth of the source is looked at, at least MinSeconds (all of a short one) and at
-    /// most MaxSeconds, in up to MostStretches stretches of at least StretchSeconds.
+    /// most MaxSeconds, in up to MostStretches stretches of at least StretchSeconds; a source
+    /// of up to OneLookSeconds in one stretch from its middle (each look starts the encoder).
+    /// Each stretch starts at the key frame before it, so that nothing is decoded unseen.
     static constexpr double MinSeconds = 4;
     static constexpr double MaxSeconds = 12;
     static constexpr double StretchSeconds = 2;
     static constexpr int MostStretches = 4;
+    static constexpr double OneLookSeconds = 30;
 
     explicit FieldMeasurement(QString encoderPath);
 
