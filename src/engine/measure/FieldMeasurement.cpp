@@ -55,9 +55,12 @@ QString graphValue(QString path)
 // The detector at ffmpeg's own bar marks each frame; its marks go to a file (a stretch has more
 // frames than the encoder's messages keep), and the one that counts comes last, so that its
 // counts are the last said.
+// Without a folder of its own for the marks, only the counts are read.
 QString detectors(const QString &marksPath)
 {
     const Filter counting = FieldTreatment::fieldDetector();
+    if (marksPath.isEmpty())
+        return counting.name + QLatin1Char('=') + counting.options;
     return QStringLiteral("idet,metadata=mode=print:key=lavfi.idet.single.current_frame:file=%1,%2=%3")
             .arg(graphValue(marksPath), counting.name, counting.options);
 }
@@ -211,7 +214,7 @@ Measured FieldMeasurement::measure(const BatchSource &source, RunFlags &flags)
     Counts counts;
     EncoderRunner runner(flags);
     const QTemporaryDir work(QDir(QDir::tempPath()).filePath(QStringLiteral("cindervale-fields-XXXXXX")));
-    const QString marksPath = QDir(work.path()).filePath(QStringLiteral("marks.txt"));
+    const QString marksPath = work.isValid() ? QDir(work.path()).filePath(QStringLiteral("marks.txt")) : QString();
     const QString detector = detectors(marksPath);
     for (const Stretch &stretch : stretches(seconds)) {
         // The file protocol named, so that no name is taken for another protocol's address.
@@ -227,7 +230,8 @@ Measured FieldMeasurement::measure(const BatchSource &source, RunFlags &flags)
                                     QStringLiteral("-map"), QStringLiteral("0:v:0"),
                                     QStringLiteral("-vf"), detector,
                                     QStringLiteral("-f"), QStringLiteral("null"), QStringLiteral("-")};
-        QFile::remove(marksPath);
+        if (!marksPath.isEmpty())
+            QFile::remove(marksPath);
         const int code = runner.RunEncoder(arguments);
         if (code == -1) {
             measured.stopped = true;
@@ -238,7 +242,7 @@ Measured FieldMeasurement::measure(const BatchSource &source, RunFlags &flags)
             continue;
         Counts stretchCounts = countsIn(runner.lastResult().messageLines);
         QFile marks(marksPath);
-        if (work.isValid() && marks.open(QIODevice::ReadOnly)) {
+        if (!marksPath.isEmpty() && marks.open(QIODevice::ReadOnly)) {
             if (const std::optional<bool> pulldown = showsPulldown(framesIn(QString::fromUtf8(marks.readAll())))) {
                 ++stretchCounts.cadenceStretches;
                 stretchCounts.pulldownStretches += *pulldown ? 1 : 0;
