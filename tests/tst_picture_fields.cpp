@@ -84,6 +84,17 @@ QString telecinedClip()
     return clip("telecined.mp4", "24000/1001", "telecine=pattern=23", {"-field_order", "progressive"});
 }
 
+// The same film telecined as it is sent out: compressed, the fields it repeats no longer match
+// exactly. The rate's and the encoder's words after "-c:v".
+QString compressedTelecinedClip(const QString &name, const QStringList &encoder)
+{
+    QStringList args{"-f", "lavfi", "-i",
+                     "mandelbrot=size=320x240:rate=24000/1001,scroll=h=0.01:v=0.007,format=yuv420p,"
+                     "telecine=pattern=23",
+                     "-t", "4", "-c:v"};
+    return TestMedia::make(name, args << encoder);
+}
+
 // Fields of a 60000/1001 picture woven into 30000/1001 frames, the flag taken off.
 QString combedFlaggedProgressiveClip()
 {
@@ -177,6 +188,8 @@ private slots:
     void stretchesSpreadOverTheSource();
     void detectorCountsJudged_data();
     void detectorCountsJudged();
+    void cadenceJudged_data();
+    void cadenceJudged();
     void planFollowsChoiceAndMeasure_data();
     void planFollowsChoiceAndMeasure();
     void clipsConverted_data();
@@ -196,6 +209,8 @@ void TestPictureFields::stretchesSpreadOverTheSource_data()
     QTest::addColumn<double>("seconds");
     QTest::addColumn<QList<Stretch>>("stretches");
     QTest::newRow("a short clip: all of it") << 4.0 << QList<Stretch>{{0, 4}};
+    QTest::newRow("twenty seconds: one look in the middle") << 20.0 << QList<Stretch>{{8, 4}};
+    QTest::newRow("half a minute: one look") << 30.0 << QList<Stretch>{{13, 4}};
     QTest::newRow("a minute: two looks of two seconds") << 60.0 << QList<Stretch>{{14, 2}, {44, 2}};
     QTest::newRow("an hour: four looks of three seconds")
             << 3600.0 << QList<Stretch>{{448.5, 3}, {1348.5, 3}, {2248.5, 3}, {3148.5, 3}};
@@ -237,6 +252,36 @@ void TestPictureFields::detectorCountsJudged()
     QFETCH(QStringList, lines);
     QFETCH(int, fields);
     QCOMPARE(int(FieldMeasurement::judge(FieldMeasurement::countsIn(lines))), fields);
+}
+
+void TestPictureFields::cadenceJudged_data()
+{
+    QTest::addColumn<QString>("marks"); ///< each frame's verdict: t, b, p or u
+    QTest::addColumn<int>("pulldown");  ///< -1 when too few frames to tell
+    // As ffmpeg 5.1's idet marks the brief's kind of clips frame by frame (a zoom, 3:2 telecined,
+    // then compressed): combed at the same places of every five, whole in the others.
+    QTest::newRow("x264: two combed in five") << "uuttuuuttuuuttuuuttuuuttuuuttuuutt" << 1;
+    QTest::newRow("MPEG-2: four combed in five") << "uttttuttttuttttuttttuttttuttttutttt" << 1;
+    QTest::newRow("progressive") << "pppppppppppppppppppppppppppppppppp" << 0;
+    QTest::newRow("interlaced") << "tttttttttttttttttttttttttttttttttt" << 0;
+    QTest::newRow("combed half way through") << "ppppppppppppppppptttttttttttttttttt" << 0;
+    QTest::newRow("a test card, combed at random") << "tbttbttuttbtbttttbtttbtuttbttbttbt" << 0;
+    QTest::newRow("too few") << "uuttuuuttu" << -1;
+}
+
+void TestPictureFields::cadenceJudged()
+{
+    QFETCH(QString, marks);
+    QFETCH(int, pulldown);
+    static const QHash<QChar, QString> words{{'t', "tff"}, {'b', "bff"}, {'p', "progressive"}, {'u', "undetermined"}};
+    QString file;
+    for (qsizetype i = 0; i < marks.size(); ++i)
+        file += QStringLiteral("frame:%1    pts:%1      pts_time:0\nlavfi.idet.single.current_frame=%2\n")
+                        .arg(i).arg(words.value(marks[i]));
+    const QStringList frames = FieldMeasurement::framesIn(file);
+    QCOMPARE(frames.size(), marks.size());
+    const std::optional<bool> found = FieldMeasurement::showsPulldown(frames);
+    QCOMPARE(found ? int(*found) : -1, pulldown);
 }
 
 void TestPictureFields::planFollowsChoiceAndMeasure_data()
@@ -314,18 +359,33 @@ void TestPictureFields::clipsConverted_data()
     QTest::addColumn<int>("frames");
     QTest::addColumn<bool>("copied");
     QTest::addColumn<QString>("note");
+    QTest::addColumn<int>("mostCombed"); ///< in a hundred frames of the output
     QTest::newRow("telecined film: restored") << telecinedClip() << int(Interlacing::Auto) << "24000/1001" << 96 << false
-                                              << "telecined film: restored to 23.976 fps";
+                                              << "telecined film: restored to 23.976 fps" << 5;
+    // Repeats that idet no longer counts: x264's quick preset, and MPEG-2 as a DVD carries it
+    // (its repeats still seen) and as a broadcast squeezes it (gone).
+    //
+    // x264's quick preset smears the fields so that a few of the film's frames are matched
+    // from the wrong ones: one in ten is still far from the four in five of the source.
+    QTest::newRow("telecined film, x264 veryfast: restored")
+            << compressedTelecinedClip("telecined-x264.mkv", {"libx264", "-preset", "veryfast"})
+            << int(Interlacing::Auto) << "24000/1001" << 96 << false << "telecined film: restored to 23.976 fps" << 10;
+    QTest::newRow("telecined film, MPEG-2 as on a DVD: restored")
+            << compressedTelecinedClip("telecined-dvd.mpg", {"mpeg2video", "-q:v", "3"})
+            << int(Interlacing::Auto) << "24000/1001" << 96 << false << "telecined film: restored to 23.976 fps" << 5;
+    QTest::newRow("telecined film, MPEG-2 squeezed: restored")
+            << compressedTelecinedClip("telecined-squeezed.mpg", {"mpeg2video", "-q:v", "10"})
+            << int(Interlacing::Auto) << "24000/1001" << 96 << false << "telecined film: restored to 23.976 fps" << 5;
     QTest::newRow("telecined film, off: copied with its repeated fields")
-            << telecinedClip() << int(Interlacing::Off) << "30000/1001" << 120 << true << "";
+            << telecinedClip() << int(Interlacing::Off) << "30000/1001" << 120 << true << "" << 5;
     QTest::newRow("combed, flagged progressive: deinterlaced")
             << combedFlaggedProgressiveClip() << int(Interlacing::Auto) << "30000/1001" << 120 << false
-            << "interlaced: deinterlaced";
+            << "interlaced: deinterlaced" << 5;
     QTest::newRow("combed in places: deinterlaced there")
             << combedInPlacesClip() << int(Interlacing::Auto) << "30000/1001" << 120 << false
-            << "interlaced in places: deinterlaced where combed";
+            << "interlaced in places: deinterlaced where combed" << 5;
     QTest::newRow("progressive: still copied") << progressiveClip() << int(Interlacing::Auto) << "30000/1001" << 120
-                                               << true << "";
+                                               << true << "" << 5;
 }
 
 void TestPictureFields::clipsConverted()
@@ -336,6 +396,7 @@ void TestPictureFields::clipsConverted()
     QFETCH(int, frames);
     QFETCH(bool, copied);
     QFETCH(QString, note);
+    QFETCH(int, mostCombed);
     QVERIFY2(!source.isEmpty(), qPrintable(TestMedia::lastError()));
     const Picture before = pictureOf(source);
     QTemporaryDir out;
@@ -354,7 +415,7 @@ void TestPictureFields::clipsConverted()
     // is, and it says it is whole frames.
     QVERIFY2(after.fieldOrder.isEmpty() || after.fieldOrder == "progressive", qPrintable(after.fieldOrder));
     QVERIFY2(before.combed * 3 > before.frames, qPrintable(QString::number(before.combed)));
-    QVERIFY2(after.combed >= 0 && after.combed * 20 <= after.frames,
+    QVERIFY2(after.combed >= 0 && after.combed * 100 <= after.frames * mostCombed,
              qPrintable(QStringLiteral("%1 of %2 frames combed").arg(after.combed).arg(after.frames)));
 }
 

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include <QDir>
+#include <QFile>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include "engine/plan/FieldTreatment.h"
 #include "engine/run/EncoderRunner.h"
@@ -34,6 +37,34 @@ Fields byFlag(const SourceFacts &source)
     return source.known && source.video.interlaced ? Fields::Interlaced : Fields::Progressive;
 }
 
+// A path as one option's value inside a filter graph: quoted for the option, then each of the
+// graph's own marks escaped.
+QString graphValue(QString path)
+{
+    path.replace(QLatin1Char('\''), QStringLiteral("'\\''"));
+    const QString quoted = QLatin1Char('\'') + path + QLatin1Char('\'');
+    QString escaped;
+    for (const QChar c : quoted) {
+        if (QStringView(u"\\'[],;").contains(c))
+            escaped += QLatin1Char('\\');
+        escaped += c;
+    }
+    return escaped;
+}
+
+// The detector at ffmpeg's own bar marks each frame; its marks go to a file (a stretch has more
+// frames than the encoder's messages keep), and the one that counts comes last, so that its
+// counts are the last said.
+// Without a folder of its own for the marks, only the counts are read.
+QString detectors(const QString &marksPath)
+{
+    const Filter counting = FieldTreatment::fieldDetector();
+    if (marksPath.isEmpty())
+        return counting.name + QLatin1Char('=') + counting.options;
+    return QStringLiteral("idet,metadata=mode=print:key=lavfi.idet.single.current_frame:file=%1,%2=%3")
+            .arg(graphValue(marksPath), counting.name, counting.options);
+}
+
 } // namespace
 
 FieldMeasurement::Counts &FieldMeasurement::Counts::operator+=(const Counts &other)
@@ -45,6 +76,8 @@ FieldMeasurement::Counts &FieldMeasurement::Counts::operator+=(const Counts &oth
     bottomFirst += other.bottomFirst;
     progressive += other.progressive;
     undetermined += other.undetermined;
+    cadenceStretches += other.cadenceStretches;
+    pulldownStretches += other.pulldownStretches;
     return *this;
 }
 
@@ -58,6 +91,8 @@ QList<FieldMeasurement::Stretch> FieldMeasurement::stretches(double seconds)
     const double total = std::clamp(seconds / 20, MinSeconds, MaxSeconds);
     if (total >= seconds)
         return {{0, std::max(seconds, MinSeconds)}};
+    if (seconds <= OneLookSeconds)
+        return {{(seconds - total) / 2, total}};
     // Spread evenly, each in the middle of its share, away from opening and closing titles.
     const int count = std::clamp(int(total / StretchSeconds), 1, MostStretches);
     const double each = total / count;
@@ -86,11 +121,48 @@ FieldMeasurement::Counts FieldMeasurement::countsIn(const QStringList &lines)
     return counts;
 }
 
+QStringList FieldMeasurement::framesIn(const QString &marks)
+{
+    static const QRegularExpression mark(QStringLiteral("lavfi\\.idet\\.single\\.current_frame=(\\w+)"));
+    QStringList frames;
+    for (auto it = mark.globalMatch(marks); it.hasNext();)
+        frames << it.next().captured(1);
+    return frames;
+}
+
+std::optional<bool> FieldMeasurement::showsPulldown(const QStringList &frames)
+{
+    // The first frame has none before it to be judged against.
+    constexpr int Cycle = 5;
+    if (frames.size() < 1 + 4 * Cycle)
+        return std::nullopt;
+    int seen[Cycle] = {};
+    int combed[Cycle] = {};
+    for (qsizetype i = 1; i < frames.size(); ++i) {
+        ++seen[i % Cycle];
+        if (frames[i] == QLatin1String("tff") || frames[i] == QLatin1String("bff"))
+            ++combed[i % Cycle];
+    }
+    // Pulldown combs the same frames of every five and leaves the others whole; video is combed
+    // everywhere or nowhere, and a test card's fine lines anywhere at random.
+    double most = 0;
+    double least = 1;
+    for (int k = 0; k < Cycle; ++k) {
+        const double share = double(combed[k]) / seen[k];
+        most = std::max(most, share);
+        least = std::min(least, share);
+    }
+    return most >= 0.7 && least <= 0.15;
+}
+
 Fields FieldMeasurement::judge(const Counts &counts)
 {
     const int frames = counts.frames();
     if (frames < 10)
         return Fields::Unknown;
+    // Compressed, the repeated fields no longer match exactly; their cadence still shows.
+    if (counts.cadenceStretches > 0 && counts.pulldownStretches * 2 >= counts.cadenceStretches)
+        return Fields::Telecined;
     // 3:2 pulldown repeats a top field and a bottom one in every five frames: two in five.
     // Frames that repeat a field otherwise are rare; one in five is well clear of both.
     if (counts.repeatedTop > 0 && counts.repeatedBottom > 0 &&
@@ -141,26 +213,42 @@ Measured FieldMeasurement::measure(const BatchSource &source, RunFlags &flags)
                                                        : double(source.durationSeconds);
     Counts counts;
     EncoderRunner runner(flags);
-    const Filter idet = FieldTreatment::fieldDetector();
-    const QString detector = idet.name + QLatin1Char('=') + idet.options;
+    const QTemporaryDir work(QDir(QDir::tempPath()).filePath(QStringLiteral("cindervale-fields-XXXXXX")));
+    const QString marksPath = work.isValid() ? QDir(work.path()).filePath(QStringLiteral("marks.txt")) : QString();
+    const QString detector = detectors(marksPath);
     for (const Stretch &stretch : stretches(seconds)) {
         // The file protocol named, so that no name is taken for another protocol's address.
         const QStringList arguments{m_encoderPath, QStringLiteral("-hide_banner"),
                                     QStringLiteral("-nostdin"), QStringLiteral("-nostats"),
+                                    // From the key frame before: the frames up to the point
+                                    // asked would be decoded and thrown away, most of the cost
+                                    // where key frames are far apart.
+                                    QStringLiteral("-noaccurate_seek"),
                                     QStringLiteral("-ss"), QString::number(stretch.start, 'f', 3),
                                     QStringLiteral("-t"), QString::number(stretch.seconds, 'f', 3),
                                     QStringLiteral("-i"), QStringLiteral("file:") + source.path,
                                     QStringLiteral("-map"), QStringLiteral("0:v:0"),
                                     QStringLiteral("-vf"), detector,
                                     QStringLiteral("-f"), QStringLiteral("null"), QStringLiteral("-")};
+        if (!marksPath.isEmpty())
+            QFile::remove(marksPath);
         const int code = runner.RunEncoder(arguments);
         if (code == -1) {
             measured.stopped = true;
             return measured;
         }
         // A stretch that cannot be read says nothing; the others still count.
-        if (code == 1 && !runner.lastResult().failed)
-            counts += countsIn(runner.lastResult().messageLines);
+        if (code != 1 || runner.lastResult().failed)
+            continue;
+        Counts stretchCounts = countsIn(runner.lastResult().messageLines);
+        QFile marks(marksPath);
+        if (!marksPath.isEmpty() && marks.open(QIODevice::ReadOnly)) {
+            if (const std::optional<bool> pulldown = showsPulldown(framesIn(QString::fromUtf8(marks.readAll())))) {
+                ++stretchCounts.cadenceStretches;
+                stretchCounts.pulldownStretches += *pulldown ? 1 : 0;
+            }
+        }
+        counts += stretchCounts;
     }
     const Fields fields = judge(counts);
     if (fields == Fields::Unknown)
